@@ -150,9 +150,10 @@ TEST_F(RecoveryJobQueueEngineTest, TwoFailedComparisonsKeepOneJobAndNoSecretReac
         EXPECT_FALSE(settings.contains(secret)) << secret;
 }
 
-// A comparison whose second vault never opened proved no password: neither the one typed for it nor the
-// open vault's reaches the keyring, and no job is left that could only fail again.
-TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndNoJob) {
+// A comparison whose second vault never opened proved no password: its retry is queued, as every failed
+// comparison's is, but the password typed for it never reaches the keyring (only the open vault's, which
+// the retry reopens it with).
+TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedQueuesItsRetryWithoutTheTypedPassword) {
     const QString vault = pack();
     ArchiveEngine& engine = makeEngine();
     openInEngine(engine, vault, false);
@@ -173,11 +174,16 @@ TEST_F(RecoveryJobQueueEngineTest, AComparisonThatNeverUnlockedKeepsNoSecretAndN
         ASSERT_TRUE(QTest::qWaitFor([&] { return comparing.isReady(); }, 60'000));
         ASSERT_TRUE(engine.operations().appAlert());
         EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::failed);
-        EXPECT_EQ(engine.recovery().recoveryJobs().size(), 0);
-        EXPECT_EQ(keyringAccounts(), QStringList());
-        EXPECT_FALSE(settingsText().contains("compare:"));
+        ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+        const RecoveryJobRecord& job = engine.recovery().recoveryJobs().first()->record();
+        const auto* payload = job.payload.get<ComparisonRecoveryPayload>();
+        ASSERT_TRUE(payload);
+        EXPECT_FALSE(payload->comparedSecretAccount);
+        EXPECT_EQ(keyringAccounts(), accountsOf(job));
+        EXPECT_TRUE(settingsText().contains("compare:"));
         EXPECT_FALSE(engine.health().latestComparisonResult());
     }
+    engine.recoveryQueue().clearRecoveryJobs();
 
     // The same comparison with the right password succeeds and keeps nothing either.
     QCoro::Task<> comparing =

@@ -88,7 +88,7 @@ ScrubRequest ScrubWorkerProtocol::decodeRequest(const QByteArray& message) {
         quint8 mode = 0;
         in >> kind >> mode >> request.filePath >> request.entryPath >> request.outputPath >> request.content >>
             request.extension >> request.page >> request.boundWidth >> request.boundHeight;
-        if (kind > quint8(ScrubRequestKind::decodePicture) || mode > quint8(MetadataProtectionMode::aggressive))
+        if (kind > quint8(ScrubRequestKind::checkPicture) || mode > quint8(MetadataProtectionMode::aggressive))
             throw std::runtime_error("malformed request");
         request.kind = ScrubRequestKind(kind);
         request.mode = MetadataProtectionMode(mode);

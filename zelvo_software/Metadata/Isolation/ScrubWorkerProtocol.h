@@ -13,7 +13,9 @@ namespace nuvra {
 // What a parent asks of a child that reads files from outside: one file a request. The gallery's child
 // draws a PDF document's page at a width, or a picture within a size, from the bytes the request carries
 // (or, with none, from `filePath`), and answers its pixels.
-enum class ScrubRequestKind : quint8 { auditEntry, carriesMetadata, sanitize, renderPage, decodePicture };
+// checkPicture: whether the JPEG or PNG at `filePath` decodes whole (a vault's carrier picture); the answer's
+// flag says it does, its width and height are the header's.
+enum class ScrubRequestKind : quint8 { auditEntry, carriesMetadata, sanitize, renderPage, decodePicture, checkPicture };
 
 struct ScrubRequest {
     ScrubRequestKind kind = ScrubRequestKind::auditEntry;

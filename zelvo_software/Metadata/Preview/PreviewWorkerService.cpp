@@ -75,6 +75,7 @@ ScrubAnswer PreviewWorkerService::answer(const ScrubRequest& request) {
             case ScrubRequestKind::auditEntry:
             case ScrubRequestKind::carriesMetadata:
             case ScrubRequestKind::sanitize:
+            case ScrubRequestKind::checkPicture:
                 break;
         }
     } catch (...) {

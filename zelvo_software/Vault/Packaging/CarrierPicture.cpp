@@ -8,10 +8,10 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/FileHandle.h"
+#include "Metadata/Isolation/IsolatedPictureCheck.h"
 #include "Metadata/Pictures/PictureBytes.h"
-#include "Metadata/Pictures/PictureContent.h"
-#include "Metadata/Pictures/PictureDecodeCheck.h"
 #include "Metadata/Pictures/PictureLimits.h"
+#include "Metadata/Pictures/PictureSignature.h"
 #include "Metadata/Pictures/PictureSize.h"
 #include "Vault/Container/HeaderLocator.h"
 
@@ -55,9 +55,7 @@ void CarrierPicture::check(const QString& path) {
                                       "bozuk veya eksik.",
                                       isJpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG")));
     // A header alone shows no picture: the picture itself must decode, within a size bound.
-    pictures::MappedPicture whole;
-    if (!whole.open(path)) throw SystemError::fromErrno(EIO, QStringLiteral("read"));
-    switch (pictures::checkDecoding(whole.bytes(), *format)) {
+    switch (checkPictureDecodingIsolated(path)) {
         case pictures::DecodeCheck::decodes:
             break;
         case pictures::DecodeCheck::tooLarge:

@@ -18,7 +18,8 @@ constexpr int kGapLightness = 170;
 constexpr int kLargestStep = 6;
 
 const QString& markedCapitals() {
-    static const QString letters = QStringLiteral("İÜÖĞ");
+    // İ, Ü, Ö and Ğ: letters to draw, not a text to translate.
+    static const QString letters = QStringLiteral(u"\u0130\u00dc\u00d6\u011e");
     return letters;
 }
 

@@ -33,6 +33,8 @@ struct HealthController::ComparisonRun {
     SecureBytes password;
     std::optional<QString> keyfile;
     TaskHandle task;
+    // The second vault opened with these: only then is its password worth keeping.
+    bool unlocked = false;
     // The person dismissed the device-owner prompt: a cancel, with nothing to warn about.
     bool promptCancelled = false;
 };
@@ -63,6 +65,7 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
             run->task.token(),
             [worker, url, keyfile, workerPassword] { return worker->openVault(url, *workerPassword, keyfile); });
         BackgroundPreviewResult result = co_await opening;
+        run->unlocked = true;
         decrypted = result.decryptedArchiveURL;
         if (removeIfOwnerGone(guard, decrypted)) co_return;
         if (decrypted) {
@@ -129,9 +132,10 @@ void HealthController::finishComparisonFailure(const ComparisonRun& run, const s
     ending.outcome = OperationRunner::outcomeOf(error, run.task);
     ending.statusEvenIfReplaced = true;
     // Every failure and every cancel leaves its retry: the second vault may come back, be repaired or be
-    // unlocked another time, and a wrong password cannot be told from a damaged vault. The job keeps what
-    // was given for the second vault, as the comparison's own retry needs it.
-    ending.recoveryJob = makeComparisonRecoveryRecord(run.url, run.password, run.keyfile);
+    // unlocked another time. A password that never opened it proved nothing and is not kept (as opening
+    // keeps none): its retry then fails on its own until the comparison is asked again.
+    const SecureBytes unproven;
+    ending.recoveryJob = makeComparisonRecoveryRecord(run.url, run.unlocked ? run.password : unproven, run.keyfile);
     if (run.promptCancelled) {
         ending.status = QStringLiteral("İşlem iptal edildi.");
         ending.outcome = OperationOutcome::cancelled;
@@ -147,10 +151,13 @@ std::optional<RecoveryJobRecord> HealthController::makeComparisonRecoveryRecord(
     const VaultAccessContext& base = *m_context.openVault.activeArchiveRecoveryContext();
     const RecoveryArchiveAccessPayload baseAccess =
         m_context.recoveryQueue.makeRecoveryArchiveAccess(base.archiveURL, base.keyfileURL, base.password);
-    const QString account = RecoverySecretEnvelope::makeAccountName();
-    RecoverySecrets secrets;
-    secrets.primaryPassword = SecureBytes::copyOf(password.view());
-    m_context.recoveryQueue.storeRecoverySecrets(account, std::move(secrets));
+    std::optional<QString> account;
+    if (!password.isEmpty()) {
+        account = RecoverySecretEnvelope::makeAccountName();
+        RecoverySecrets secrets;
+        secrets.primaryPassword = SecureBytes::copyOf(password.view());
+        m_context.recoveryQueue.storeRecoverySecrets(*account, std::move(secrets));
+    }
     ComparisonRecoveryPayload payload{
         baseAccess, scopedLocation(url),
         keyfile ? std::optional<RecoveryScopedURL>(scopedLocation(*keyfile)) : std::nullopt, account};
