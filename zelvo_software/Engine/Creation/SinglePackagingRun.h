@@ -24,6 +24,7 @@ struct CreationController::SinglePackagingRun {
     // What goes in, the notes included: what the verification plan weighs.
     qint64 inputBytes = 0;
     QStringList keptWithMetadata;  // what the packaging worker reports
+    std::optional<QString> unstartedReader;  // likewise
 
     std::shared_ptr<SingleVaultPackagingRequest> makeRequest() const {
         auto request = std::make_shared<SingleVaultPackagingRequest>();

@@ -19,7 +19,7 @@ class ScrubWorkerProcess {
 public:
     // Returns once the child is ready for a request, so that its start counts in no file's time. Throws
     // SystemError when the work folder, the socket or the process cannot be made or the child does not
-    // greet in time, TaskCancelled when `token` is cancelled meanwhile.
+    // greet in time or greets as a child of another build, TaskCancelled when `token` is cancelled meanwhile.
     static std::unique_ptr<ScrubWorkerProcess> start(const ScrubWorkerSettings& settings,
                                                      const CancellationToken& token);
     ~ScrubWorkerProcess();

@@ -13,6 +13,7 @@ namespace nuvra {
 namespace {
 
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+constexpr const char* kGreetingName = "nuvra-scrub-worker";
 
 QDataStream& operator<<(QDataStream& out, const MetadataAuditEntry& entry) {
     out << entry.path << entry.fileKind << quint32(entry.detectedTags.size());
@@ -64,6 +65,12 @@ bool readWhole(int fd, char* data, std::size_t size) {
 }
 
 }  // namespace
+
+QByteArray ScrubWorkerProtocol::greeting() {
+    return written([](QDataStream& out) { out << QByteArray(kGreetingName) << kVersion; });
+}
+
+bool ScrubWorkerProtocol::isOurGreeting(const QByteArray& message) { return message == greeting(); }
 
 QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
     return written([&](QDataStream& out) {

@@ -10,8 +10,8 @@
 namespace nuvra {
 
 void ScrubWorkerService::serve(int input, int output) const {
-    // An empty message: ready, its libraries loaded.
-    if (!ScrubWorkerProtocol::sendFrame(output, {})) return;
+    // Ready, its libraries loaded: which protocol it speaks.
+    if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::greeting())) return;
     while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
         ScrubRequest request;
         try {

@@ -106,6 +106,7 @@ QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest requ
             const QString placed = co_await packing;
             if (!self) co_return;
             run->keptWithMetadata += statistics->keptWithMetadata;
+            if (!run->unstartedReader) run->unstartedReader = statistics->unstartedReader;
 
             const qint64 inputBytes = run->inputs.sizesByPath.value(VaultCreationRules::stagingSizeKey(root), 0);
             const qint64 outputBytes = FileService::fileSize(placed);
@@ -161,6 +162,7 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run, const Ta
     completion.isVerified = inlinePlan;
     completion.isVerificationPending = background;
     completion.keptWithMetadata = run.keptWithMetadata;
+    completion.unstartedReader = run.unstartedReader;
     const QString message = packagingCompletionMessage(completion);
 
     const QString title = localized("Toplu kasa oluşturuldu");

@@ -78,6 +78,7 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
         if (!self) co_return;
         written = placed;
         run->keptWithMetadata = statistics->keptWithMetadata;
+        run->unstartedReader = statistics->unstartedReader;
         vaultSize = FileService::fileSize(placed);
         plan = m_context.preferences.verificationPlan(run->settings.autoVerify, run->inputBytes, vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
@@ -129,6 +130,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     completion.isVerificationPending = background;
     completion.hasHiddenVolume = hiddenVolumeVerified;
     completion.keptWithMetadata = run.keptWithMetadata;
+    completion.unstartedReader = run.unstartedReader;
     const QString message = packagingCompletionMessage(completion);
 
     // The vault open until now closes, and with it the carrier picture and notes staged here.
