@@ -21,7 +21,7 @@
 namespace nuvra {
 namespace {
 
-const QString kUnchecked = QStringLiteral("Üst Veri Denetlenemedi");
+const QString kUncheckedLabel = QStringLiteral("Üst Veri Denetlenemedi");
 
 QByteArray versionGreeting(quint32 version) {
     QByteArray message;
@@ -80,7 +80,7 @@ TEST_F(WorkerGreetingTest, AChildOfAnotherBuildIsNotAskedAndTheAuditAndThePackSa
                   }).result();
         ASSERT_EQ(report.entries.size(), 2u);
         for (const MetadataAuditEntry& entry : report.entries)
-            EXPECT_EQ(entry.detectedTags, std::vector<QString>{kUnchecked}) << entry.path.toStdString();
+            EXPECT_EQ(entry.detectedTags, std::vector<QString>{kUncheckedLabel}) << entry.path.toStdString();
         EXPECT_EQ(report.unstartedReader, program);
         EXPECT_EQ(sanitizer->takeUnstartedReader(), std::nullopt) << "said more than once";
 

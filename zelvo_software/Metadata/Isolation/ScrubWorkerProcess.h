@@ -11,9 +11,9 @@
 
 namespace nuvra {
 
-// One child that reads files from outside, as its parent sees it: started with a cleared environment, in a
-// process group of its own, under its memory limit, with an owner-only work folder in the temporary root as
-// its own temporary base (what it writes stays there). It answers one request at a time. A child that ends a
+// One child that reads files from outside, as its parent sees it: started through spawnChild (a cleared
+// environment, a session of its own, killed with its parent), under its memory limit, with an owner-only work
+// folder in the temporary root as its own temporary base, the one place its fence lets it write. It answers one request at a time. A child that ends a
 // request in any other way than by answering is stopped and must be dropped: its work folder goes with it.
 class ScrubWorkerProcess {
 public:
