@@ -141,8 +141,10 @@ bool addRules(scmp_filter_ctx filter) {
 bool enterFilter() {
     const scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ERRNO(EPERM));
     if (filter == nullptr) return false;
-    // Every thread of the process, those a library started already among them.
-    const bool loaded = ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1) == 0 && addRules(filter) &&
+    // Every thread of the process, those a library started already among them; the calls sorted into a
+    // tree, so that each costs a few comparisons rather than one for each rule.
+    const bool loaded = ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1) == 0 &&
+                        ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_OPTIMIZE, 2) == 0 && addRules(filter) &&
                         ::seccomp_load(filter) == 0;
     ::seccomp_release(filter);
     return loaded;

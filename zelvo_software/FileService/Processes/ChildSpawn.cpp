@@ -76,7 +76,8 @@ Prepared prepare(const ChildSpawn& spawn) {
     ::_exit(127);
 }
 
-// Runs in the child between fork and exec: system calls only, nothing that allocates or locks.
+// Runs in the child between vfork and exec, on this process's memory: system calls only, nothing that
+// allocates or locks, and no return.
 [[noreturn]] void becomeChild(Prepared& prepared, pid_t parent, int report) {
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
@@ -131,8 +132,11 @@ pid_t forkChild(Prepared& prepared) {
     UniqueFd reading(pipe[0]);
     UniqueFd writing(pipe[1]);
     const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) throw SystemError::fromErrno(errno, QStringLiteral("fork"));
+    // As posix_spawn does: the child borrows this process's memory until its exec, so none of the parent's
+    // pages is marked copy-on-write (a fork made the parent fault on each page it wrote afterwards: some tens
+    // of milliseconds for each child of a pack). It changes nothing in that memory the parent reads.
+    const pid_t pid = ::vfork();
+    if (pid < 0) throw SystemError::fromErrno(errno, QStringLiteral("vfork"));
     if (pid == 0) becomeChild(prepared, parent, writing.get());
     writing.reset();
     // The child's program runs once the report's end closes at exec; an error number means it never did.
