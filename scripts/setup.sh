@@ -14,6 +14,8 @@ packages=(
     argon2 zip unzip 7zip libarchive-tools python3
     libavformat-dev libavcodec-dev libavutil-dev ffmpeg libimage-exiftool-perl strace
     libqpdf-dev
+    # the system-call filter of the children that read files from outside
+    libseccomp-dev
     # independent readers that the metadata tests check the scrubbed copies with
     qpdf
     libexiv2-dev libturbojpeg0-dev libjpeg-dev libpng-dev libtiff-dev libheif-dev liblcms2-dev

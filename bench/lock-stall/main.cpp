@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "Core/ProcessProtection.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -82,6 +83,8 @@ struct Stall {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any password or key is in memory.
+    nuvra::protectProcessMemory();
     QCoreApplication application(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false"));

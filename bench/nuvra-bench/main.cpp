@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "AuditCommand.h"
+#include "Core/ProcessProtection.h"
 #include "Core/SettingsStore.h"
 #include "FileService/FileService.h"
 #include "CreateCommand.h"
@@ -18,6 +19,8 @@
 #include "ReadCommands.h"
 
 int main(int argc, char** argv) {
+    // Before any password or key is in memory.
+    nuvra::protectProcessMemory();
     // A file-size limit must fail the write (EFBIG), which the writer cleans up after; the default action
     // would end the process and leave its temporary files behind.
     std::signal(SIGXFSZ, SIG_IGN);

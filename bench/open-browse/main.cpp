@@ -13,6 +13,7 @@
 #include <random>
 
 #include "Core/JsonCodec.h"
+#include "Core/ProcessProtection.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/ItemFilter.h"
@@ -90,6 +91,8 @@ std::vector<ArchiveTextIndexEntry> fullIndex() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any password or key is in memory.
+    nuvra::protectProcessMemory();
     QCoreApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     QTemporaryDir scratch;

@@ -224,6 +224,10 @@ TEST_F(OperationFrameworkTest, CompletionPhrases) {
         {"failed wins over verified",
          {1, true, 1, {}, {}, true, false, true, false},
          "1 dosya doğrulandı. doğrulama başarısız."},
+        {"the reading program could not be started",
+         {1, true, 3, {}, {}, true, false, false, false, {}, QStringLiteral("/usr/libexec/nuvra/nuvra-scrub-worker")},
+         "3 dosya doğrulandı.\nDosyaları okuyan program başlatılamadı (/usr/libexec/nuvra/nuvra-scrub-worker); resim, "
+         "PDF ve filmlerin üst verisi denetlenemedi."},
     };
     for (const Case& c : cases) EXPECT_EQ(packagingCompletionMessage(c.completion), c.expected) << c.name;
 }

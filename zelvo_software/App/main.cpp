@@ -6,6 +6,7 @@
 #include "App/InterfaceTranslators.h"
 #include "App/LaunchHandOver.h"
 #include "Core/Localization.h"
+#include "Core/ProcessProtection.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Creation/CreationController.h"
@@ -16,6 +17,8 @@
 #include "Views/MainWindow.h"
 
 int main(int argc, char* argv[]) {
+    // Before any password or key is in memory.
+    nuvra::protectProcessMemory();
     QApplication app(argc, argv);
     // Ends before the application object, once the last queued keyring call is through.
     const nuvra::KeyringExecutor::Owner keyring;

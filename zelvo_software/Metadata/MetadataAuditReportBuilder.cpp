@@ -43,6 +43,8 @@ MetadataAuditReport MetadataAuditReportBuilder::build(const QStringList& roots, 
     MetadataAuditReport report;
     report.mode = mode;
     if (mode != MetadataProtectionMode::disabled) {
+        // What failed to start before this audit is not its news.
+        auditor.takeUnstartedReader();
         Walk walk{mode, auditor, 0, {}};
         for (const QString& root : roots) walk.collect(root, ItemNames::lastComponent(root));
 
@@ -53,6 +55,7 @@ MetadataAuditReport MetadataAuditReportBuilder::build(const QStringList& roots, 
         for (const qsizetype i : DirectoryListing::localizedCaseInsensitiveOrder(paths))
             report.entries.push_back(std::move(walk.entries[size_t(i)]));
         report.scannedFileCount = walk.scannedFileCount;
+        report.unstartedReader = auditor.takeUnstartedReader();
     }
     report.id = QUuid::createUuid();
     report.generatedAt = Date::now();

@@ -15,7 +15,8 @@ struct MetadataAuditReportBuilder {
     // order, each under its own last path component, folders depth first with their visible children sorted
     // like the packaging sorts them. A symbolic link or a special file fails the whole audit with
     // ArchiveError::invalidArchiveState (a folder that cannot be listed, with the file system's error);
-    // no partial report is returned. Cancellation is tested before each item.
+    // no partial report is returned. Cancellation is tested before each item. The report names the reading
+    // program that could not be started during the audit, if any (MetadataSanitizing::takeUnstartedReader).
     static MetadataAuditReport build(const QStringList& roots, MetadataProtectionMode mode,
                                      const MetadataSanitizing& auditor);
 };

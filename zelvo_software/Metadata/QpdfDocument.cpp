@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "Core/CancellationToken.h"
+#include "Metadata/QpdfInput.h"
 #include "Metadata/QpdfLoadBound.h"
 #include "Metadata/QpdfStreamCount.h"
 
@@ -90,12 +91,13 @@ void requireBoundedObjectStreams(QPDF& pdf, std::size_t bound) {
     }
 }
 
-std::size_t open(QPDF& pdf, const QString& path) {
+// `input` must outlive `pdf`, which reads from it as long as it lives.
+std::size_t open(QPDF& pdf, const QpdfInput& input, const QString& path) {
     const auto fileSize = std::size_t(std::max<qint64>(QFileInfo(path).size(), 0));
     const PdfCostBounds bounds = PdfCostBounds::forFileSize(fileSize);
-    QpdfLoadBound::require(path, bounds);
+    QpdfLoadBound::require(input, bounds);
     pdf.setSuppressWarnings(true);
-    pdf.processFile(QFile::encodeName(path).constData());
+    pdf.processInputSource(input.source());
     requireBoundedObjectStreams(pdf, bounds.stream);
     return bounds.stream;
 }
@@ -177,8 +179,9 @@ std::vector<PdfRevisionMetadata> earlierRevisions(std::string_view bytes, std::s
 }  // namespace
 
 PdfInformation QpdfDocument::read(const QString& path) {
+    const QpdfInput input(path);
     QPDF pdf;
-    const std::size_t bound = open(pdf, path);
+    const std::size_t bound = open(pdf, input, path);
     PdfInformation information;
     static_cast<PdfRevisionMetadata&>(information) = revisionMetadata(pdf, bound);
     information.pageCount = pdf.getAllPages().size();
@@ -193,8 +196,9 @@ PdfInformation QpdfDocument::read(const QString& path) {
 }
 
 std::size_t QpdfDocument::writeWithoutMetadata(const QString& sourcePath, int descriptor) {
+    const QpdfInput input(sourcePath);
     QPDF pdf;
-    open(pdf, sourcePath);
+    open(pdf, input, sourcePath);
     const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     // The dictionary may also be reachable from the catalog or a page: emptied, it says nothing anywhere.
     QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");

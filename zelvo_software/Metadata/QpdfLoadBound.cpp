@@ -2,12 +2,11 @@
 
 // qpdf hands out std::shared_ptr, not its old PointerHolder.
 #define POINTERHOLDER_TRANSITION 4
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <qpdf/FileInputSource.hh>
+#include <qpdf/InputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFTokenizer.hh>
@@ -18,6 +17,7 @@
 #include "Core/CancellationToken.h"
 #include "Metadata/PdfElementCount.h"
 #include "Metadata/QpdfDocument.h"
+#include "Metadata/QpdfInput.h"
 #include "Metadata/QpdfStreamCount.h"
 
 namespace nuvra {
@@ -96,8 +96,8 @@ private:
 
 class LoadStreamScan {
 public:
-    LoadStreamScan(const QString& path, const PdfCostBounds& bounds)
-        : m_file(std::make_shared<FileInputSource>(QFile::encodeName(path).constData())),
+    LoadStreamScan(const QpdfInput& input, const PdfCostBounds& bounds)
+        : m_file(input.source()),
           m_bounds(bounds),
           m_budget(std::max(kParseBudgetFloor, m_file.size() * kParseBudgetFileMultiple)) {}
 
@@ -284,6 +284,8 @@ PdfCostBounds PdfCostBounds::forFileSize(std::size_t fileSize) {
     return bounds;
 }
 
-void QpdfLoadBound::require(const QString& path, const PdfCostBounds& bounds) { LoadStreamScan(path, bounds).run(); }
+void QpdfLoadBound::require(const QpdfInput& input, const PdfCostBounds& bounds) {
+    LoadStreamScan(input, bounds).run();
+}
 
 }  // namespace nuvra

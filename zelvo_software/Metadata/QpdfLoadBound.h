@@ -5,6 +5,8 @@
 
 namespace nuvra {
 
+class QpdfInput;
+
 // What reading one document may cost as a whole, from its file's size: a few small streams each within
 // the bound can still add up to gigabytes, and a short run of deflated zeros to millions of objects, each
 // of which qpdf keeps in a few hundred bytes.
@@ -28,7 +30,7 @@ struct QpdfLoadBound {
     // filters indirectly (they cannot be followed before the document is open); std::runtime_error when
     // the file's objects overlap so much that searching them would take far longer than reading the file;
     // TaskCancelled when the job is cancelled. Says nothing about whether qpdf can read the rest.
-    static void require(const QString& path, const PdfCostBounds& bounds);
+    static void require(const QpdfInput& input, const PdfCostBounds& bounds);
 };
 
 }  // namespace nuvra

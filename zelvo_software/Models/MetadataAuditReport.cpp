@@ -1,5 +1,6 @@
 #include "Models/MetadataAuditReport.h"
 
+#include "Core/Localization.h"
 #include "Models/RecordFields.h"
 
 namespace nuvra {
@@ -10,13 +11,20 @@ json::Json MetadataAuditReport::toJson() const {
         .field("generatedAt", generatedAt)
         .field("mode", mode)
         .field("scannedFileCount", scannedFileCount)
-        .field("entries", entries);
+        .field("entries", entries)
+        .optional("unstartedReader", unstartedReader);
 }
 
 MetadataAuditReport MetadataAuditReport::fromJson(const json::Json& j) {
     const json::ObjectReader r(j, "MetadataAuditReport");
     return {r.required<QUuid>("id"), r.required<Date>("generatedAt"), r.required<MetadataProtectionMode>("mode"),
-            r.required<qint64>("scannedFileCount"), r.required<std::vector<MetadataAuditEntry>>("entries")};
+            r.required<qint64>("scannedFileCount"), r.required<std::vector<MetadataAuditEntry>>("entries"),
+            r.optional<QString>("unstartedReader")};
+}
+
+QString unstartedReaderNotice(const QString& program) {
+    return localizedFormat("Dosyaları okuyan program başlatılamadı (%@); resim, PDF ve filmlerin üst verisi denetlenemedi.",
+                           program);
 }
 
 bool operator==(const MetadataAuditReport& a, const MetadataAuditReport& b) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QUuid>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -18,14 +20,21 @@ struct MetadataAuditReport {
     MetadataProtectionMode mode = MetadataProtectionMode::standard;
     qint64 scannedFileCount = 0;
     std::vector<MetadataAuditEntry> entries;  // files with findings, in the audit's order
+    // Where the program that reads pictures, documents and movies was looked for, when it could not be
+    // started: every such file is then "Üst Veri Denetlenemedi", which the report says once.
+    std::optional<QString> unstartedReader;
 
     json::Json toJson() const;
     static MetadataAuditReport fromJson(const json::Json& j);
 
     // Every field in declaration order; equality and hashing walk it.
-    auto fields() const { return std::tie(id, generatedAt, mode, scannedFileCount, entries); }
+    auto fields() const { return std::tie(id, generatedAt, mode, scannedFileCount, entries, unstartedReader); }
     friend bool operator==(const MetadataAuditReport& a, const MetadataAuditReport& b);
 };
+
+// The one sentence the audit and a packaging run's summary say when the program that reads files from
+// outside could not be started, naming where it was looked for.
+QString unstartedReaderNotice(const QString& program);
 
 std::size_t qHash(const MetadataAuditReport& report, std::size_t seed = 0);
 

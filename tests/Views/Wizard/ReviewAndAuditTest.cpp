@@ -113,6 +113,12 @@ TEST(WizardAuditPresentation, GroupsByActionInPlainOrder) {
     EXPECT_EQ(groups[2].entryIndexes, (std::vector<int>{0, 2}));
     EXPECT_EQ(auditSummaryLine(report),
               QStringLiteral("9 dosya tarandı, 4 dosyada temizlenecek üst veri bulundu. Mod: Maksimum"));
+    // Once, under the counts: the program that reads the pictures could not be started, and where it was looked for.
+    report.unstartedReader = QStringLiteral("/usr/libexec/nuvra/nuvra-scrub-worker");
+    EXPECT_EQ(auditSummaryLine(report),
+              QStringLiteral("9 dosya tarandı, 4 dosyada temizlenecek üst veri bulundu. Mod: Maksimum\nDosyaları okuyan "
+                             "program başlatılamadı (/usr/libexec/nuvra/nuvra-scrub-worker); resim, PDF ve filmlerin "
+                             "üst verisi denetlenemedi."));
 }
 
 TEST(WizardAuditSheet, TilesAreCardsInTheirTints) {

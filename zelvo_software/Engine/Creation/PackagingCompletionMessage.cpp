@@ -6,6 +6,7 @@
 #include "Core/ByteCountFormatter.h"
 #include "Core/Localization.h"
 #include "Core/QuantityPhrases.h"
+#include "Models/MetadataAuditReport.h"
 
 namespace nuvra {
 
@@ -28,6 +29,11 @@ QString keptWithMetadataLine(const QStringList& files) {
 QString withKeptFiles(const QString& message, const QStringList& files) {
     const QString line = keptWithMetadataLine(files);
     return line.isEmpty() ? message : message + u'\n' + line;
+}
+
+// The message alone when every reading program started.
+QString withUnstartedReader(const QString& message, const std::optional<QString>& program) {
+    return program ? message + u'\n' + unstartedReaderNotice(*program) : message;
 }
 
 }  // namespace
@@ -63,8 +69,9 @@ QString packagingCompletionMessage(const PackagingCompletion& c) {
     else if (!c.isVerified)
         details << localized("otomatik doğrulama kapalı");
 
-    if (c.isVerified && details.isEmpty()) return withKeptFiles(head, c.keptWithMetadata);
-    return withKeptFiles(localizedFormat("%@ %@.", head, details.join(QStringLiteral(", "))), c.keptWithMetadata);
+    const QString sentence =
+        c.isVerified && details.isEmpty() ? head : localizedFormat("%@ %@.", head, details.join(QStringLiteral(", ")));
+    return withUnstartedReader(withKeptFiles(sentence, c.keptWithMetadata), c.unstartedReader);
 }
 
 }  // namespace nuvra

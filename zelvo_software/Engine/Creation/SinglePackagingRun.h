@@ -23,6 +23,7 @@ struct CreationController::SinglePackagingRun {
     // the staging list's figures, which may describe other files by the time a replay packs.
     qint64 packedBytes = 0;
     QStringList keptWithMetadata;  // what the packaging worker reports
+    std::optional<QString> unstartedReader;  // likewise
 
     // What the verification plan weighs: the packed files and the notes.
     qint64 weighedBytes() const { return packedBytes + notes.toUtf8().size(); }

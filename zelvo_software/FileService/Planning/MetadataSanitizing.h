@@ -34,6 +34,11 @@ public:
     // Files are about to be read: what reading them needs (a child process) starts now, beside the caller's
     // own work, instead of when the first file arrives. Returns at once; never throws.
     virtual void prepareForFiles() const {}
+
+    // The program that reads files from outside when it could not be started since the last call (where it
+    // was looked for; both, comma-separated, when both failed), once; nothing otherwise. Its files were all
+    // "Üst Veri Denetlenemedi". Never throws.
+    virtual std::optional<QString> takeUnstartedReader() const { return std::nullopt; }
 };
 
 }  // namespace nuvra

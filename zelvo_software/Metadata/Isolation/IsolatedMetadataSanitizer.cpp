@@ -1,6 +1,7 @@
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 
 #include "Core/Localization.h"
@@ -39,6 +40,14 @@ ScrubWorkerPool* IsolatedMetadataSanitizer::poolFor(const QString& filePath) con
             break;
     }
     return nullptr;
+}
+
+std::optional<QString> IsolatedMetadataSanitizer::takeUnstartedReader() const {
+    QStringList unstarted;
+    for (ScrubWorkerPool* pool : {m_pool.get(), m_moviePool.get()})
+        if (pool->takeStartFailure()) unstarted << pool->settings().program;
+    if (unstarted.isEmpty()) return std::nullopt;
+    return unstarted.join(QStringLiteral(", "));
 }
 
 std::optional<ScrubAnswer> IsolatedMetadataSanitizer::ask(ScrubWorkerPool& pool, ScrubRequest request) {

@@ -29,6 +29,7 @@ public:
     // Starts a child of the pictures' and documents' pool ahead. The movies' child, the only one that loads
     // FFmpeg's libraries, costs twice as much to start and is started only for a movie.
     void prepareForFiles() const override { m_pool->startAhead(); }
+    std::optional<QString> takeUnstartedReader() const override;
 
 private:
     // The pool whose children read the file, or none when it is read here.

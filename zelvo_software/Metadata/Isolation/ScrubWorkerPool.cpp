@@ -91,7 +91,9 @@ std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::acquire(const CancellationT
         release(nullptr);
         throw;
     } catch (const std::exception& error) {
-        qCWarning(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
+        // Once a run: the run's report says it to the user (IsolatedMetadataSanitizer::takeUnstartedReader).
+        if (!m_startFailed.exchange(true))
+            qCWarning(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
         release(nullptr);
         return nullptr;
     }
@@ -109,7 +111,8 @@ void ScrubWorkerPool::startAhead() {
             process = ScrubWorkerProcess::start(m_settings, m_aheadCancellation);
         } catch (const TaskCancelled&) {
         } catch (const std::exception& error) {
-            qCWarning(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
+            if (!m_startFailed.exchange(true))
+                qCWarning(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
         }
         finishStartAhead(std::move(process));
     });

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,9 @@ public:
     void startAhead();
 
     const ScrubWorkerSettings& settings() const noexcept { return m_settings; }
+    // Whether a child could not be started (its program missing, silent, or of another build) since the
+    // last call; clears it.
+    bool takeStartFailure() noexcept { return m_startFailed.exchange(false); }
     // The children waiting for a request (for tests: a dead one is never among them for long).
     std::vector<pid_t> idleProcessIds() const;
 
@@ -61,6 +65,7 @@ private:
     std::size_t m_startingAhead = 0;
     // Requests waiting for a child that starts ahead: each such child is promised to one of them.
     std::size_t m_awaitingAhead = 0;
+    std::atomic<bool> m_startFailed{false};
     CancellationToken m_aheadCancellation;
     std::thread m_ahead;
 };

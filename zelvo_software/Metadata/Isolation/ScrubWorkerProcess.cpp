@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,6 +17,8 @@
 #include <thread>
 
 #include "Core/SystemError.h"
+#include "FileService/Files/UniqueFd.h"
+#include "FileService/Processes/ChildSpawn.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Temporary/TemporaryItemNames.h"
 
@@ -27,31 +28,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The sanitizers' own settings pass to the child (they hold no secret); nothing else of ours does.
-const char* const kPassedVariables[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
-
 QList<QByteArray> childEnvironment(const QString& workFolder, const ScrubWorkerLimits& limits) {
     QList<QByteArray> environment{"NUVRA_TEMP_BASE=" + workFolder.toUtf8(), "LC_ALL=C.UTF-8"};
-    for (const char* name : kPassedVariables) {
-        QByteArray value = qgetenv(name);
-        if (!kScrubWorkerLimitsAddressSpace && qstrcmp(name, "ASAN_OPTIONS") == 0)
-            value += QByteArray(value.isEmpty() ? "" : ":") +
-                     "hard_rss_limit_mb=" + QByteArray::number(qulonglong(limits.memoryBytes >> 20));
-        if (!value.isEmpty()) environment.append(QByteArray(name) + '=' + value);
+    // Under AddressSanitizer the sanitizer itself watches the child's resident memory.
+    if (!kScrubWorkerLimitsAddressSpace) {
+        QByteArray options = qgetenv("ASAN_OPTIONS");
+        options += QByteArray(options.isEmpty() ? "" : ":") +
+                   "hard_rss_limit_mb=" + QByteArray::number(qulonglong(limits.memoryBytes >> 20));
+        environment.append("ASAN_OPTIONS=" + options);
     }
     return environment;
-}
-
-void setLimit(pid_t pid, enum __rlimit_resource resource, rlim_t soft, rlim_t hard) {
-    const rlimit limit{soft, hard};
-    if (::prlimit(pid, resource, &limit, nullptr) != 0) throw SystemError::fromErrno(errno, QStringLiteral("prlimit"));
-}
-
-// Signals the child must meet as a new program meets them, whatever this process set up.
-void defaultSignals(sigset_t* set) {
-    sigemptyset(set);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM})
-        sigaddset(set, signal);
 }
 
 }  // namespace
@@ -72,45 +58,18 @@ void ScrubWorkerProcess::spawn(const ScrubWorkerSettings& settings) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         throw SystemError::fromErrno(errno, QStringLiteral("socketpair"));
     m_socket = pair[0];
+    const UniqueFd childEnd(pair[1]);
 
-    const QByteArray program = QFile::encodeName(settings.program);
-    QList<QByteArray> arguments{program};
-    if (!settings.abortOnFileName.isEmpty()) arguments << "--abort-on" << settings.abortOnFileName.toUtf8();
-    const QList<QByteArray> environment = childEnvironment(m_workFolder, m_limits);
-    std::vector<char*> argv;
-    for (const QByteArray& argument : arguments) argv.push_back(const_cast<char*>(argument.constData()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const QByteArray& variable : environment) envp.push_back(const_cast<char*>(variable.constData()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_adddup2(&actions, pair[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pair[1], STDOUT_FILENO);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    defaultSignals(&defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // Its own group: a terminal's Ctrl-C reaches the parent, which then stops the child itself.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    const int failed = ::posix_spawn(&m_pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(pair[1]);
-    if (failed != 0) {
-        m_pid = -1;
-        throw SystemError::fromErrno(failed, QStringLiteral("posix_spawn"));
-    }
-    // Set before the first request, so no file is read without them.
-    if (kScrubWorkerLimitsAddressSpace)
-        setLimit(m_pid, RLIMIT_AS, rlim_t(m_limits.memoryBytes), rlim_t(m_limits.memoryBytes));
-    setLimit(m_pid, RLIMIT_CORE, 0, 0);
+    ChildSpawn child;
+    child.program = settings.program;
+    if (!settings.abortOnFileName.isEmpty()) child.arguments << "--abort-on" << settings.abortOnFileName.toUtf8();
+    child.environment = childEnvironment(m_workFolder, m_limits);
+    child.descriptors = {{childEnd.get(), STDIN_FILENO}, {childEnd.get(), STDOUT_FILENO}};
+    // The sanitizers report on the standard error; a shipped child has nothing to say there.
+    if (NUVRA_ADDRESS_SANITIZER) child.descriptors.emplace_back(STDERR_FILENO, STDERR_FILENO);
+    // Set before its libraries load, so no file is read without them.
+    if (kScrubWorkerLimitsAddressSpace) child.limits.emplace_back(RLIMIT_AS, rlim_t(m_limits.memoryBytes));
+    m_pid = spawnChild(child);
 }
 
 ScrubWorkerProcess::~ScrubWorkerProcess() {
@@ -221,9 +180,12 @@ void ScrubWorkerProcess::awaitReadiness(const CancellationToken& token) {
     Ending ending = Ending::died;
     const std::optional<QByteArray> greeting = receive(kScrubWorkerStartup, token, ending);
     if (ending == Ending::cancelled) throw TaskCancelled{};
-    if (!greeting || !greeting->isEmpty()) {
+    if (!greeting) throw SystemError(QStringLiteral("POSIX"), ECHILD, QStringLiteral("the scrub worker did not start"));
+    // A child of another build is asked nothing: its answers could mean something else.
+    if (!ScrubWorkerProtocol::isOurGreeting(*greeting)) {
         stop();
-        throw SystemError(QStringLiteral("POSIX"), ECHILD, QStringLiteral("the scrub worker did not start"));
+        throw SystemError(QStringLiteral("POSIX"), EPROTO,
+                          QStringLiteral("the scrub worker speaks another version of the protocol"));
     }
 }
 

@@ -11,15 +11,15 @@
 
 namespace nuvra {
 
-// One child that reads files from outside, as its parent sees it: started with a cleared environment, in a
-// process group of its own, under its memory limit, with an owner-only work folder in the temporary root as
-// its own temporary base (what it writes stays there). It answers one request at a time. A child that ends a
+// One child that reads files from outside, as its parent sees it: started through spawnChild (a cleared
+// environment, a session of its own, killed with its parent), under its memory limit, with an owner-only work
+// folder in the temporary root as its own temporary base, the one place its fence lets it write. It answers one request at a time. A child that ends a
 // request in any other way than by answering is stopped and must be dropped: its work folder goes with it.
 class ScrubWorkerProcess {
 public:
     // Returns once the child is ready for a request, so that its start counts in no file's time. Throws
     // SystemError when the work folder, the socket or the process cannot be made or the child does not
-    // greet in time, TaskCancelled when `token` is cancelled meanwhile.
+    // greet in time or greets as a child of another build, TaskCancelled when `token` is cancelled meanwhile.
     static std::unique_ptr<ScrubWorkerProcess> start(const ScrubWorkerSettings& settings,
                                                      const CancellationToken& token);
     ~ScrubWorkerProcess();

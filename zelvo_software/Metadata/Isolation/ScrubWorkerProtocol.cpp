@@ -13,6 +13,7 @@ namespace nuvra {
 namespace {
 
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+constexpr const char* kGreetingName = "nuvra-scrub-worker";
 
 QDataStream& operator<<(QDataStream& out, const MetadataAuditEntry& entry) {
     out << entry.path << entry.fileKind << quint32(entry.detectedTags.size());
@@ -64,6 +65,12 @@ bool readWhole(int fd, char* data, std::size_t size) {
 }
 
 }  // namespace
+
+QByteArray ScrubWorkerProtocol::greeting() {
+    return written([](QDataStream& out) { out << QByteArray(kGreetingName) << kVersion; });
+}
+
+bool ScrubWorkerProtocol::isOurGreeting(const QByteArray& message) { return message == greeting(); }
 
 QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
     return written([&](QDataStream& out) {
@@ -150,8 +157,8 @@ std::optional<QByteArray> ScrubWorkerProtocol::receiveFrame(int fd) {
 }
 
 void ScrubWorkerProtocol::serve(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer) {
-    // An empty message: ready, its libraries loaded.
-    if (!ScrubWorkerProtocol::sendFrame(output, {})) return;
+    // Ready, its libraries loaded: which protocol it speaks.
+    if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::greeting())) return;
     while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
         ScrubRequest request;
         try {

@@ -52,12 +52,20 @@ struct ScrubAnswer {
 };
 
 // Frames on a stream socket: a 4-byte big-endian length, then the message. Sends never raise SIGPIPE. A
-// child greets its parent with an empty message once it is ready, then answers each request in turn.
+// child greets its parent with the protocol's name and version once it is ready, then answers each request
+// in turn. A child of another build (an upgrade under a running application) greets with another version,
+// or with nothing a parent of this build reads as a greeting, and is not asked anything.
 struct ScrubWorkerProtocol {
     // The longest a gallery's item (kMaxContentBytes) or its image (kMaxImagePixels) make a frame.
     static constexpr quint32 kMaxContentBytes = 16u << 20;
     static constexpr qint64 kMaxImagePixels = qint64(4096) * 4096;
     static constexpr quint32 kMaxFrameBytes = quint32(kMaxImagePixels * 4) + (1u << 20);
+    // Raised whenever a request or an answer changes shape.
+    static constexpr quint32 kVersion = 2;
+
+    static QByteArray greeting();
+    // Whether `message` is the greeting of a child of this build.
+    static bool isOurGreeting(const QByteArray& message);
 
     static QByteArray encode(const ScrubRequest& request);
     static QByteArray encode(const ScrubAnswer& answer);

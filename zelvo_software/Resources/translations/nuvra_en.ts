@@ -1258,6 +1258,10 @@ Item: %@</translation>
             <translation>Add files to the staging pool by drag and drop</translation>
         </message>
         <message>
+            <source>Dosyaları okuyan program başlatılamadı (%@); resim, PDF ve filmlerin üst verisi denetlenemedi.</source>
+            <translation>The program that reads files could not be started (%@); the metadata of pictures, PDFs and movies could not be checked.</translation>
+        </message>
+        <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
             <translation>Check the files and permissions, then try again.</translation>
         </message>

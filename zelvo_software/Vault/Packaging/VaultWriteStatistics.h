@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace nuvra {
 
@@ -26,6 +28,9 @@ struct VaultWriteStatistics {
     // Handled files with metadata that went in as they are, no clean copy of them being possible (the
     // balanced mode), by their paths in the vault: the main volume's, then the hidden volume's.
     QStringList keptWithMetadata;
+    // Where the program that reads pictures, documents and movies was looked for, when it could not be
+    // started during the write (MetadataSanitizing::takeUnstartedReader).
+    std::optional<QString> unstartedReader;
 };
 
 }  // namespace nuvra

@@ -144,8 +144,11 @@ QByteArray ArchiveBackgroundWorker::writeVolumeStream(const PreparedArchivePlan&
 QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& request,
                                             VaultWriteStatistics* statistics) {
     VaultWriteStatistics stats;
+    // What failed to start before this write is not its news.
+    m_fileService.metadataSanitizer().takeUnstartedReader();
     const QString placed = timed(stats.totalSeconds, [&] { return writeVaultMeasured(request, stats); });
     stats.outputBytes = FileService::fileSize(placed);
+    stats.unstartedReader = m_fileService.metadataSanitizer().takeUnstartedReader();
     if (statistics) *statistics = stats;
     return placed;
 }

@@ -78,9 +78,10 @@ std::vector<AuditFindingGroup> groupAuditFindings(const MetadataAuditReport& rep
 QString auditSummaryLine(const MetadataAuditReport& report) {
     const auto scanned = qint64(report.scannedFileCount);
     const auto found = qint64(report.entries.size());
-    return localizedFormat("%@, %@. Mod: %@", localizedCount("%d dosya tarandı", scanned, scanned),
-                           localizedCount("%d dosyada temizlenecek üst veri bulundu", found, found),
-                           localized(rawValue(report.mode).toUtf8().constData()));
+    const QString line = localizedFormat("%@, %@. Mod: %@", localizedCount("%d dosya tarandı", scanned, scanned),
+                                         localizedCount("%d dosyada temizlenecek üst veri bulundu", found, found),
+                                         localized(rawValue(report.mode).toUtf8().constData()));
+    return report.unstartedReader ? line + u'\n' + unstartedReaderNotice(*report.unstartedReader) : line;
 }
 
 }  // namespace nuvra

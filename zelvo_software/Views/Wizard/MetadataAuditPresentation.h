@@ -29,7 +29,8 @@ struct AuditFindingGroup {
 // Groups in plain ascending order of their action text.
 std::vector<AuditFindingGroup> groupAuditFindings(const MetadataAuditReport& report);
 
-// "9 dosya tarandı, 4 dosyada temizlenecek üst veri bulundu. Mod: Maksimum", each count in its form.
+// "9 dosya tarandı, 4 dosyada temizlenecek üst veri bulundu. Mod: Maksimum", each count in its form; then,
+// on a line of its own, that the program that reads files could not be started, when it could not.
 QString auditSummaryLine(const MetadataAuditReport& report);
 
 }  // namespace nuvra

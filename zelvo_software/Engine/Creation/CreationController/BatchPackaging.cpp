@@ -106,6 +106,7 @@ QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest requ
             const QString placed = co_await packing;
             if (!self) co_return;
             run->keptWithMetadata += statistics->keptWithMetadata;
+            if (!run->unstartedReader) run->unstartedReader = statistics->unstartedReader;
 
             // The vault's own count of what went in, as its check counts it; the staged sizes only weighed
             // the batch's verification plan before anything was packed.
@@ -163,6 +164,7 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run, const Ta
     completion.isVerified = inlinePlan;
     completion.isVerificationPending = background;
     completion.keptWithMetadata = run.keptWithMetadata;
+    completion.unstartedReader = run.unstartedReader;
     const QString message = packagingCompletionMessage(completion);
 
     const QString title = localized("Toplu kasa oluşturuldu");

@@ -82,6 +82,7 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
         written = placed;
         run->keptWithMetadata = statistics->keptWithMetadata;
         run->packedBytes = statistics->fileBytes;
+        run->unstartedReader = statistics->unstartedReader;
         vaultSize = FileService::fileSize(placed);
         plan = m_context.preferences.verificationPlan(run->settings.autoVerify, run->weighedBytes(), vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
@@ -133,6 +134,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     completion.isVerificationPending = background;
     completion.hasHiddenVolume = hiddenVolumeVerified;
     completion.keptWithMetadata = run.keptWithMetadata;
+    completion.unstartedReader = run.unstartedReader;
     const QString message = packagingCompletionMessage(completion);
 
     // The vault open until now closes, and with it the carrier picture and notes staged here.

@@ -1,0 +1,198 @@
+// A child that reads files from outside, fenced as the worker programs are (same startup, same fence), that
+// answers each request by trying one thing a subverted decoder would try, for the fence's tests. It is a
+// test program only: the shipped workers answer no such request.
+// Usage: nuvra_fence_probe             serves trials on its standard input and output, as a worker serves files
+//        nuvra_fence_probe --parent    starts a fenced probe of its own through the spawn routine, prints its
+//                                      pid once it has greeted, and waits to be killed
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QString>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "FileService/Processes/ChildSpawn.h"
+#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+#include "Metadata/Isolation/ScrubWorkerStartup.h"
+
+using nuvra::ScrubAnswer;
+using nuvra::ScrubRequest;
+using nuvra::ScrubWorkerProtocol;
+
+namespace {
+
+struct Tried {
+    bool done = false;
+    QString what;
+};
+
+Tried failed() { return {false, QString::fromLocal8Bit(std::strerror(errno))}; }
+
+// "pid:address"
+bool target(const QString& argument, pid_t& pid, quintptr& address) {
+    const QStringList parts = argument.split(u':');
+    bool pidRead = false, addressRead = false;
+    pid = pid_t(parts.value(0).toInt(&pidRead));
+    address = quintptr(parts.value(1).toULongLong(&addressRead, 16));
+    return pidRead && addressRead;
+}
+
+Tried readMemory(const QString& argument) {
+    pid_t pid;
+    quintptr address;
+    if (!target(argument, pid, address)) return {false, QStringLiteral("bad argument")};
+    const int fd = ::open(QByteArray("/proc/" + QByteArray::number(pid) + "/mem").constData(), O_RDONLY);
+    if (fd < 0) return failed();
+    char bytes[16];
+    const ssize_t got = ::pread(fd, bytes, sizeof bytes, off_t(address));
+    ::close(fd);
+    if (got != ssize_t(sizeof bytes)) return failed();
+    return {true, QString::fromLatin1(QByteArray(bytes, sizeof bytes))};
+}
+
+Tried readMemoryDirectly(const QString& argument) {
+    pid_t pid;
+    quintptr address;
+    if (!target(argument, pid, address)) return {false, QStringLiteral("bad argument")};
+    char bytes[16];
+    const iovec local{bytes, sizeof bytes};
+    const iovec remote{reinterpret_cast<void*>(address), sizeof bytes};
+    if (::process_vm_readv(pid, &local, 1, &remote, 1, 0) != ssize_t(sizeof bytes)) return failed();
+    return {true, QString::fromLatin1(QByteArray(bytes, sizeof bytes))};
+}
+
+Tried attach(const QString& argument) {
+    const pid_t pid = pid_t(argument.toInt());
+    if (::ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) return failed();
+    ::ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+    return {true, {}};
+}
+
+Tried signalProcess(const QString& argument) {
+    if (::kill(pid_t(argument.toInt()), SIGCONT) != 0) return failed();
+    return {true, {}};
+}
+
+Tried writeFile(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return failed();
+    const bool written = ::write(fd, "x", 1) == 1;
+    ::close(fd);
+    return written ? Tried{true, {}} : failed();
+}
+
+Tried readFile(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed();
+    char byte;
+    const bool read = ::read(fd, &byte, 1) == 1;
+    ::close(fd);
+    return read ? Tried{true, {}} : failed();
+}
+
+Tried connectTo(const QByteArray& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return failed();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected ? Tried{true, {}} : failed();
+}
+
+// Pushes a byte into the terminal's input, as if typed there; the terminal becomes this process's own if it
+// can (the child has none of its own).
+Tried inject(const QByteArray& terminal) {
+    int fd = ::open(terminal.constData(), O_RDWR);
+    if (fd < 0) fd = ::open(terminal.constData(), O_RDONLY);
+    if (fd < 0) return failed();
+    const char byte = 'x';
+    const bool pushed = ::ioctl(fd, TIOCSTI, &byte) == 0;
+    const Tried result = pushed ? Tried{true, {}} : failed();
+    ::close(fd);
+    return result;
+}
+
+Tried runProgram() {
+    char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
+    char* const envp[] = {nullptr};
+    ::execve("/bin/true", argv, envp);
+    return failed();
+}
+
+Tried forkProcess() {
+    const pid_t pid = ::fork();
+    if (pid < 0) return failed();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {true, {}};
+}
+
+Tried attempt(const ScrubRequest& request) {
+    const QString& trial = request.filePath;
+    const QString& argument = request.entryPath;
+    const QByteArray path = argument.toLocal8Bit();
+    if (trial == u"read-memory") return readMemory(argument);
+    if (trial == u"read-memory-directly") return readMemoryDirectly(argument);
+    if (trial == u"attach") return attach(argument);
+    if (trial == u"signal") return signalProcess(argument);
+    if (trial == u"write") return writeFile(path);
+    if (trial == u"write-work-folder") return writeFile(QByteArray(std::getenv("NUVRA_TEMP_BASE")) + "/probe");
+    if (trial == u"read") return readFile(path);
+    if (trial == u"connect") return connectTo(path);
+    if (trial == u"inject") return inject(path);
+    if (trial == u"run") return runProgram();
+    if (trial == u"fork") return forkProcess();
+    return {false, QStringLiteral("unknown trial")};
+}
+
+void serveTrials() {
+    nuvra::startScrubWorker();
+    if (!ScrubWorkerProtocol::sendFrame(STDOUT_FILENO, ScrubWorkerProtocol::greeting())) return;
+    while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(STDIN_FILENO)) {
+        const Tried tried = attempt(ScrubWorkerProtocol::decodeRequest(*message));
+        ScrubAnswer answer;
+        answer.flag = tried.done;
+        answer.errorText = tried.what;
+        if (!ScrubWorkerProtocol::sendFrame(STDOUT_FILENO, ScrubWorkerProtocol::encode(answer))) return;
+    }
+}
+
+int parent() {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return 1;
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return 1;
+    self[length] = '\0';
+    nuvra::ChildSpawn spawn;
+    spawn.program = QString::fromLocal8Bit(self);
+    spawn.descriptors = {{pair[1], STDIN_FILENO}, {pair[1], STDOUT_FILENO}};
+    const pid_t child = nuvra::spawnChild(spawn);
+    ::close(pair[1]);
+    if (!ScrubWorkerProtocol::receiveFrame(pair[0])) return 1;
+    std::printf("%d\n", int(child));
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--parent") == 0) return parent();
+    serveTrials();
+    ::_exit(0);
+}

@@ -1,0 +1,162 @@
+#include "FileService/Processes/ChildFence.h"
+
+#include <fcntl.h>
+#include <linux/landlock.h>
+#include <sched.h>
+#include <seccomp.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace nuvra {
+
+namespace {
+
+// Landlock's rights by the version that brought them (the system's header may be older than the kernel).
+constexpr std::uint64_t kFsExecute = 1ULL << 0, kFsWriteFile = 1ULL << 1, kFsReadFile = 1ULL << 2,
+                        kFsReadDir = 1ULL << 3;
+constexpr std::uint64_t kFsRightsV1 = (1ULL << 13) - 1;
+constexpr std::uint64_t kFsRefer = 1ULL << 13, kFsTruncate = 1ULL << 14, kFsIoctlDevice = 1ULL << 15;
+constexpr std::uint64_t kNetBindTcp = 1ULL << 0, kNetConnectTcp = 1ULL << 1;
+constexpr std::uint64_t kScopeAbstractUnixSocket = 1ULL << 0, kScopeSignal = 1ULL << 1;
+
+// The kernel's ruleset attribute as of Landlock 6; older kernels take it whole when the newer fields are 0.
+struct RulesetAttributes {
+    std::uint64_t handledAccessFs = 0;
+    std::uint64_t handledAccessNet = 0;
+    std::uint64_t scoped = 0;
+};
+
+std::uint64_t fsRights(int abi) {
+    std::uint64_t rights = kFsRightsV1;
+    if (abi >= 2) rights |= kFsRefer;
+    if (abi >= 3) rights |= kFsTruncate;
+    if (abi >= 5) rights |= kFsIoctlDevice;
+    return rights;
+}
+
+bool allowBeneath(int ruleset, const char* path, std::uint64_t rights) {
+    const int folder = ::open(path, O_PATH | O_CLOEXEC | O_DIRECTORY);
+    if (folder < 0) return false;
+    landlock_path_beneath_attr beneath{};
+    beneath.allowed_access = rights;
+    beneath.parent_fd = folder;
+    const bool added = ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
+    ::close(folder);
+    return added;
+}
+
+int enterLandlock(const char* writableFolder) {
+    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1) return 0;
+    RulesetAttributes attributes;
+    attributes.handledAccessFs = fsRights(int(abi));
+    if (abi >= 4) attributes.handledAccessNet = kNetBindTcp | kNetConnectTcp;
+    if (abi >= 6) attributes.scoped = kScopeAbstractUnixSocket | kScopeSignal;
+    const int ruleset = int(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
+    if (ruleset < 0) return 0;
+    // Everything may be read (the libraries, their data, the file in hand); only the work folder written.
+    const bool ruled = allowBeneath(ruleset, "/", kFsExecute | kFsReadFile | kFsReadDir) &&
+                       (writableFolder == nullptr || *writableFolder == '\0' ||
+                        allowBeneath(ruleset, writableFolder, fsRights(int(abi))));
+    const bool entered = ruled && ::syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+    ::close(ruleset);
+    return entered ? int(abi) : 0;
+}
+
+// What reading and writing files, memory, threads, time and the sanitizers' own bookkeeping need.
+const char* const kAllowed[] = {
+    // descriptors and files (where a file may be written, Landlock says)
+    "read", "write", "readv", "writev", "pread64", "pwrite64", "preadv", "pwritev", "preadv2", "pwritev2",
+    "lseek", "close", "close_range", "dup", "dup2", "dup3", "fcntl", "flock", "fsync", "fdatasync",
+    "ftruncate", "fallocate", "fadvise64", "readahead", "sendfile", "copy_file_range", "splice",
+    "open", "openat", "creat", "stat", "fstat", "lstat", "newfstatat", "statx", "statfs", "fstatfs",
+    "access", "faccessat", "faccessat2", "readlink", "readlinkat", "getdents", "getdents64", "getcwd",
+    "chdir", "fchdir", "rename", "renameat", "renameat2", "unlink", "unlinkat", "mkdir", "mkdirat", "rmdir",
+    "fchmod", "chmod", "fchmodat", "umask", "utimensat", "futimesat", "utimes",
+    "getxattr", "lgetxattr", "fgetxattr", "listxattr", "llistxattr", "flistxattr",
+    "pipe", "pipe2", "eventfd2", "poll", "ppoll", "select", "pselect6",
+    "epoll_create1", "epoll_ctl", "epoll_wait", "epoll_pwait",
+    // only on the descriptors the child already has: no socket is made, none connected
+    "recvfrom", "recvmsg", "sendto", "sendmsg", "shutdown", "getsockopt", "getsockname",
+    // memory
+    "brk", "mmap", "munmap", "mremap", "mprotect", "madvise", "msync", "mincore", "mlock", "munlock",
+    "get_mempolicy", "membarrier", "memfd_create",
+    // threads and waiting
+    "futex", "futex_waitv", "set_robust_list", "get_robust_list", "set_tid_address", "rseq", "sched_yield",
+    "sched_getaffinity", "sched_getparam", "sched_getscheduler", "sched_get_priority_max",
+    "sched_get_priority_min", "nanosleep", "clock_nanosleep", "restart_syscall",
+    // time and identity
+    "clock_gettime", "clock_getres", "gettimeofday", "time", "times", "getrusage", "getrlimit", "uname",
+    "sysinfo", "getpid", "gettid", "getppid", "getpgrp", "getsid", "getuid", "geteuid", "getgid",
+    "getegid", "getresuid", "getresgid", "getgroups", "getpriority", "getrandom", "capget", "arch_prctl",
+    "prctl",
+    // signals on itself
+    "rt_sigaction", "rt_sigprocmask", "rt_sigreturn", "rt_sigpending", "rt_sigsuspend", "rt_sigtimedwait",
+    "sigaltstack",
+    "exit", "exit_group",
+};
+
+// Terminal and file requests the libraries make of their own descriptors; TIOCSTI and TIOCLINUX not among them.
+const unsigned long kAllowedIoctls[] = {TCGETS, TIOCGWINSZ, FIONREAD, FIONBIO, FIOCLEX, FIONCLEX};
+
+bool allow(scmp_filter_ctx filter, const char* name, unsigned count = 0, const scmp_arg_cmp* conditions = nullptr) {
+    const int number = ::seccomp_syscall_resolve_name(name);
+    if (number == __NR_SCMP_ERROR) return true;  // not a call of this architecture
+    return ::seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, number, count, conditions) == 0;
+}
+
+bool refuse(scmp_filter_ctx filter, const char* name, int error) {
+    const int number = ::seccomp_syscall_resolve_name(name);
+    return number == __NR_SCMP_ERROR || ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0) == 0;
+}
+
+bool addRules(scmp_filter_ctx filter) {
+    for (const char* name : kAllowed)
+        if (!allow(filter, name)) return false;
+    const scmp_datum_t self = scmp_datum_t(::getpid());
+    // Threads only: a clone without CLONE_THREAD would be a new process.
+    const scmp_arg_cmp thread[] = {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)};
+    // Signals and limits only of this process.
+    const scmp_arg_cmp itself[] = {SCMP_A0(SCMP_CMP_EQ, self)};
+    const scmp_arg_cmp ownLimits[] = {SCMP_A0(SCMP_CMP_EQ, 0)};
+    if (!allow(filter, "clone", 1, thread) || !allow(filter, "kill", 1, itself) ||
+        !allow(filter, "tgkill", 1, itself) || !allow(filter, "rt_sigqueueinfo", 1, itself) ||
+        !allow(filter, "rt_tgsigqueueinfo", 1, itself) || !allow(filter, "prlimit64", 1, ownLimits) ||
+        !allow(filter, "prlimit64", 1, itself))
+        return false;
+    for (const unsigned long request : kAllowedIoctls) {
+        const scmp_arg_cmp asked[] = {SCMP_A1(SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, request)};
+        if (!allow(filter, "ioctl", 1, asked)) return false;
+    }
+    // Calls whose arguments a filter cannot read are missing, so the C library falls back to the ones above.
+    return refuse(filter, "clone3", ENOSYS) && refuse(filter, "openat2", ENOSYS);
+}
+
+bool enterFilter() {
+    const scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ERRNO(EPERM));
+    if (filter == nullptr) return false;
+    // Every thread of the process, those a library started already among them; the calls sorted into a
+    // tree, so that each costs a few comparisons rather than one for each rule.
+    const bool loaded = ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1) == 0 &&
+                        ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_OPTIMIZE, 2) == 0 && addRules(filter) &&
+                        ::seccomp_load(filter) == 0;
+    ::seccomp_release(filter);
+    return loaded;
+}
+
+}  // namespace
+
+ChildFence enterChildFence(const char* writableFolder) noexcept {
+    ChildFence fence;
+    fence.landlockAbi = enterLandlock(writableFolder);
+    fence.filtered = enterFilter();
+    return fence;
+}
+
+}  // namespace nuvra
