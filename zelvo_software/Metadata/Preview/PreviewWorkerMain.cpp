@@ -1,6 +1,7 @@
 // nuvra-preview-worker: the program that draws the gallery's PDF documents and pictures through libraries
 // we did not write (QtPdf, libheif, libwebp, Qt's picture readers), started by the application with a
-// cleared environment and the limits of the other readers (Metadata/Isolation/ScrubWorkerProcess). The
+// cleared environment, the limits and the fence of the other readers (Metadata/Isolation/ScrubWorkerProcess,
+// ScrubWorkerStartup). The
 // item's bytes come in the request; it serves requests on its standard input and output and ends when its
 // input does.
 
@@ -9,14 +10,15 @@
 #include <QCoreApplication>
 
 #include "Metadata/Isolation/ScrubWorkerProtocol.h"
+#include "Metadata/Isolation/ScrubWorkerStartup.h"
 #include "Metadata/Preview/PreviewWorkerService.h"
 
 int main(int argc, char** argv) {
-    // Nothing of the parent's but the socket.
-    ::close_range(STDERR_FILENO + 1, ~0U, 0);
     QCoreApplication application(argc, argv);
     nuvra::PreviewWorkerService service;
     service.warmUp();
+    // Fenced as the other readers are, once QtPdf, its fonts and the picture plugins are loaded.
+    nuvra::startScrubWorker();
     nuvra::ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, [&service](const nuvra::ScrubRequest& request) {
         return service.answer(request);
     });
