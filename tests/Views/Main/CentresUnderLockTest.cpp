@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
+#include <QPushButton>
 #include <functional>
 
 #include "Core/Date.h"
@@ -141,6 +141,24 @@ TEST_F(CentresUnderLock, NoCentreNorComparisonResultStaysOnScreenUnderTheLock) {
             settle();
         }
     }
+}
+
+// A centre hidden under the inactivity lock waits for the unlock; closing the vault from the cover instead
+// is no unlock, and the centre does not come back over the window left behind.
+TEST_F(CentresUnderLock, ACentreHiddenByTheLockIsClosedWithTheVaultFromTheCover) {
+    MainWindowAssembly& a = begin();
+    openVault();
+    emit a.sidebar()->historyCenterRequested();
+    settle();
+    ASSERT_NE(findShown<HistoryCenterView>(window.get()), nullptr);
+    lock(CentreLockWay::minimised);
+    auto* closeVault = window->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));
+    ASSERT_NE(closeVault, nullptr);
+    closeVault->click();
+    settle();
+    ASSERT_FALSE(engine().openVault().isPreviewMode());
+    ASSERT_FALSE(engine().session().isLockedByInactivity());
+    EXPECT_EQ(findShown<HistoryCenterView>(window.get()), nullptr);
 }
 
 }  // namespace
