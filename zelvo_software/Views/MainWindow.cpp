@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
@@ -18,6 +19,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/SessionController.h"
+#include "Engine/Session/VaultClosing.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Kit/DropGuard.h"
 #include "Views/Kit/FileDialogs.h"
@@ -151,6 +153,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] {
         if (!m_engine.openVault().isPreviewMode()) closeSheetsForLock();
     });
+    connect(&engine.closing(), &VaultClosing::vaultLocked, this, &MainWindow::closeContentSheets);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged,
@@ -196,6 +199,11 @@ void MainWindow::presentVaultContentSheet(QDialog* sheet) {
     presentSheet(this, sheet);
     // Shown only once the lock clears.
     if (m_engine.session().isLockedByInactivity()) sheet->hide();
+}
+
+void MainWindow::presentVaultItemsSheet(QDialog* sheet) {
+    presentVaultContentSheet(sheet);
+    m_sheets->track(sheet);
 }
 
 void MainWindow::presentArchiveInfo(QWidget* popover) {
@@ -289,6 +297,12 @@ void MainWindow::applyLockToSheets(bool locked) {
         if (child->isWindow() && child->isVisible()) inside.append(child);
     for (const QPointer<QWidget>& child : inside)
         if (child) child->close();
+}
+
+void MainWindow::closeContentSheets() {
+    const QList<QPointer<QDialog>> sheets = std::exchange(m_contentSheets, {});
+    for (const QPointer<QDialog>& sheet : sheets)
+        if (sheet) sheet->close();
 }
 
 void MainWindow::closeSheetsForLock() {

@@ -50,8 +50,11 @@ public:
     void setToolbar(QToolBar* toolbar);     // disabled while the lock shows
     // The panels, prompts and dialogs open over the window, which the lock closes.
     WindowSheets* sheets() const { return m_sheets; }
-    // Sheets that show vault content: hidden while the lock shows, shown again after it clears.
+    // Sheets that show vault content: hidden while the lock shows, shown again after it clears; closed
+    // when a lock closes the vault.
     void presentVaultContentSheet(QDialog* sheet);
+    // A sheet that lists a vault's items: closed by every lock (one presented under the lock waits for it).
+    void presentVaultItemsSheet(QDialog* sheet);
     // The vault-information popover: closed when the lock falls.
     void presentArchiveInfo(QWidget* popover);
     QWidget* contentArea() const { return m_content; }
@@ -102,6 +105,7 @@ protected:
 private:
     void scheduleRefresh();
     void applyLockToSheets(bool locked);
+    void closeContentSheets();
     // The lock came (the inactivity lock, or the open vault locked or closed): every panel, prompt and
     // dialog open over the window closes, and the flows that asked them end.
     void closeSheetsForLock();

@@ -180,7 +180,7 @@ protected:
         return done;
     }
 
-    // Clears what a row left over the window (the centres the screen saver's road leaves up).
+    // Clears what a row left over the window.
     void clearRow() {
         window->vaultActions()->cancelVaultComparison();
         engine().health().dismissComparisonResult();

@@ -21,6 +21,7 @@ VaultClosing::VaultClosing(Context context, QObject* parent) : QObject(parent), 
 }
 
 void VaultClosing::lockVault() {
+    emit vaultLocked();
     cancelCurrentOperation();
     closeVault();
 }

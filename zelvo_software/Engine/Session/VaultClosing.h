@@ -55,6 +55,9 @@ public:
     void prepareForQuit();
 
 signals:
+    // The vault is being closed by a lock (the screen saver's signal, sleep, the tray's or the toolbar's
+    // lock, the lock cover's close): nothing of it may wait on screen for an unlock that will not come.
+    void vaultLocked();
     // The vault's state is being reset: the inactivity lock goes with it.
     void vaultClosing();
     // The open vault was closed (or there was none) and its state reset.

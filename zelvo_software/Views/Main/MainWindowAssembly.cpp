@@ -141,7 +141,7 @@ void MainWindowAssembly::followComparisonResult() {
     m_comparison->setObjectName(QStringLiteral("main.comparisonResult"));
     // Closing the sheet clears the result, so the same result never opens it again.
     connect(m_comparison, &QDialog::finished, &m_engine.health(), &HealthController::dismissComparisonResult);
-    m_window.presentVaultContentSheet(m_comparison);
+    m_window.presentVaultItemsSheet(m_comparison);
 }
 
 void MainWindowAssembly::presentOnboarding() {
