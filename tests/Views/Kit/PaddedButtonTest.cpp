@@ -82,13 +82,15 @@ TEST(PaddedButton, ASymbolKeepsAGapBeforeItsTitle) {
         for (int x = 3; x < image.width() - 3; ++x) {
             for (int y = 3; y < image.height() - 3; ++y) {
                 const QRgb p = image.pixel(x, y);
-                if (qBlue(p) - qRed(p) > 60) lastSymbol = std::max(lastSymbol, x);
-                if (qGray(p) < 110 && std::abs(qBlue(p) - qRed(p)) < 30) firstTitle = std::min(firstTitle, x);
+                // Any tinge of the symbol's blue is its ink, antialiased edges included; the title's ink is
+                // grey to black.
+                if (qBlue(p) - qRed(p) > 24) lastSymbol = std::max(lastSymbol, x);
+                if (qGray(p) < 170 && std::abs(qBlue(p) - qRed(p)) < 16) firstTitle = std::min(firstTitle, x);
             }
         }
         ASSERT_GE(lastSymbol, 0) << "the symbol is drawn";
         ASSERT_LT(firstTitle, image.width()) << "the title is drawn";
-        EXPECT_GE(firstTitle - lastSymbol - 1, 2) << "symbol ink ends at " << lastSymbol << ", title ink starts at "
+        EXPECT_GE(firstTitle - lastSymbol - 1, 3) << "symbol ink ends at " << lastSymbol << ", title ink starts at "
                                                   << firstTitle;
     }
 }
