@@ -200,8 +200,8 @@ void SelectionBar::fitButtons() {
         std::optional<Placement> placement;
     } arrangements[] = {{true, false, Placement::besideSymbol}, {true, false, Placement::underSymbol},
                         {false, false, Placement::underSymbol}, {false, true, Placement::underSymbol},
-                        {true, false, std::nullopt},            {false, false, std::nullopt},
-                        {false, true, std::nullopt}};
+                        {true, false, std::nullopt},            {true, true, std::nullopt},
+                        {false, false, std::nullopt},           {false, true, std::nullopt}};
     auto chosen = std::begin(arrangements);
     while (std::next(chosen) != std::end(arrangements) &&
            !fits(chosen->nameWhole, chosen->twoLines, chosen->placement))
