@@ -94,7 +94,8 @@ QStringList withWord(QStringList lines, const QString& from, const QString& to) 
     return lines;
 }
 
-// The kit's smallest text style, the caption under a selected item, and 10 to 13 pixels.
+// The kit's smallest text style, the caption under a selected item, and 10 to 13 pixels; the headline's
+// 13 pixels in bold; and the two caption styles over the 9 pt base a session without desktop settings has.
 std::vector<QFont> smallFonts() {
     std::vector<QFont> fonts = {kitFont(TextStyle::caption2)};
     for (int pixels : {10, 11, 12, 13}) {
@@ -102,6 +103,12 @@ std::vector<QFont> smallFonts() {
         font.setPixelSize(pixels);
         fonts.push_back(font);
     }
+    QFont headline(QStringLiteral("DejaVu Sans"));
+    headline.setPixelSize(13);
+    headline.setBold(true);
+    fonts.push_back(headline);
+    const QFont plainSessionBase(QStringLiteral("DejaVu Sans"), 9);
+    for (TextStyle style : {TextStyle::caption, TextStyle::caption2}) fonts.push_back(kitFont(style, plainSessionBase));
     return fonts;
 }
 
@@ -181,8 +188,9 @@ TEST(GoldenImageTest, OneChangedWordOrSymbolFailsWhileAntialiasingNoisePasses) {
                                                                 {"12.345", "12,345"}, {"1,25 sn", "1.25 sn"}};
     for (const QFont& font : smallFonts()) {
         for (const QColor& ink : {QColor(0x20, 0x20, 0x20), kitColor(ColorRole::secondaryText)}) {
-            const QString where = QStringLiteral(" at %1 px in %2")
+            const QString where = QStringLiteral(" at %1 px%2 in %3")
                                       .arg(QFontInfo(font).pointSizeF() * 96 / 72, 0, 'f', 1)
+                                      .arg(font.bold() ? QStringLiteral(" bold") : QString())
                                       .arg(ink.name());
             const QImage small = smallTextPicture(kSmallLines, font, ink);
             for (const auto& [from, to] : changedMarks) {

@@ -1,15 +1,32 @@
 #include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
 
+#include "Core/Localization.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Browser/FileListView.h"
+#include "Views/Kit/ElidedLabel.h"
+#include "Views/Kit/Motion.h"
+#include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/Pill.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/Main/MainWindowFixture.h"
+#include "Views/Sidebar/SidebarView.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
+#include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Views/support/GoldenImage.h"
+#include "Views/support/WindowLook.h"
 #include "Wizard/WizardTestSupport.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
@@ -36,7 +53,7 @@ protected:
     MainWindowAssembly& parts() { return *m_parts; }
 
     // A vault open at its top level, set in place with fixed names, sizes and dates so every run draws it alike.
-    void showOpenVault() {
+    void showOpenVault(const QString& selectable = QStringLiteral("özet.pdf")) {
         const Date created = Date::fromUnixSeconds(1'797'465'600);  // 16 December 2026
         auto item = [&](const QString& path, bool folder, qint64 size) {
             ArchiveItem i;
@@ -60,7 +77,7 @@ protected:
         OpenVaultControllerTestPeer::setIsArchiveEncrypted(engine().openVault(), true);
         OpenVaultControllerTestPeer::setFilteredPreviewItems(
             engine().openVault(),
-            {item(QStringLiteral("Belgeler"), true, 0), item(QStringLiteral("özet.pdf"), false, 1'048'576),
+            {item(QStringLiteral("Belgeler"), true, 0), item(selectable, false, 1'048'576),
              item(QStringLiteral("Kapalı hesaplar.txt"), false, 524'288)});
         OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), true);
     }
@@ -73,21 +90,143 @@ private:
 
 TEST_F(MainGoldenFixture, EmptyWindow) { EXPECT_MATCHES_GOLDEN(shownWindow(), "Main/empty_window"); }
 
+// The window in each look: at the suite's 10 pt base and at the 9 pt a plain Linux session gives, in Turkish
+// and in English.
+class MainLooksGolden : public MainGoldenFixture, public ::testing::WithParamInterface<testing::WindowLook> {
+protected:
+    QString golden(const char* name) const { return testing::goldenNameFor(name, GetParam()); }
+
+    // At the default size with a vault open and `name` selected, the content within reach as after opening.
+    MainWindow& shownWithSelection(const QString& name) {
+        MainWindow& w = shownWindow(QSize(960, 640));
+        showOpenVault(name);
+        engine().openVault().setActiveExtractionFolder(QStringLiteral("/nonexistent/nuvra-extraction"));
+        QCoreApplication::processEvents();
+        parts().workspace()->browser()->select(name);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        w.refreshNow();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+private:
+    testing::ScopedWindowLook m_look{GetParam()};
+};
+
 // At the default size with a vault open and a file selected: the selection bar with its titled buttons, the
 // eye on the row.
-TEST_F(MainGoldenFixture, VaultOpenWithASelectedRow) {
+TEST_P(MainLooksGolden, VaultOpenWithASelectedRow) {
+    MainWindow& w = shownWithSelection(QStringLiteral("özet.pdf"));
+    EXPECT_TRUE(testing::matchesGolden(w, golden("Main/vault_open_selected")));
+}
+
+// The selected file's name comes before the titles beside the buttons' symbols: they go under the symbols
+// before the name is cut, at the default size and wider.
+TEST_P(MainLooksGolden, TheSelectedNameIsCutOnlyOnceTheTitlesStandUnderTheSymbols) {
+    MainWindow& w = shownWithSelection(QStringLiteral("Fotoğraf.png"));
+    auto* name = w.findChild<ElidedLabel*>(QStringLiteral("browser.selectionBar.name"));
+    ASSERT_NE(name, nullptr);
+    for (int width : {960, 1040, 1120, 1200, 1280, 1440}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 640);
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        if (name->displayedText() == QStringLiteral("Fotoğraf.png")) continue;
+        for (auto* button : w.findChildren<PaddedButton*>(QRegularExpression(QStringLiteral("^browser\\.bar\\."))))
+            EXPECT_TRUE(button->text().isEmpty() ||
+                        button->widthWith(button->text(), PaddedButton::TitlePlacement::underSymbol) ==
+                            button->sizeHint().width())
+                << button->text().toStdString() << " beside its symbol while the name reads "
+                << name->displayedText().toStdString();
+    }
+}
+
+// A vault with a password hint: the hint in the toolbar row and the hero's longer subtitle leave the hero's
+// buttons their whole titles and the sidebar its width.
+TEST_P(MainLooksGolden, TheHeroKeepsItsButtonsWholeBesideAPasswordHint) {
     MainWindow& w = shownWindow(QSize(960, 640));
     showOpenVault();
-    // The content is within reach, as after opening: the bar offers its buttons.
-    engine().openVault().setActiveExtractionFolder(QStringLiteral("/nonexistent/nuvra-extraction"));
-    QCoreApplication::processEvents();
-    parts().workspace()->browser()->select(QStringLiteral("özet.pdf"));
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     w.refreshNow();
     QCoreApplication::processEvents();
-    EXPECT_MATCHES_GOLDEN(w, "Main/vault_open_selected");
+    const int sidebarWidth = parts().sidebar()->width();
+    OpenVaultControllerTestPeer::setLoadedSecurityHint(engine().openVault(),
+                                                       std::optional<QString>(QStringLiteral("kedimin adı")));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    w.refreshNow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parts().sidebar()->width(), sidebarWidth) << "the hero pushed the sidebar";
+    WorkspaceHeroPanel& hero = *parts().workspace()->hero();
+    const QList<QPushButton*> buttons = hero.findChildren<QPushButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QPushButton* button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "the title is cut";
+        const QRect inHero(button->mapTo(&hero, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(hero.rect().adjusted(4, 4, -4, -4).contains(inHero)) << "on the hero's border";
+    }
+    EXPECT_TRUE(testing::matchesGolden(hero, golden("Main/hero_with_hint")));
 }
+
+// WCAG's contrast of two colours: 4.5 to 1 is the least for text of this size.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of `area` have in the picture: what the text there stands on.
+QColor backgroundIn(const QImage& picture, const QRect& area) {
+    std::map<QRgb, int> seen;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++seen[picture.pixel(x, y)];
+    return QColor(std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
+                      return a.second < b.second;
+                  })->first);
+}
+
+// The selection bar's caption over the name and its kind badge read against what they stand on.
+TEST_P(MainLooksGolden, TheSelectionBarsSmallTextsReadAgainstTheirBackground) {
+    MainWindow& w = shownWithSelection(QStringLiteral("özet.pdf"));
+    settleMotion(w);
+    const QImage picture = w.grab().toImage();
+    // The line over the selected name.
+    const ElidedLabel* caption = nullptr;
+    for (const ElidedLabel* line : w.findChildren<ElidedLabel*>())
+        if (line->text() == localized("Seçili dosya")) caption = line;
+    auto* badge = w.findChild<Pill*>(QStringLiteral("browser.badge.kind"));
+    ASSERT_TRUE(caption && badge);
+    const QLabel* badgeText = nullptr;
+    for (const QLabel* label : badge->findChildren<QLabel*>())
+        if (label->text() == badge->text()) badgeText = label;
+    ASSERT_NE(badgeText, nullptr);
+    const struct {
+        const char* what;
+        const QWidget* text;
+        QRect area;
+    } cases[] = {{"the caption", caption, QRect(caption->mapTo(&w, QPoint(0, 0)), caption->size())},
+                 {"the badge", badgeText, QRect(badge->mapTo(&w, QPoint(0, 0)), badge->size()).adjusted(6, 2, -6, -2)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QColor ink = c.text->palette().color(QPalette::WindowText);
+        const QColor background = backgroundIn(picture, c.area);
+        EXPECT_GE(contrast(ink, background), 4.5) << ink.name().toStdString() << " on " << background.name().toStdString();
+    }
+}
+
+TEST_P(MainLooksGolden, PasswordPrompt) {
+    PasswordPromptSheet prompt;
+    prompt.setContent(unlockPromptContent(QStringLiteral("kedimin adı"), QStringLiteral("/anahtar/benim.key")));
+    testing::prepareForScreenshot(prompt, prompt.sizeHint());
+    EXPECT_TRUE(testing::matchesGolden(prompt, golden("Main/password_prompt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MainLooksGolden, ::testing::ValuesIn(testing::kWindowLooks),
+                         [](const ::testing::TestParamInfo<testing::WindowLook>& info) {
+                             return testing::lookName(info.param);
+                         });
 
 TEST_F(MainGoldenFixture, LockCover) {
     MainWindow& w = shownWindow();
@@ -117,13 +256,6 @@ TEST_F(MainGoldenFixture, HealthCheckProgressCover) {
     w.refreshNow();
     QCoreApplication::processEvents();
     EXPECT_MATCHES_GOLDEN(w, "Main/health_progress_cover");
-}
-
-TEST_F(MainGoldenFixture, PasswordPrompt) {
-    PasswordPromptSheet prompt;
-    prompt.setContent(unlockPromptContent(QStringLiteral("kedimin adı"), QStringLiteral("/anahtar/benim.key")));
-    testing::prepareForScreenshot(prompt, prompt.sizeHint());
-    EXPECT_MATCHES_GOLDEN(prompt, "Main/password_prompt");
 }
 
 }  // namespace

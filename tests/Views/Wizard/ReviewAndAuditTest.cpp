@@ -146,8 +146,9 @@ TEST(WizardAuditSheet, TilesAreCardsInTheirTints) {
     }
 }
 
-// A group's action is a sentence: cut to the sheet's width, it keeps its count of files whole after it.
-TEST(WizardAuditSheet, AGroupRowKeepsItsCountWhereItsActionIsCut) {
+// A group's action is a sentence: wrapped to the sheet's width, it shows whole with its count of files
+// after it, and its row stays within the view.
+TEST(WizardAuditSheet, AGroupRowWrapsItsActionAndKeepsItsCount) {
     MetadataAuditReport report;
     report.scannedFileCount = 2;
     report.mode = MetadataProtectionMode::aggressive;
@@ -159,6 +160,7 @@ TEST(WizardAuditSheet, AGroupRowKeepsItsCountWhereItsActionIsCut) {
     sheet.resize(700, 560);
     sheet.show();
     QApplication::processEvents();
+    QApplication::processEvents();
     QTreeView* view = sheet.findingsView();
     auto* delegate = qobject_cast<AuditGroupDelegate*>(view->itemDelegateForColumn(0));
     ASSERT_NE(delegate, nullptr);
@@ -167,12 +169,17 @@ TEST(WizardAuditSheet, AGroupRowKeepsItsCountWhereItsActionIsCut) {
         const QString count = index.data(MetadataAuditFindingsModel::GroupCountRole).toString();
         SCOPED_TRACE(count.toStdString());
         EXPECT_EQ(count, QStringLiteral("1 dosya"));
-        const int width = view->visualRect(index).width() - 24;  // less the branch and the margins
-        const QFontMetrics metrics(view->font());
-        const QString shown = AuditGroupDelegate::shownLine(
-            metrics, index.data(MetadataAuditFindingsModel::GroupActionRole).toString(), count, width);
+        const QRect row = view->visualRect(index);
+        EXPECT_LE(row.right(), view->viewport()->width() - 1) << "the row runs out of view";
+        const int width = row.width() - 24;  // less the branch and the margins
+        const QString shown =
+            index.data(MetadataAuditFindingsModel::GroupActionRole).toString() + QStringLiteral(" · ") + count;
         EXPECT_TRUE(shown.endsWith(QStringLiteral(" · 1 dosya"))) << shown.toStdString();
-        EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+        QFont bold = view->font();
+        bold.setBold(true);
+        EXPECT_LE(QFontMetrics(bold).boundingRect(QRect(0, 0, width, 100'000), int(Qt::TextWordWrap), shown).height(),
+                  row.height())
+            << shown.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 #include <algorithm>
@@ -52,18 +53,22 @@ int worstChannelDelta(QRgb a, QRgb b) {
 // Rounding of the blended values, far below what a vanished or added feature of a glyph changes.
 constexpr int kSidewaysSlack = 4;
 
-// Whether `seen` at (x, y) is `reference` with its edge moved part of the way towards a sideways neighbour.
-bool movedSideways(const QImage& seen, const QImage& reference, int x, int y, const GoldenTolerance& tolerance) {
-    const QRgb* s = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
-    const QRgb* r = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
-    for (int side : {-1, 1}) {
-        const int neighbour = x + side;
-        if (neighbour < 0 || neighbour >= reference.width()) continue;
+// Whether `seen` at (x, y) is `reference` with its edge moved part of the way towards a neighbour's value:
+// one beside it (a glyph's side moved by subpixel positioning or another gamma) or one above or below it (a
+// stroke's top or bottom edge that falls between two rows, as a bold or emboldened face's do, under
+// another gamma). A vanished or added feature changes its pixels by the whole step, not part of it.
+bool movedPartWay(const QImage& seen, const QImage& reference, int x, int y, const GoldenTolerance& tolerance) {
+    const QRgb s = seen.pixel(x, y);
+    const QRgb r = reference.pixel(x, y);
+    const QPoint neighbours[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const QPoint& neighbour : neighbours) {
+        if (!reference.rect().contains(neighbour)) continue;
+        const QRgb n = reference.pixel(neighbour);
         bool explained = true;
         for (int c = 0; c < 4 && explained; ++c) {
-            const int delta = channelOf(s[x], c) - channelOf(r[x], c);
+            const int delta = channelOf(s, c) - channelOf(r, c);
             if (std::abs(delta) <= tolerance.channelTolerance) continue;
-            const int step = channelOf(r[neighbour], c) - channelOf(r[x], c);
+            const int step = channelOf(n, c) - channelOf(r, c);
             explained = (delta > 0) == (step > 0) &&
                         std::abs(delta) <= tolerance.sidewaysShare * std::abs(step) + kSidewaysSlack;
         }
@@ -86,8 +91,8 @@ std::vector<PixelChange> pixelChanges(const QImage& expected, const QImage& actu
             if (worst <= tolerance.channelTolerance) {
                 change = PixelChange::faint;
             } else {
-                const bool sideways = movedSideways(actual, expected, x, y, tolerance) ||
-                                      movedSideways(expected, actual, x, y, tolerance);
+                const bool sideways = movedPartWay(actual, expected, x, y, tolerance) ||
+                                      movedPartWay(expected, actual, x, y, tolerance);
                 change = sideways ? PixelChange::explained : PixelChange::unexplained;
             }
         }

@@ -16,9 +16,9 @@ namespace nuvra::testing {
 // The rule looks at each small patch of change, not at a budget for the whole picture: one changed accent,
 // dot, comma or word must fail however large the window, while antialiasing noise passes. A pixel differs
 // when a channel is off by more than `channelTolerance`, and is faintly off beyond half of it. A differing
-// pixel is explained when, in either picture, its value only went part of the way towards its left or right
-// neighbour's value (at most `sidewaysShare` of that step): a glyph edge that subpixel positioning or
-// another gamma moved sideways by less than a pixel. Differing and faintly off pixels within two pixels of
+// pixel is explained when, in either picture, its value only went part of the way towards the value of a
+// neighbour beside, above or below it (at most `sidewaysShare` of that step): a glyph edge that subpixel
+// positioning or another gamma moved by less than a pixel, a bold stroke's top or bottom edge included. Differing and faintly off pixels within two pixels of
 // each other form a patch; the check fails on a patch of more than one pixel that holds an unexplained
 // pixel, or when the sizes disagree. A lone differing pixel is noise (one antialiased edge pixel moved).
 struct GoldenTolerance {

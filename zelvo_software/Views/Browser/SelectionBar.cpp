@@ -86,6 +86,7 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     // Both lines are cut (the name in the middle) to the room the badges leave.
     auto* caption =
         new ElidedLabel(localized(state.isFolder ? "Seçili klasör" : "Seçili dosya"), Qt::ElideRight, nameBlock);
+    caption->setObjectName(QStringLiteral("browser.selectionBar.caption"));
     setTextStyle(caption, TextStyle::caption2);
     setTextColorRole(caption, ColorRole::secondaryText);
     auto* name = new ElidedLabel(item.name, Qt::ElideMiddle, nameBlock);
@@ -178,27 +179,33 @@ void SelectionBar::fitButtons() {
     using Placement = PaddedButton::TitlePlacement;
     if (!m_nameBlock) return;
     const QMargins margins = layout()->contentsMargins();
-    const auto fits = [&](bool twoLines, std::optional<Placement> placement) {
-        int needed = margins.left() + m_nameBlock->minimumSizeHint().width() + m_info->spacing() +
-                     badgesWidth(twoLines) + layout()->spacing() + margins.right();
+    const int wholeName = std::min(kNameBlockWidth, m_nameBlock->sizeHint().width());
+    const auto fits = [&](bool nameWhole, bool twoLines, std::optional<Placement> placement) {
+        // The info row's spacing stands twice: after the name and before the stretch behind the badges.
+        int needed = margins.left() + (nameWhole ? wholeName : m_nameBlock->minimumSizeHint().width()) +
+                     2 * m_info->spacing() + badgesWidth(twoLines) + layout()->spacing() + margins.right();
         for (const TitledButton& b : m_titled)
             needed +=
                 b.button->widthWith(placement ? b.title : QString(), placement.value_or(Placement::besideSymbol)) +
                 m_buttons->spacing();
         return needed <= width();
     };
-    // Where the band is wide the titles stand beside their symbols; narrower, under them; narrower still,
-    // the badges take two lines; below that the buttons show their symbols alone.
+    // The name whole comes before the titles beside the symbols. Where the band is wide the titles stand
+    // beside their symbols; narrower, under them; narrower still the name is cut, then the badges take two
+    // lines (a taller band, which the list's rows pay for); below that the buttons show their symbols alone
+    // (their titles as tooltips), which gives the name back its whole width first.
     const struct {
+        bool nameWhole;
         bool twoLines;
         std::optional<Placement> placement;
-    } arrangements[] = {{false, Placement::besideSymbol},
-                        {false, Placement::underSymbol},
-                        {true, Placement::underSymbol},
-                        {false, std::nullopt},
-                        {true, std::nullopt}};
+    } arrangements[] = {{true, false, Placement::besideSymbol}, {true, false, Placement::underSymbol},
+                        {false, false, Placement::underSymbol}, {false, true, Placement::underSymbol},
+                        {true, false, std::nullopt},            {true, true, std::nullopt},
+                        {false, false, std::nullopt},           {false, true, std::nullopt}};
     auto chosen = std::begin(arrangements);
-    while (std::next(chosen) != std::end(arrangements) && !fits(chosen->twoLines, chosen->placement)) ++chosen;
+    while (std::next(chosen) != std::end(arrangements) &&
+           !fits(chosen->nameWhole, chosen->twoLines, chosen->placement))
+        ++chosen;
     placeBadges(chosen->twoLines);
     for (const TitledButton& b : m_titled) {
         b.button->setTitlePlacement(chosen->placement.value_or(Placement::besideSymbol));

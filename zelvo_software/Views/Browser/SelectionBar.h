@@ -17,9 +17,9 @@ class Pill;
 // The row between the browser's header and its content while a vault is open and an item is selected:
 // the item's name and kind, its badges and the buttons the mode allows. It only draws a state and tells
 // the browser which button was pressed. The buttons keep their place at the right end whatever the width.
-// Where the band is narrow the name is cut first; where the badges would still not show whole, the buttons
-// put their titles under their symbols, then the badges take two lines, and where even that does not fit
-// the buttons show their symbols alone (their titles as tooltips).
+// Where the band is narrow the buttons first put their titles under their symbols, keeping the name whole;
+// narrower, the name is cut, then the badges take two lines; where even that does not fit the buttons show
+// their symbols alone (their titles as tooltips).
 class SelectionBar : public QWidget {
     Q_OBJECT
 

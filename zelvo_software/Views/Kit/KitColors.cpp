@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace nuvra {
 
@@ -63,6 +65,25 @@ QColor kitColor(ColorRole role, const QPalette& palette) {
 }
 
 QColor kitColor(ColorRole role) { return kitColor(role, QApplication::palette()); }
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor legibleInk(const QColor& ink, const QColor& background, const QColor& text, double least) {
+    constexpr int kSteps = 20;
+    for (int step = 0; step <= kSteps; ++step) {
+        const QColor candidate = blend(ink, text, double(step) / kSteps);
+        if (contrastRatio(candidate, background) >= least) return candidate;
+    }
+    return text;
+}
 
 ColorRole colorRole(SystemColor color) {
     switch (color) {

@@ -44,6 +44,13 @@ ColorRole colorRole(StateTint tint);
 QColor withOpacity(QColor color, double opacity);
 // Whether a palette is dark (its window colour is).
 bool isDarkPalette(const QPalette& palette);
+// WCAG's contrast of two opaque colours, from 1 to 21.
+double contrastRatio(const QColor& a, const QColor& b);
+// The least contrast small text keeps against what it stands on (WCAG's 4.5 to 1).
+inline constexpr double kLeastTextContrast = 4.5;
+// `ink`, or where it reads too faintly on `background`, the least step of it towards the palette's own text
+// colour (darker on a light background, lighter on a dark one) that keeps `least` contrast.
+QColor legibleInk(const QColor& ink, const QColor& background, const QColor& text, double least = kLeastTextContrast);
 // Sets the widget's text colour (WindowText and Text) to the role.
 void setTextColorRole(QWidget* widget, ColorRole role);
 

@@ -37,6 +37,8 @@ bool PaddedButton::titleUnderSymbol() const {
     return m_placement == TitlePlacement::underSymbol && !icon().isNull() && !text().isEmpty();
 }
 
+bool PaddedButton::symbolAndTitle() const { return !icon().isNull() && !text().isEmpty(); }
+
 int PaddedButton::widthWith(const QString& title, TitlePlacement placement) const {
     const int titleWidth = fontMetrics().size(Qt::TextShowMnemonic, title).width();
     const int symbolWidth = icon().isNull() ? 0 : iconSize().width();
@@ -62,8 +64,10 @@ QSize PaddedButton::sizeHint() const {
 
 QSize PaddedButton::minimumSizeHint() const { return sizeHint(); }
 
+// With a symbol and a title the label is drawn here: the style centres a title wider than the room left
+// beside the symbol over the symbol itself, which a compact button's title is.
 void PaddedButton::paintEvent(QPaintEvent* event) {
-    if (!titleUnderSymbol()) {
+    if (!symbolAndTitle()) {
         QPushButton::paintEvent(event);
         return;
     }
@@ -75,14 +79,28 @@ void PaddedButton::paintEvent(QPaintEvent* event) {
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
     const QRect content = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    const int line = textLineHeight(font());
-    const int top = content.top() + (content.height() - (iconSize().height() + kUnderGap + line)) / 2;
     const QPixmap symbol = icon().pixmap(iconSize(), devicePixelRatio(), isEnabled() ? QIcon::Normal : QIcon::Disabled,
                                          isChecked() ? QIcon::On : QIcon::Off);
-    painter.drawPixmap(QRect(QPoint(content.center().x() - iconSize().width() / 2 + 1, top), iconSize()), symbol);
-    const QRect titleRect(content.left(), top + iconSize().height() + kUnderGap, content.width(), line);
-    painter.drawItemText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, option.palette,
-                         isEnabled(), title, QPalette::ButtonText);
+    if (titleUnderSymbol()) {
+        const int line = textLineHeight(font());
+        const int top = content.top() + (content.height() - (iconSize().height() + kUnderGap + line)) / 2;
+        painter.drawPixmap(QRect(QPoint(content.center().x() - iconSize().width() / 2 + 1, top), iconSize()), symbol);
+        const QRect titleRect(content.left(), top + iconSize().height() + kUnderGap, content.width(), line);
+        painter.drawItemText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, option.palette,
+                             isEnabled(), title, QPalette::ButtonText);
+    } else {
+        // The symbol and its title as one block, centred on the whole button: its own padding is the margin.
+        const int titleWidth = fittingTextWidth(font(), QString(title).remove(QLatin1Char('&')));
+        const int block = iconSize().width() + kIconGap + titleWidth;
+        const int left = std::max(m_padding, (width() - block) / 2);
+        const int middle = content.center().y();
+        painter.drawPixmap(QRect(QPoint(left, middle - iconSize().height() / 2), iconSize()), symbol);
+        const QRect titleRect(left + iconSize().width() + kIconGap, content.top(),
+                              std::max(0, width() - m_padding / 2 - (left + iconSize().width() + kIconGap)),
+                              content.height());
+        painter.drawItemText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, option.palette,
+                             isEnabled(), title, QPalette::ButtonText);
+    }
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);

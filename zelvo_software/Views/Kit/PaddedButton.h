@@ -34,6 +34,7 @@ protected:
 
 private:
     bool titleUnderSymbol() const;
+    bool symbolAndTitle() const;
 
     int m_padding;
     int m_minimumHeight;

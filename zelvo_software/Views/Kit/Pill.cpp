@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PillPainting.h"
@@ -43,6 +44,12 @@ void Pill::setTint(ColorRole tint) {
 void Pill::applyTint() {
     m_symbol->setTint(m_tint);
     setTextColorRole(m_label, m_tint);
+    QPalette palette = m_label->palette();
+    // Made legible against the wash over the window's own colours, not the tint the label was just given.
+    const QColor ink = pillInk(m_tint, this->palette());
+    palette.setColor(QPalette::WindowText, ink);
+    palette.setColor(QPalette::Text, ink);
+    m_label->setPalette(palette);
     update();
 }
 

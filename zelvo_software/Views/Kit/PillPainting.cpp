@@ -1,6 +1,8 @@
 #include "Views/Kit/PillPainting.h"
 
+#include <QColor>
 #include <QFontMetrics>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintDevice>
@@ -16,6 +18,16 @@ constexpr double kPillWash = 0.14;
 QFont pillFont() { return kitFont(TextStyle::caption, {.bold = true}); }
 
 }  // namespace
+
+QColor pillInk(ColorRole tint, const QPalette& palette) {
+    const QColor ink = kitColor(tint, palette);
+    if (tint != ColorRole::secondaryText && tint != ColorRole::tertiaryText) return ink;
+    const QColor window = palette.color(QPalette::Window);
+    const QColor wash = QColor::fromRgbF(float(window.redF() + (ink.redF() - window.redF()) * kPillWash),
+                                         float(window.greenF() + (ink.greenF() - window.greenF()) * kPillWash),
+                                         float(window.blueF() + (ink.blueF() - window.blueF()) * kPillWash));
+    return legibleInk(ink, wash, palette.color(QPalette::WindowText));
+}
 
 void paintPillBackground(QPainter& painter, const QRectF& rect, ColorRole tint, const QPalette& palette) {
     painter.save();
@@ -40,7 +52,7 @@ void paintPill(QPainter& painter, const QPoint& topLeft, const QString& text, co
     paintPillBackground(painter, QRectF(area), tint, palette);
     const QRect inner = area.marginsRemoved(kPillMargins);
     int x = inner.left();
-    const QColor color = kitColor(tint, palette);
+    const QColor color = pillInk(tint, palette);
     if (!symbol.isEmpty()) {
         const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         painter.drawPixmap(QPoint(x, inner.top() + (inner.height() - kPillSymbolSize) / 2),

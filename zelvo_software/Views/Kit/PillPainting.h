@@ -6,6 +6,7 @@
 
 #include "Views/Kit/KitColors.h"
 
+class QColor;
 class QPainter;
 class QPalette;
 
@@ -16,6 +17,9 @@ inline constexpr QMargins kPillMargins{8, 3, 9, 3};
 inline constexpr int kPillSpacing = 4;
 inline constexpr int kPillSymbolSize = 12;
 
+// The text's colour on the pill: the tint, made legible on its wash over the window where the tint is a
+// neutral grey (a hue keeps its own colour, which names the state).
+QColor pillInk(ColorRole tint, const QPalette& palette);
 // The capsule's wash of the tint, rounded by half its height.
 void paintPillBackground(QPainter& painter, const QRectF& rect, ColorRole tint, const QPalette& palette);
 // A whole pill (wash, symbol, caption-bold text in the tint) as the Pill widget shows it; the size it takes.

@@ -1,7 +1,6 @@
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
@@ -13,15 +12,12 @@
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/AuditFindingsView.h"
 #include "Views/Wizard/AuditGroupDelegate.h"
 #include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/WizardWidgets.h"
 
 namespace nuvra {
-
-namespace {
-constexpr int kMeasuredRows = 64;
-}  // namespace
 
 MetadataAuditFindingsModel::MetadataAuditFindingsModel(MetadataAuditReport report, QObject* parent)
     : QAbstractItemModel(parent), m_report(std::move(report)), m_groups(groupAuditFindings(m_report)) {}
@@ -153,10 +149,9 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     }
     stack->addLayout(tiles);
 
-    m_view = new QTreeView(this);
+    m_view = new AuditFindingsView(this);
     m_view->setObjectName(QStringLiteral("metadataAudit.findings"));
     m_view->setModel(new MetadataAuditFindingsModel(report, m_view));
-    m_view->setUniformRowHeights(true);
     m_view->setItemDelegateForColumn(3, new AuditTagDelegate(MetadataAuditFindingsModel::TagsRole, m_view));
     m_view->setItemDelegateForColumn(0, new AuditGroupDelegate(MetadataAuditFindingsModel::GroupActionRole,
                                                                MetadataAuditFindingsModel::GroupCountRole, m_view));
@@ -164,13 +159,6 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     m_view->expandAll();
     // A planned action is a sentence: its row is given the whole width.
     for (int group = 0; group < m_view->model()->rowCount(); ++group) m_view->setFirstColumnSpanned(group, {}, true);
-    m_view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < 4; ++column)
-        m_view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    // The short type, risk and tag texts are measured on the first rows only: thousands of findings
-    // would otherwise be measured on every layout.
-    m_view->header()->setResizeContentsPrecision(kMeasuredRows);
-    m_view->header()->setStretchLastSection(false);
     stack->addWidget(m_view, 1);
 
     auto* footer = new QHBoxLayout;

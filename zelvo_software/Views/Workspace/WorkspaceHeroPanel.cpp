@@ -53,10 +53,15 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(const WorkspaceControllers& controllers, 
     m_subtitle->setWordWrap(true);
     setTextStyle(m_subtitle, TextStyle::subheadline);
     setTextColorRole(m_subtitle, ColorRole::secondaryText);
+    // The secondary line stands in the pills' row, where there is width to spare; it wraps rather than ask
+    // the window for its whole length, which the buttons and the sidebar would pay for.
     m_secondary = new QLabel(m_card);
+    m_secondary->setObjectName(QStringLiteral("workspace.hero.secondary"));
+    m_secondary->setWordWrap(true);
     setTextStyle(m_secondary, TextStyle::caption);
     setTextColorRole(m_secondary, ColorRole::secondaryText);
-    for (QLabel* label : {m_title, m_subtitle, m_secondary}) {
+    m_secondary->setTextFormat(Qt::PlainText);
+    for (QLabel* label : {m_title, m_subtitle}) {
         label->setTextFormat(Qt::PlainText);
         texts->addWidget(label);
     }
@@ -74,7 +79,9 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(const WorkspaceControllers& controllers, 
     m_size->setObjectName(QStringLiteral("workspace.hero.size"));
     pills->addWidget(m_items);
     pills->addWidget(m_size);
-    pills->addStretch(1);
+    pills->addSpacing(4);
+    // Shown empty where there is no such line: it keeps the pills at the row's start.
+    pills->addWidget(m_secondary, 1);
     m_card->body()->addLayout(pills);
 
     // One redraw per event-loop turn, however many properties change in it.
@@ -103,7 +110,6 @@ void WorkspaceHeroPanel::refresh() {
                                 .arg(withOpacity(kitColor(colorRole(state.tint), palette()), 0.14).name(QColor::HexArgb)));
     m_title->setText(state.title);
     m_subtitle->setText(state.subtitle);
-    m_secondary->setVisible(state.secondaryLine.has_value());
     m_secondary->setText(state.secondaryLine.value_or(QString()));
     m_items->setText(state.itemCountText);
     m_size->setText(state.sizeText);
