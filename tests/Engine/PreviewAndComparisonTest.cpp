@@ -390,10 +390,9 @@ TEST_F(PreviewAndComparisonTest, EveryFailedComparisonQueuesItsRetry) {
         EXPECT_EQ(job.path, row.vault);
         EXPECT_EQ(job.dedupeKey, "compare:" + row.vault);
         const ComparisonRecoveryPayload* payload = job.payload.get<ComparisonRecoveryPayload>();
-        ASSERT_TRUE(payload && payload->comparedSecretAccount);
-        const RecoverySecrets* kept = engine.recoveryQueue().transientRecoverySecrets(*payload->comparedSecretAccount);
-        ASSERT_TRUE(kept && kept->primaryPassword);
-        EXPECT_EQ(kept->primaryPassword->view(), QByteArrayView("ana şifre"));
+        // None of these opened the second vault: the password typed for it proved nothing and is not kept.
+        ASSERT_TRUE(payload);
+        EXPECT_FALSE(payload->comparedSecretAccount);
         engine.recoveryQueue().clearRecoveryJobs();
         engine.closing().lockVault();
     }

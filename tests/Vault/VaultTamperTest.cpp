@@ -10,6 +10,7 @@
 #include "FileService/FileService.h"
 #include "Vault/Container/HeaderLocator.h"
 #include "Vault/VaultReadingSupport.h"
+#include "support/TestFiles.h"
 #include "support/TinyPictures.h"
 
 namespace nuvra {
@@ -76,7 +77,7 @@ protected:
             EXPECT_EQ(outcome, "ok");
         else
             EXPECT_TRUE(readerErrors().count(outcome)) << outcome;
-        EXPECT_EQ(testing::entriesOf(rootPath()), QStringList());
+        EXPECT_EQ(testsupport::leftInTemporaryRoot(rootPath()), QStringList());
     }
 
     ArchiveBackgroundWorker m_worker;
@@ -136,7 +137,7 @@ TEST_F(VaultTamperTest, OneFlippedByteInEachRegion) {
         SCOPED_TRACE("hidden password");
         const std::string hidden = open(path, "gizli");
         if (flip.opens == hiddenMaybe && (hidden == "ok" || hidden == "other: bare"))
-            EXPECT_EQ(testing::entriesOf(rootPath()), QStringList());
+            EXPECT_EQ(testsupport::leftInTemporaryRoot(rootPath()), QStringList());
         else
             expectOutcome(hidden, flip.opens == both || flip.opens == hiddenOnly);
     }
@@ -197,7 +198,7 @@ TEST_F(VaultTamperTest, CarriersOfAnyLengthOpenLikeTheBareVault) {
         const BackgroundPreviewResult opened = m_worker.openVault(path, secret("ana"), std::nullopt);
         EXPECT_EQ(opened.manifest.entries.size(), 6u);
         EXPECT_EQ(opened.hint, std::optional<QString>("ipucu"));
-        EXPECT_EQ(testing::entriesOf(rootPath()), QStringList());
+        EXPECT_EQ(testsupport::leftInTemporaryRoot(rootPath()), QStringList());
     }
 }
 

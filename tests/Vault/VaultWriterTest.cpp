@@ -20,6 +20,7 @@
 #include "Vault/VaultInspector.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/Secrets.h"
+#include "support/TestFiles.h"
 #include "support/TinyPictures.h"
 
 namespace nuvra {
@@ -60,9 +61,8 @@ protected:
         return r;
     }
 
-    QStringList temporaryRootEntries() const {
-        return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
+    // The vault's carrier picture is read by a child, whose work folder stays while it waits for the next file.
+    QStringList temporaryRootEntries() const { return testsupport::leftInTemporaryRoot(rootPath()); }
     QStringList destinationEntries() const {
         return QDir(destination()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }

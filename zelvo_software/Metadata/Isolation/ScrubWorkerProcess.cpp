@@ -114,7 +114,7 @@ void ScrubWorkerProcess::takeCopy(const QString& copyPath, const QString& destin
     SecureRemover::removeItem(copyPath);
     const SystemError failure = SystemError::fromErrno(error, QStringLiteral("rename"));
     answer =
-        ScrubAnswer{ScrubOutcome::systemError, false, std::nullopt, failure.code(), failure.domain(), failure.text()};
+        ScrubAnswer::ending(ScrubOutcome::systemError, failure.code(), failure.domain(), failure.text());
 }
 
 ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubRequest& request,

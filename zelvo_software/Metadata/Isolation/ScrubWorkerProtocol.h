@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "Models/MetadataAuditEntry.h"
 #include "Models/SettingsEnums.h"
@@ -49,6 +50,16 @@ struct ScrubAnswer {
     qint32 width = 0;
     qint32 height = 0;
     qint32 pageCount = 0;
+
+    // An ending other than an answer, with the error it carries.
+    static ScrubAnswer ending(ScrubOutcome outcome, int errorCode = 0, QString errorDomain = {}, QString errorText = {}) {
+        ScrubAnswer answer;
+        answer.outcome = outcome;
+        answer.errorCode = errorCode;
+        answer.errorDomain = std::move(errorDomain);
+        answer.errorText = std::move(errorText);
+        return answer;
+    }
 };
 
 // Frames on a stream socket: a 4-byte big-endian length, then the message. Sends never raise SIGPIPE. A

@@ -64,12 +64,11 @@ ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {
                 break;
         }
     } catch (const ArchiveError& error) {
-        answer = ScrubAnswer{ScrubOutcome::archiveError, false, std::nullopt, int(error.code()), {}, {}};
+        answer = ScrubAnswer::ending(ScrubOutcome::archiveError, int(error.code()));
     } catch (const SystemError& error) {
-        answer =
-            ScrubAnswer{ScrubOutcome::systemError, false, std::nullopt, error.code(), error.domain(), error.text()};
+        answer = ScrubAnswer::ending(ScrubOutcome::systemError, error.code(), error.domain(), error.text());
     } catch (...) {
-        answer = ScrubAnswer{ScrubOutcome::failed, false, std::nullopt, 0, {}, {}};
+        answer = ScrubAnswer::ending(ScrubOutcome::failed);
     }
     return answer;
 }
