@@ -1,12 +1,16 @@
 // The crumbs of the assembled window at its default size, in either language: deeper in a folder the folders
 // next to the root give way to one "…" while the current folder keeps its whole name, and going deeper
-// moves nothing else in the window.
+// moves nothing else in the window; the search field keeps its room.
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 #include <optional>
 
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/OpenVault/SearchController.h"
+#include "Models/SettingsEnums.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Main/ActivityMonitor.h"
@@ -67,7 +71,10 @@ TEST_P(MainWindowCrumbsTest, DeepInAFolderTheCurrentFolderKeepsItsNameAndTheSide
     const struct {
         const char* folder;
         const char* dropped;  // the folders the "…" stands for, none: every folder shows
-    } cases[] = {{"src", nullptr}, {"src/Belgeler", nullptr}, {"src/Belgeler/Raporlar", "src › Belgeler"}};
+    } cases[] = {{"src", nullptr},
+                 {"src/Belgeler", nullptr},
+                 {"src/Belgeler/Raporlar", "src › Belgeler"},
+                 {"Arşiv/2026/Belgeler/Raporlar/Aralık/Özetler", "Arşiv › 2026 › Belgeler › Raporlar › Aralık"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         const QString folder = QString::fromUtf8(c.folder);
@@ -79,11 +86,41 @@ TEST_P(MainWindowCrumbsTest, DeepInAFolderTheCurrentFolderKeepsItsNameAndTheSide
         EXPECT_EQ(current->text(), folder.section(QLatin1Char('/'), -1));
         EXPECT_TRUE(trail->rect().contains(QRect(current->mapTo(trail, QPoint(0, 0)), current->size())));
         EXPECT_LT(trail->mapTo(&header, QPoint(trail->width() - 1, 0)).x(), search->mapTo(&header, QPoint(0, 0)).x());
+        // The search field keeps its width however deep the folder: the crumbs give way first.
+        EXPECT_GE(search->width(), 120);
+        EXPECT_TRUE(header.rect().contains(QRect(search->mapTo(&header, QPoint(0, 0)), search->size())));
         if (c.dropped) {
             EXPECT_TRUE(ellipsis->isVisible());
             EXPECT_EQ(ellipsis->toolTip(), QString::fromUtf8(c.dropped));
         }
     }
+}
+
+// The scope picker shows the engine's scope by its name and sets another through the engine.
+TEST_P(MainWindowCrumbsTest, TheScopePickerShowsTheScopeInUseAndPicksAnotherThroughTheEngine) {
+    MainWindowAssembly& parts = shownWithOpenVault();
+    SearchController& search = engine().openVault().search();
+    BrowserHeader& header = *parts.workspace()->browser()->header();
+    auto* scope = header.findChild<QToolButton*>(QStringLiteral("browser.scope"));
+    ASSERT_TRUE(scope && scope->menu());
+    ASSERT_TRUE(scope->isVisible());
+    EXPECT_EQ(scope->text(), displayName(search.previewSearchScope()));
+
+    QAction* content = nullptr;
+    for (QAction* option : scope->menu()->actions())
+        if (option->text() == displayName(PreviewSearchScope::content)) content = option;
+    ASSERT_NE(content, nullptr);
+    content->trigger();
+    settle();
+    EXPECT_EQ(search.previewSearchScope(), PreviewSearchScope::content);
+    EXPECT_EQ(scope->text(), displayName(PreviewSearchScope::content));
+    EXPECT_TRUE(content->isChecked());
+
+    search.setPreviewSearchScope(PreviewSearchScope::everything);
+    settle();
+    EXPECT_EQ(scope->text(), displayName(PreviewSearchScope::everything));
+    EXPECT_FALSE(content->isChecked());
+    EXPECT_TRUE(header.rect().contains(QRect(scope->mapTo(&header, QPoint(0, 0)), scope->size())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowCrumbsTest, ::testing::Bool(),

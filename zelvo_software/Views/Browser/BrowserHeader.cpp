@@ -1,13 +1,13 @@
 #include "Views/Browser/BrowserHeader.h"
 
+#include <QActionGroup>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
-#include <algorithm>
 
 #include "Core/EnumTraits.h"
 #include "Core/Localization.h"
@@ -16,14 +16,14 @@
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Browser/CrumbTrail.h"
 #include "Views/Browser/FolderNavigation.h"
+#include "Views/Kit/KitFonts.h"
 
 namespace nuvra {
 
 namespace {
 
-// The search field is this wide where there is room, and gives way down to the narrower width first.
+// The search field keeps this width: in a short row the crumbs give way, not the field.
 constexpr int kSearchWidth = 120;
-constexpr int kSearchNarrowestWidth = 32;  // about its symbol alone: a crowded row keeps the crumbs readable
 
 constexpr PreviewSearchScope kScopes[] = {PreviewSearchScope::names, PreviewSearchScope::content,
                                           PreviewSearchScope::everything};
@@ -44,20 +44,19 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     connect(m_up, &QToolButton::clicked, this, &BrowserHeader::goToParentFolder);
     row->addWidget(m_up);
 
-    // The crumbs take the room the row has up to what their names need; the rest stays free before the
-    // search field.
+    // The crumbs take the room the row has up to what their names need, the rest staying free on their
+    // right: one cell that stretches, not a spacer of its own, which would take a spacing from the crumbs.
     m_trail = new CrumbTrail(this);
     m_trail->setObjectName(QStringLiteral("browser.crumbs"));
     connect(m_trail, &CrumbTrail::rootPicked, this, &BrowserHeader::showRootFolder);
     connect(m_trail, &CrumbTrail::componentPicked, this, &BrowserHeader::showFolderThroughComponent);
-    row->addWidget(m_trail);
-    row->addStretch(1);
+    row->addWidget(m_trail, 1, Qt::AlignLeft);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("browser.search"));
     m_search->setPlaceholderText(localized("Ara..."));
-    m_search->setMinimumWidth(kSearchNarrowestWidth);
-    m_search->setMaximumWidth(kSearchWidth);
+    m_search->setFixedWidth(kSearchWidth);
+    setTextStyle(m_search, TextStyle::caption);
     m_search->addAction(BrowserLook::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     // A field takes a drop from elsewhere as the source proposes, a move too, which a file manager honours
     // by deleting the file. What is dropped here goes to the window, which stages it as a copy.
@@ -72,13 +71,26 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     connect(m_clear, &QToolButton::clicked, this, [this] { m_openVault.search().updateSearchText(QString()); });
     row->addWidget(m_clear);
 
-    m_scope = new QComboBox(this);
+    // A menu-style picker: the button shows the scope in use, its menu one option per scope. It asks no more
+    // of the row than its title and a small arrow, where a combo box's frame takes a crumb's width.
+    m_scope = new QToolButton(this);
     m_scope->setObjectName(QStringLiteral("browser.scope"));
     m_scope->setToolTip(localized("Arama"));
-    for (PreviewSearchScope scope : kScopes) m_scope->addItem(displayName(scope));
-    connect(m_scope, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < int(std::size(kScopes))) m_openVault.search().setPreviewSearchScope(kScopes[index]);
-    });
+    m_scope->setAccessibleName(localized("Arama"));
+    m_scope->setPopupMode(QToolButton::InstantPopup);
+    m_scope->setAutoRaise(true);
+    setTextStyle(m_scope, TextStyle::caption);
+    auto* scopes = new QMenu(m_scope);
+    auto* scopeGroup = new QActionGroup(scopes);
+    for (PreviewSearchScope scope : kScopes) {
+        QAction* option = scopes->addAction(displayName(scope));
+        option->setCheckable(true);
+        option->setData(int(scope));
+        scopeGroup->addAction(option);
+        // The engine stores the scope and searches again; the button follows its property.
+        connect(option, &QAction::triggered, this, [this, scope] { m_openVault.search().setPreviewSearchScope(scope); });
+    }
+    m_scope->setMenu(scopes);
     row->addWidget(m_scope);
     m_searching = new QProgressBar(this);
     m_searching->setObjectName(QStringLiteral("browser.searching"));
@@ -94,15 +106,25 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     row->addWidget(m_indexing);
 
     m_modes = new QButtonGroup(this);
+    // The layouts' buttons stand together, one picker.
+    auto* modes = new QHBoxLayout;
+    modes->setSpacing(0);
+    row->addLayout(modes);
     for (BrowserDisplayMode mode : kBrowserDisplayModes) {
         auto* button = new QToolButton(this);
         button->setObjectName(mode == BrowserDisplayMode::grid ? QStringLiteral("browser.mode.grid")
                                                                : QStringLiteral("browser.mode.list"));
-        button->setText(localized(rawValue(mode).toUtf8().constData()));
+        // The layouts show as symbols, as file managers show them: the row keeps its width for the crumbs
+        // and the search field. The layout's name is the tooltip and what a screen reader says.
+        const QString name = localized(rawValue(mode).toUtf8().constData());
+        button->setIcon(BrowserLook::symbol(mode == BrowserDisplayMode::grid ? QStringLiteral("square.grid.2x2")
+                                                                             : QStringLiteral("list.bullet")));
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+        button->setAutoRaise(true);
         button->setCheckable(true);
-        button->setFixedWidth(50);
         m_modes->addButton(button, int(mode));
-        row->addWidget(button);
+        modes->addWidget(button);
     }
     m_modes->setExclusive(true);
     connect(m_modes, &QButtonGroup::idClicked, this,
@@ -135,8 +157,9 @@ void BrowserHeader::refresh() {
     m_clear->setVisible(!m_openVault.search().searchText().isEmpty());
     const bool preview = m_openVault.isPreviewMode();
     m_scope->setVisible(preview);
-    for (int i = 0; i < int(std::size(kScopes)); ++i)
-        if (kScopes[i] == m_openVault.search().previewSearchScope()) m_scope->setCurrentIndex(i);
+    const PreviewSearchScope scope = m_openVault.search().previewSearchScope();
+    m_scope->setText(displayName(scope));
+    for (QAction* option : m_scope->menu()->actions()) option->setChecked(option->data().toInt() == int(scope));
     m_searching->setVisible(preview && m_openVault.search().isContentSearchRunning());
     m_indexing->setVisible(preview && m_openVault.search().isTextIndexBuilding());
 }

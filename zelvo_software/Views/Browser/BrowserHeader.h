@@ -5,7 +5,6 @@
 #include "Views/Browser/BrowserDisplayMode.h"
 
 class QButtonGroup;
-class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -46,7 +45,7 @@ private:
     CrumbTrail* m_trail = nullptr;
     QLineEdit* m_search = nullptr;
     QToolButton* m_clear = nullptr;
-    QComboBox* m_scope = nullptr;
+    QToolButton* m_scope = nullptr;
     QProgressBar* m_searching = nullptr;
     QLabel* m_indexing = nullptr;
     QButtonGroup* m_modes = nullptr;
