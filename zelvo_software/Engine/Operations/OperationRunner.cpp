@@ -2,6 +2,8 @@
 
 #include "Engine/Operations/OperationRunner.h"
 
+#include <utility>
+
 #include "Core/Localization.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/FailureMessages.h"
@@ -111,10 +113,16 @@ OperationOutcome OperationRunner::outcomeOf(const std::exception_ptr& error, con
     return task.isCancelled() ? OperationOutcome::cancelled : OperationOutcome::failed;
 }
 
+void OperationRunner::cancelWithVault(const CancellationToken& token) {
+    std::erase_if(m_withVault, [](const CancellationToken& held) { return held.isCancelled(); });
+    m_withVault.push_back(token);
+}
+
 void OperationRunner::endVaultGeneration() {
     ++m_vaultGeneration;
     m_vaultToken.cancel();
     m_vaultToken = CancellationToken();
+    for (const CancellationToken& token : std::exchange(m_withVault, {})) token.cancel();
 }
 
 }  // namespace nuvra

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <vector>
 
 #include "Core/CancellationToken.h"
 #include "Engine/EngineState.h"
@@ -62,6 +63,9 @@ public:
     bool isStillWanted(const FlowStamp& stamp) const { return !stamp.task.isCancelled() && isVaultStillOpen(stamp); }
     // Cancelled when the open vault closes: work that must not outlive its vault runs under it.
     const CancellationToken& vaultToken() const { return m_vaultToken; }
+    // A caller's own token for work on the open vault (a copy for its default application or a drag): it is
+    // cancelled too when the vault closes, as the work's result would be dropped then.
+    void cancelWithVault(const CancellationToken& token);
     // Raised by every opening that is applied and every closing.
     void endVaultGeneration();
 
@@ -82,6 +86,7 @@ private:
     TaskSlot m_task;
     quint64 m_vaultGeneration = 0;
     CancellationToken m_vaultToken;
+    std::vector<CancellationToken> m_withVault;
 };
 
 }  // namespace nuvra

@@ -43,8 +43,10 @@ OpenVaultController::TemporaryCopyJob OpenVaultController::beginTemporaryCopy(co
                                                                               CancellationToken cancel) {
     ArchiveBackgroundWorker* worker = &m_context.background;
     const OpenVaultItemSource source = openVaultItemSource();
-    // The caller's task, not the foreground operation's: cancelling that one does not stop this.
+    // The caller's task, not the foreground operation's: cancelling that one does not stop this. Closing the
+    // vault (a quit among others) does, as it drops what the copy would bring.
     const FlowStamp flow = m_context.runner.stamp(TaskHandle());
+    m_context.runner.cancelWithVault(cancel);
     QFuture<BackgroundPreviewItemResult> making = worker->run(cancel, [worker, item, source] {
         BackgroundPreviewItemResult result =
             worker->previewItem(item, source.extraction, source.decrypted, source.context.get(), source.hidden);
