@@ -350,14 +350,15 @@ void MainWindow::setTargeted(bool targeted) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (localFiles(event->mimeData()).isEmpty()) return;
+    // Under the lock the window is its cover alone: nothing is taken until the owner is back.
+    if (m_engine.session().isLockedByInactivity() || localFiles(event->mimeData()).isEmpty()) return;
     acceptAsCopy(event);
     setTargeted(true);
 }
 
 // The files were read when the drag entered: a move only keeps the copy accepted.
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (m_isTargeted) acceptAsCopy(event);
+    if (m_isTargeted && !m_engine.session().isLockedByInactivity()) acceptAsCopy(event);
 }
 
 void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
@@ -367,6 +368,7 @@ void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void MainWindow::dropEvent(QDropEvent* event) {
     setTargeted(false);
+    if (m_engine.session().isLockedByInactivity()) return;
     const QStringList paths = localFiles(event->mimeData());
     if (paths.isEmpty()) return;
     acceptAsCopy(event);

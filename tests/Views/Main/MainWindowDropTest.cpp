@@ -1,5 +1,5 @@
 // What the window takes as a drop: never a file dragged out of its own browser, never an item of the
-// application's own temporary root.
+// application's own temporary root, nothing under the lock.
 
 #include <QDir>
 #include <QDropEvent>
@@ -10,8 +10,12 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Session/SessionController.h"
+#include "Views/Main/CoverState.h"
+#include "Views/Main/GlobalOverlay.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Main/MainWindowFixture.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -105,6 +109,36 @@ TEST_F(MainWindowFixture, ADropIsAnsweredAsACopyWhateverTheSourceProposes) {
     waitForProbes();
     EXPECT_EQ(engine().creation().stagingURLs(), QStringList{plain});
     EXPECT_TRUE(QFileInfo::exists(plain));
+}
+
+// Under the lock the window shows only its cover: a drop there stages nothing and the source keeps its file,
+// whatever it offered.
+TEST_F(MainWindowFixture, TheLockCoverTakesNoDrop) {
+    MainWindow& w = makeWindow();
+    w.show();
+    OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), true);
+    OpenVaultControllerTestPeer::setActiveArchiveURL(engine().openVault(), QStringLiteral("/tmp/acik.nv"));
+    engine().session().lockByInactivity();
+    w.refreshNow();
+    ASSERT_EQ(w.overlay()->cover(), CoverKind::lock);
+    const QString plain = QDir(folder()).filePath(QStringLiteral("belge.txt"));
+    QFile(plain).open(QIODevice::WriteOnly);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(plain)});
+    for (const Qt::DropActions offered : {Qt::DropActions(Qt::CopyAction), Qt::CopyAction | Qt::MoveAction}) {
+        QDragEnterEvent enter(QPoint(50, 50), offered, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        EXPECT_FALSE(w.isTargeted());
+        QDropEvent drop(QPointF(60, 60), offered, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &drop);
+        EXPECT_FALSE(drop.isAccepted());
+    }
+    waitForProbes();
+    QApplication::processEvents();
+    EXPECT_TRUE(engine().creation().stagingURLs().isEmpty());
+    EXPECT_TRUE(engine().openVault().isPreviewMode());
+    EXPECT_FALSE(engine().session().pendingOpenURL().has_value());
 }
 
 }  // namespace
