@@ -121,22 +121,20 @@ TEST_P(MainLooksGolden, VaultOpenWithASelectedRow) {
     EXPECT_TRUE(testing::matchesGolden(w, golden("Main/vault_open_selected")));
 }
 
-// The selected file's name comes before the titles beside the buttons' symbols: they go under the symbols
-// before the name is cut, at the default size and wider.
-TEST_P(MainLooksGolden, TheSelectedNameIsCutOnlyOnceTheTitlesStandUnderTheSymbols) {
+// The selected file's name comes before the buttons' titles: they go under the symbols, then give way to the
+// symbols alone, before the name is cut, from the narrowest window to the widest.
+TEST_P(MainLooksGolden, TheSelectedNameIsCutOnlyOnceTheButtonsShowTheirSymbolsAlone) {
     MainWindow& w = shownWithSelection(QStringLiteral("Fotoğraf.png"));
     auto* name = w.findChild<ElidedLabel*>(QStringLiteral("browser.selectionBar.name"));
     ASSERT_NE(name, nullptr);
-    for (int width : {960, 1040, 1120, 1200, 1280, 1440}) {
+    for (int width : {w.minimumWidth(), 840, 900, 960, 1040, 1120, 1200, 1280, 1440}) {
         SCOPED_TRACE(width);
         w.resize(width, 640);
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
         if (name->displayedText() == QStringLiteral("Fotoğraf.png")) continue;
         for (auto* button : w.findChildren<PaddedButton*>(QRegularExpression(QStringLiteral("^browser\\.bar\\."))))
-            EXPECT_TRUE(button->text().isEmpty() ||
-                        button->widthWith(button->text(), PaddedButton::TitlePlacement::underSymbol) ==
-                            button->sizeHint().width())
-                << button->text().toStdString() << " beside its symbol while the name reads "
+            EXPECT_TRUE(button->text().isEmpty())
+                << button->text().toStdString() << " titled while the name reads "
                 << name->displayedText().toStdString();
     }
 }

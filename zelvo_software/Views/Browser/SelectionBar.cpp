@@ -32,7 +32,7 @@ constexpr int kBadgeLineSpacing = 2;
 // Between the titled buttons: they read as three, and leave the badges their room.
 constexpr int kButtonSpacing = 4;
 // Either side of a small button's title and symbol.
-constexpr int kBarButtonPadding = 7;
+constexpr int kBarButtonPadding = 5;
 
 Pill* badge(const char* title, const char* symbol, ColorRole tint, const char* objectName, QWidget* parent) {
     auto* pill = new Pill(localized(title), QString::fromLatin1(symbol), tint, parent);
@@ -122,6 +122,8 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     if (state.showsReadOnlyBadge)
         m_badgeList.append(badge("Salt okunur", "lock.fill", ColorRole::orange, "browser.badge.readOnly", badges));
     m_nameBlock = nameBlock;
+    m_caption = caption;
+    m_name = name;
     m_info->addWidget(badges);
     auto addButton = [this](const char* title, const char* symbol, const QString& objectName, auto signal,
                             bool prominent) {
@@ -179,7 +181,9 @@ void SelectionBar::fitButtons() {
     using Placement = PaddedButton::TitlePlacement;
     if (!m_nameBlock) return;
     const QMargins margins = layout()->contentsMargins();
-    const int wholeName = std::min(kNameBlockWidth, m_nameBlock->sizeHint().width());
+    // The name whole, the caption over it cut if it is the wider: the name is what the user picked.
+    const int captionOverhang = std::max(0, m_caption->sizeHint().width() - m_name->sizeHint().width());
+    const int wholeName = std::min(kNameBlockWidth, m_nameBlock->sizeHint().width() - captionOverhang);
     const auto fits = [&](bool nameWhole, bool twoLines, std::optional<Placement> placement) {
         // The info row's spacing stands twice: after the name and before the stretch behind the badges.
         int needed = margins.left() + (nameWhole ? wholeName : m_nameBlock->minimumSizeHint().width()) +
@@ -190,18 +194,18 @@ void SelectionBar::fitButtons() {
                 m_buttons->spacing();
         return needed <= width();
     };
-    // The name whole comes before the titles beside the symbols. Where the band is wide the titles stand
-    // beside their symbols; narrower, under them; narrower still the name is cut, then the badges take two
-    // lines (a taller band, which the list's rows pay for); below that the buttons show their symbols alone
-    // (their titles as tooltips), which gives the name back its whole width first.
+    // The name whole comes before the buttons' titles (its caption does not). Where the band is wide the
+    // titles stand beside their symbols; narrower, under them, then with the badges in two lines (a taller
+    // band, which the list's rows pay for); narrower still the buttons show their symbols alone (their titles
+    // as tooltips); only below that is the name cut.
     const struct {
         bool nameWhole;
         bool twoLines;
         std::optional<Placement> placement;
     } arrangements[] = {{true, false, Placement::besideSymbol}, {true, false, Placement::underSymbol},
-                        {false, false, Placement::underSymbol}, {false, true, Placement::underSymbol},
-                        {true, false, std::nullopt},            {true, true, std::nullopt},
-                        {false, false, std::nullopt},           {false, true, std::nullopt}};
+                        {true, true, Placement::underSymbol},   {true, false, std::nullopt},
+                        {true, true, std::nullopt},             {false, false, std::nullopt},
+                        {false, true, std::nullopt}};
     auto chosen = std::begin(arrangements);
     while (std::next(chosen) != std::end(arrangements) &&
            !fits(chosen->nameWhole, chosen->twoLines, chosen->placement))

@@ -45,6 +45,8 @@ private:
     QHBoxLayout* m_buttons = nullptr;  // pinned at the right: always in reach
     QScrollArea* m_infoArea = nullptr;
     QWidget* m_nameBlock = nullptr;
+    QWidget* m_caption = nullptr;  // "Seçili dosya" over the name
+    QWidget* m_name = nullptr;
     QGridLayout* m_badges = nullptr;
     QList<Pill*> m_badgeList;
     struct TitledButton {
