@@ -7,6 +7,7 @@
 #include "Vault/Crypto/KeyDerivationExecutor.h"
 #include "Vault/Container/PayloadIntegrityChecker.h"
 #include "Vault/Crypto/VaultPasswordAdapter.h"
+#include "Vault/Packaging/ScopedTemporaryItem.h"
 #include "Vault/Reading/VolumeDecryptor.h"
 #include "Vault/Container/VolumeSidecarReader.h"
 
@@ -23,23 +24,18 @@ BackgroundPreviewResult resultOf(const LocatedHeader& located) {
 }
 
 // Decrypts one volume into a new temporary ZIP and reads its sidecars; the file is removed securely
-// when either step fails, since it may hold part of the plaintext.
+// when either step fails, since it may hold part of the plaintext (abandoned, name first, when stopped).
 template <typename Decrypt>
 BackgroundPreviewResult openDecrypted(BackgroundPreviewResult result, const char* prefix, VaultReadStatistics* stats,
                                       Decrypt&& decrypt) {
-    const QString archive = FileService::temporaryFileURL(QString::fromLatin1(prefix), QStringLiteral("zip"));
-    try {
-        decrypt(archive);
-        VolumeSidecars sidecars = timedInto(stats ? &stats->catalogSeconds : nullptr,
-                                            [&] { return VolumeSidecarReader::decodeSidecars(archive); });
-        result.manifest = std::move(sidecars.manifest);
-        result.metadata = std::move(sidecars.metadata);
-        result.secureNotes = std::move(sidecars.secureNotes);
-    } catch (...) {
-        FileService::securelyRemoveItem(archive);
-        throw;
-    }
-    result.decryptedArchiveURL = archive;
+    ScopedTemporaryItem archive(FileService::temporaryFileURL(QString::fromLatin1(prefix), QStringLiteral("zip")));
+    decrypt(archive.path());
+    VolumeSidecars sidecars = timedInto(stats ? &stats->catalogSeconds : nullptr,
+                                        [&] { return VolumeSidecarReader::decodeSidecars(archive.path()); });
+    result.manifest = std::move(sidecars.manifest);
+    result.metadata = std::move(sidecars.metadata);
+    result.secureNotes = std::move(sidecars.secureNotes);
+    result.decryptedArchiveURL = archive.release();
     return result;
 }
 

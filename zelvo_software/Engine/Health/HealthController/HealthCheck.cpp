@@ -19,6 +19,7 @@
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
 #include "Models/ArchiveError.h"
+#include "Vault/Packaging/ScopedTemporaryItem.h"
 #include "Vault/VaultHealthCheckResult.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "Vault/Worker/HealthCheckProgressText.h"
@@ -109,7 +110,8 @@ QFuture<HealthController::DecryptedCopy> HealthController::decryptOwnCopy(
             FileService::restrictPermissions(*made.path);
         } catch (...) {
             made.error = std::current_exception();
-            if (made.path) FileService::securelyRemoveItem(*made.path);
+            // A stopped decryption's partial copy is abandoned: its name goes at once, its overwrite is bounded.
+            if (made.path) ScopedTemporaryItem(*made.path).removeNow();
             made.path.reset();
         }
         return made;

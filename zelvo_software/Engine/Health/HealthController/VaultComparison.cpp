@@ -16,8 +16,8 @@
 #include "Engine/RecoveryQueue/RecoveryScopedLocation.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "Engine/VaultPathRules.h"
-#include "FileService/FileService.h"
 #include "Models/RecoverySecretEnvelope.h"
+#include "Vault/Packaging/ScopedTemporaryItem.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
@@ -69,9 +69,10 @@ QCoro::Task<> HealthController::compareVaults(VaultComparisonRequest request) {
         decrypted = result.decryptedArchiveURL;
         if (removeIfOwnerGone(guard, decrypted)) co_return;
         if (decrypted) {
-            // Only the manifest is needed: the plaintext goes at once, whatever comes next.
-            QFuture<void> removing =
-                worker->run(CancellationToken(), [path = *decrypted] { FileService::securelyRemoveItem(path); });
+            // Only the manifest is needed: the plaintext goes at once, whatever comes next. Under the comparison's
+            // token, so that a stop abandons it (here, or below when the removal never started).
+            QFuture<void> removing = worker->run(run->task.token(),
+                                                 [path = *decrypted] { ScopedTemporaryItem(path).removeNow(); });
             co_await removing;
             decrypted.reset();
         }
