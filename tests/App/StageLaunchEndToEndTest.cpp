@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include "FileService/FileService.h"
 #include "Platform/PrivateRuntimeFolder.h"
 #include "Platform/SingleInstanceChannel.h"
+#include "Views/Kit/SecurePasswordField.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/Main/PasswordPromptSheet.h"
 #include "Views/Main/VaultOpeningController.h"
@@ -97,6 +99,9 @@ protected:
         EXPECT_TRUE(image.save(file));
         return file;
     }
+
+    // A later launch's prompt over the wizard an earlier one left open, the window minimised between them.
+    void promptOverTheWizard(const std::function<bool(const QWidget&)>& minimiseWindow);
 
     UpdateCheckerHarness updates;
     std::unique_ptr<ApplicationShell> shell;
@@ -297,6 +302,97 @@ TEST_F(StageLaunchEndToEnd, AHandOverAndTheTrayBringBackAWindowTakenOffTheScreen
     SingleInstanceChannel instance(*socketFolder);
     MainWindow& window = listenAndShow(instance, {});
     handOverAndTrayBringTheWindowBack(*shell, window, vault, [this](const QStringList& a) { launchBeside(a); }, false);
+}
+
+// Keys typed as the user does, through the X server to whichever window has its focus.
+bool typeThroughTheServer(const QString& text) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+    return waitFor([&] { return xdotool.state() == QProcess::NotRunning; }) && xdotool.exitCode() == 0;
+}
+
+bool windowManagerRuns() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    bool found = false;
+    if (atom) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        found = reply && xcb_get_property_value_length(reply) > 0;
+        free(reply);
+    }
+    free(atom);
+    xcb_disconnect(connection);
+    return found;
+}
+
+// openbox on the test's display for as long as it lives: the window manager the user had.
+class Openbox {
+public:
+    Openbox() {
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        m_running = m_process.waitForStarted() && waitFor(windowManagerRuns);
+    }
+    ~Openbox() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10'000)) m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool isRunning() const { return m_running; }
+
+private:
+    QProcess m_process;
+    bool m_running = false;
+};
+
+// Minimised as the user does it, through the window manager.
+bool minimiseThroughTheManager(const QWidget& window) {
+    const int status = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"),
+        QStringLiteral("--sync"), QString::number(window.winId())});
+    return status == 0 && waitFor([&] { return !isOnScreen(window); });
+}
+
+// `nuvra Kasa1.nv foto1.jpg yeşil.png notlar.md`, the prompt cancelled, the wizard the files suggest left
+// open and the window minimised: a further launch with the vault brings the window back with its prompt
+// over the wizard, and the password the user types at once goes into the prompt's field.
+void StageLaunchEndToEnd::promptOverTheWizard(const std::function<bool(const QWidget&)>& minimiseWindow) {
+    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
+    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
+    const QString note = m_folder.filePath(QStringLiteral("notlar.md"));
+    testsupport::writeFile(note, "# Notlar\n");
+    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
+    ASSERT_TRUE(socketFolder);
+    SingleInstanceChannel instance(*socketFolder);
+    MainWindow& window = listenAndShow(instance, {});
+    launchBeside({vault, picture(QStringLiteral("foto1.jpg")), picture(QStringLiteral("yeşil.png")), note});
+    ASSERT_TRUE(waitFor([&] { return visibleWindow<PasswordPromptSheet>() != nullptr; }));
+    window.opening()->cancelPendingArchive();
+    ArchiveSettingsSheet* wizard = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (wizard = visibleWindow<ArchiveSettingsSheet>()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return visibleWindow<PasswordPromptSheet>() == nullptr && isOnScreen(*wizard); }));
+    ASSERT_TRUE(minimiseWindow(window));
+
+    launchBeside({vault});
+    PasswordPromptSheet* prompt = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (prompt = visibleWindow<PasswordPromptSheet>()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return isOnScreen(window) && isOnScreen(*prompt); }));
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == prompt; }));
+    EXPECT_EQ(QApplication::focusWidget(), prompt->passwordField());
+    ASSERT_TRUE(typeThroughTheServer(QStringLiteral("ana")));
+    EXPECT_TRUE(waitFor([&] { return prompt->passwordField()->text() == QLatin1String("ana"); }));
+    window.opening()->cancelPendingArchive();
+    shell->mainWindowParts().handoff()->cancelPackagingSheet();
+}
+
+TEST_F(StageLaunchEndToEnd, APromptOverTheWizardTakesTheKeysTypedAtOnceUnderOpenbox) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        GTEST_SKIP() << "needs xdotool and openbox";
+    Openbox manager;
+    ASSERT_TRUE(manager.isRunning());
+    promptOverTheWizard(minimiseThroughTheManager);
 }
 
 }  // namespace

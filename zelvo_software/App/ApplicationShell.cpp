@@ -61,6 +61,8 @@ void mapAnew(QWidget* window) {
 // A window manager keeps a window's sheets above it. Without one (a bare X server) raising the window
 // alone buries an open sheet, the password prompt among them, under it, out of the user's reach.
 void raiseSheetsOf(QWidget* mainWindow) {
+    QWidget* front = QApplication::activeModalWidget();
+    if (front && ownerDistance(front, mainWindow) == 0) front = nullptr;
     QList<QPair<int, QWidget*>> sheets;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (const int distance = ownerDistance(widget, mainWindow); distance > 0 && widget->isVisible())
@@ -72,10 +74,12 @@ void raiseSheetsOf(QWidget* mainWindow) {
         if (isOffScreen(sheet)) mapAnew(sheet);
         sheet->raise();
     }
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && ownerDistance(modal, mainWindow) > 0) {
-        modal->raise();
-        modal->activateWindow();
+    // A sheet shown again goes in front of the others, and the one in front blocks the rest: the sheet that
+    // was in front (the password prompt over the wizard) comes back there, and takes the keys.
+    if (front) {
+        if (QApplication::activeModalWidget() != front) mapAnew(front);
+        front->raise();
+        front->activateWindow();
     } else {
         mainWindow->activateWindow();
     }

@@ -179,6 +179,14 @@ void PasswordPromptSheet::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void PasswordPromptSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Shown over another sheet of the window (the wizard), it would leave the keys with that sheet, which
+    // it blocks: they would go nowhere. Shown or brought back, it takes them, in its password field.
+    activateWindow();
+    m_password->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void PasswordPromptSheet::submit() {
     if (canUnlock()) emit unlockRequested();
 }
