@@ -23,6 +23,8 @@ packages=(
     # the windows: bundled symbols, the PDF preview, the fixed font of the screenshots, a display for the
     # clipboard, drag and end-to-end tests
     qt6-svg-dev qt6-pdf-dev libwebp-dev fonts-dejavu-core xvfb xdotool xauth
+    # a window manager for the end-to-end test of which window takes the keys
+    openbox
     # the XEmbed tray's tests host a tray of their own on the X display
     libxcb1-dev
     # the launcher entry, MIME type and their databases for the user, and the install test's validator;
