@@ -101,7 +101,7 @@ protected:
     }
 
     // A later launch's prompt over the wizard an earlier one left open, the window minimised between them.
-    void promptOverTheWizard(const std::function<bool(const QWidget&)>& minimiseWindow);
+    void promptOverTheWizard(bool windowTakesFocus);
 
     UpdateCheckerHarness updates;
     std::unique_ptr<ApplicationShell> shell;
@@ -354,10 +354,34 @@ bool minimiseThroughTheManager(const QWidget& window) {
     return status == 0 && waitFor([&] { return !isOnScreen(window); });
 }
 
+// The window whose X input focus it is.
+xcb_window_t inputFocus() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    free(reply);
+    xcb_disconnect(connection);
+    return focus;
+}
+
+// The focus given to the window itself, past the window manager, as openbox gives it for a moment when it
+// maps the window anew while its sheets come back.
+bool focusThroughTheServer(const QWidget& window) {
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                                         QString::number(window.winId())}) == 0;
+}
+
 // `nuvra Kasa1.nv foto1.jpg yeşil.png notlar.md`, the prompt cancelled, the wizard the files suggest left
 // open and the window minimised: a further launch with the vault brings the window back with its prompt
-// over the wizard, and the password the user types at once goes into the prompt's field.
-void StageLaunchEndToEnd::promptOverTheWizard(const std::function<bool(const QWidget&)>& minimiseWindow) {
+// over the wizard, and the password the user types goes into the prompt's field, at once or after the
+// window under it was given the focus.
+void StageLaunchEndToEnd::promptOverTheWizard(bool windowTakesFocus) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        GTEST_SKIP() << "needs xdotool and openbox";
+    Openbox manager;
+    ASSERT_TRUE(manager.isRunning());
     const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
     writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
     const QString note = m_folder.filePath(QStringLiteral("notlar.md"));
@@ -372,7 +396,7 @@ void StageLaunchEndToEnd::promptOverTheWizard(const std::function<bool(const QWi
     ArchiveSettingsSheet* wizard = nullptr;
     ASSERT_TRUE(waitFor([&] { return (wizard = visibleWindow<ArchiveSettingsSheet>()) != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return visibleWindow<PasswordPromptSheet>() == nullptr && isOnScreen(*wizard); }));
-    ASSERT_TRUE(minimiseWindow(window));
+    ASSERT_TRUE(minimiseThroughTheManager(window));
 
     launchBeside({vault});
     PasswordPromptSheet* prompt = nullptr;
@@ -380,6 +404,11 @@ void StageLaunchEndToEnd::promptOverTheWizard(const std::function<bool(const QWi
     ASSERT_TRUE(waitFor([&] { return isOnScreen(window) && isOnScreen(*prompt); }));
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == prompt; }));
     EXPECT_EQ(QApplication::focusWidget(), prompt->passwordField());
+    if (windowTakesFocus) {
+        // The window the prompt blocks takes nothing: the prompt in front takes the focus back.
+        ASSERT_TRUE(focusThroughTheServer(window));
+        EXPECT_TRUE(waitFor([&] { return inputFocus() == prompt->winId(); }));
+    }
     ASSERT_TRUE(typeThroughTheServer(QStringLiteral("ana")));
     EXPECT_TRUE(waitFor([&] { return prompt->passwordField()->text() == QLatin1String("ana"); }));
     window.opening()->cancelPendingArchive();
@@ -387,12 +416,11 @@ void StageLaunchEndToEnd::promptOverTheWizard(const std::function<bool(const QWi
 }
 
 TEST_F(StageLaunchEndToEnd, APromptOverTheWizardTakesTheKeysTypedAtOnceUnderOpenbox) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-        GTEST_SKIP() << "needs xdotool and openbox";
-    Openbox manager;
-    ASSERT_TRUE(manager.isRunning());
-    promptOverTheWizard(minimiseThroughTheManager);
+    promptOverTheWizard(false);
+}
+
+TEST_F(StageLaunchEndToEnd, APromptOverTheWizardTakesTheFocusBackFromTheWindowUnderItUnderOpenbox) {
+    promptOverTheWizard(true);
 }
 
 }  // namespace

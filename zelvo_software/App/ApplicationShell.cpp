@@ -85,6 +85,19 @@ void raiseSheetsOf(QWidget* mainWindow) {
     }
 }
 
+// Given the focus while a sheet of its is in front (openbox focuses a window it maps anew as the sheets come
+// back), the window or a sheet under the front one would keep the keys, which Qt drops for a blocked window;
+// Qt hands such a focus on to the blocked main window, never to the sheet. The sheet in front takes it.
+void giveFocusToFrontSheet(QWidget* mainWindow, const QWindow* focused) {
+    QWidget* front = QApplication::activeModalWidget();
+    if (!focused || !front || front->windowHandle() == focused || ownerDistance(front, mainWindow) == 0) return;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == focused && (widget == mainWindow || ownerDistance(widget, mainWindow) > 0)) {
+            front->activateWindow();
+            return;
+        }
+}
+
 }  // namespace
 
 ApplicationShell::Options ApplicationShell::defaultOptions(SettingsStore& settings) {
@@ -145,6 +158,8 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
         m_mainWindow->installEventFilter(this);
     }
     followTray();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this](const QWindow* focused) { giveFocusToFrontSheet(m_mainWindow.get(), focused); });
 }
 
 ApplicationShell::~ApplicationShell() {
