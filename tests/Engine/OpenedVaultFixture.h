@@ -11,13 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <future>
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
+#include "support/WorkerGate.h"
 #include "Vault/Crypto/CryptoService.h"
 #include "Vault/VaultAccessContext.h"
 #include "Vault/VaultTestSupport.h"
@@ -98,26 +98,7 @@ protected:
         return QDir(FileService::temporaryRoot()).entryList({"preview-materialized-*"}, QDir::Files);
     }
 
-    // Holds the verification worker until released (or until the gate goes out of scope).
-    class WorkerGate {
-    public:
-        explicit WorkerGate(ArchiveBackgroundWorker& worker) {
-            std::shared_future<void> opened = m_open.get_future().share();
-            m_held = worker.run(CancellationToken(), [opened] { opened.wait(); });
-        }
-        ~WorkerGate() { release(); }
-        void release() {
-            if (m_released) return;
-            m_released = true;
-            m_open.set_value();
-            m_held.waitForFinished();
-        }
-
-    private:
-        std::promise<void> m_open;
-        QFuture<void> m_held;
-        bool m_released = false;
-    };
+    using WorkerGate = testing::WorkerGate;
 
     // Blocks, without running the event loop, until every job queued so far on `worker` has run.
     static void drain(ArchiveBackgroundWorker& worker) {

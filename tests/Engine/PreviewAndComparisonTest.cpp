@@ -18,6 +18,7 @@
 #include "Models/ComparisonRecoveryPayload.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/FileEvents.h"
+#include "support/WorkerGate.h"
 #include "support/RecoveryControllerTestPeer.h"
 
 namespace nuvra {
@@ -28,22 +29,6 @@ using testing::secret;
 
 constexpr qint64 kGalleryLimit = 16'777'216;
 
-// Holds a worker busy until it goes out of scope, so a job queued behind it starts only then.
-class ComparisonWorkerHold {
-public:
-    explicit ComparisonWorkerHold(ArchiveBackgroundWorker& worker) {
-        std::shared_future<void> opened = m_open.get_future().share();
-        m_held = worker.run(CancellationToken(), [opened] { opened.wait(); });
-    }
-    ~ComparisonWorkerHold() {
-        m_open.set_value();
-        m_held.waitForFinished();
-    }
-
-private:
-    std::promise<void> m_open;
-    QFuture<void> m_held;
-};
 
 class PreviewAndComparisonTest : public testing::OpeningFixture {
 protected:
@@ -373,7 +358,7 @@ TEST_F(PreviewAndComparisonTest, EveryFailedComparisonQueuesItsRetry) {
         engine.operations().dismissAlert();
         std::optional<QCoro::Task<>> comparing;
         {
-            ComparisonWorkerHold hold(engine.workers().background());
+            testing::WorkerGate hold(engine.workers().background());
             comparing.emplace(engine.health().compareVaults({row.vault, secret(QStringLiteral("ana şifre")), std::nullopt}));
             if (row.cancel) engine.closing().cancelCurrentOperation();
         }

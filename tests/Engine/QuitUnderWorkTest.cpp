@@ -5,12 +5,11 @@
 #include <QCoroTask>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <functional>
 
 #include "Engine/Health/HealthController.h"
 #include "Engine/Health/VaultComparisonRequest.h"
-#include "Engine/OpeningFixture.h"
+#include "Engine/LargeVaultFixture.h"
 #include "Engine/Session/VaultClosing.h"
 #include "support/TestFiles.h"
 
@@ -22,33 +21,8 @@ constexpr qint64 kLargeBytes = 384LL << 20;
 // What the quit may take, from the call to the engine gone, under the sanitizers.
 constexpr qint64 kExitBoundMs = 1500;
 
-class QuitUnderWorkTest : public testing::OpeningFixture {
+class QuitUnderWorkTest : public testing::LargeVaultFixture {
 protected:
-    static void SetUpTestSuite() { s_scratch = std::make_unique<QTemporaryDir>(); }
-    static void TearDownTestSuite() { s_scratch.reset(); }
-
-    // One vault of a large incompressible file and a small one, packed once for every case.
-    QString largeVault() {
-        const QString vault = s_scratch->filePath(QStringLiteral("Büyük.nv"));
-        if (QFileInfo::exists(vault)) return vault;
-        const QString root = s_scratch->filePath(QStringLiteral("Kaynak"));
-        EXPECT_TRUE(QDir().mkpath(root));
-        QFile large(root + QStringLiteral("/büyük.bin"));
-        EXPECT_TRUE(large.open(QIODevice::WriteOnly));
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 written = 0; written < kLargeBytes; written += block.size()) {
-            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-            large.write(block);
-        }
-        large.close();
-        testsupport::writeFile(root + QStringLiteral("/not.txt"), "küçük metin\n");
-        SingleVaultPackagingRequest r = request(QStringLiteral("Büyük.nv"), {root});
-        r.destinationURL = vault;
-        r.compression = CompressionLevel::fast;
-        pack(r);
-        return vault;
-    }
-
     static std::optional<ArchiveItem> itemNamed(ArchiveEngine& engine, const QString& name) {
         for (const ArchiveItem& item : engine.openVault().previewItems())
             if (item.name == name) return item;
@@ -74,16 +48,15 @@ protected:
         return largest;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> s_scratch;
 };
 
 // Each road runs until a decrypted file of it is well under way (or, for a comparison, until the second vault's
 // copy is whole and being removed), then the application quits as it does: the quit's clean-up, then the engine.
 TEST_F(QuitUnderWorkTest, EveryRoadLetsGoOfItsDecryptedFilesAndEndsSoon) {
-    const QString vault = largeVault();
+    const QString vault = largeVault(kLargeBytes);
     ASSERT_TRUE(QFileInfo::exists(vault));
-    const QString bareVault = s_scratch->filePath(QStringLiteral("Büyük.nv.bare.nv"));
-    if (!QFileInfo::exists(bareVault)) ASSERT_EQ(withoutCatalog(vault), bareVault);
+    const QString bareVault = largeVaultWithoutCatalog(vault);
+    ASSERT_TRUE(QFileInfo::exists(bareVault));
     const QString destination = QDir(folder()).filePath(QStringLiteral("hedef"));
     struct Case {
         const char* name;

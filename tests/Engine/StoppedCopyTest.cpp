@@ -9,17 +9,16 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <functional>
-#include <future>
 
 #include "Engine/Health/HealthController.h"
 #include "Engine/Health/VaultComparisonRequest.h"
-#include "Engine/OpeningFixture.h"
+#include "Engine/LargeVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/VaultClosing.h"
 #include "FileService/Files/UniqueFd.h"
 #include "support/FileEvents.h"
+#include "support/WorkerGate.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {
@@ -30,53 +29,9 @@ using testsupport::FileEvents;
 // Large enough that its decryption is still writing when the test stops it.
 constexpr qint64 kLargeBytes = 256LL << 20;
 
-// Holds a worker busy until released, so a job queued behind it starts only then.
-class WorkerHold {
-public:
-    explicit WorkerHold(ArchiveBackgroundWorker& worker) {
-        std::shared_future<void> opened = m_open.get_future().share();
-        m_held = worker.run(CancellationToken(), [opened] { opened.wait(); });
-    }
-    ~WorkerHold() { release(); }
-    void release() {
-        if (std::exchange(m_released, true)) return;
-        m_open.set_value();
-        m_held.waitForFinished();
-    }
 
-private:
-    std::promise<void> m_open;
-    QFuture<void> m_held;
-    bool m_released = false;
-};
-
-class StoppedCopyTest : public testing::OpeningFixture {
+class StoppedCopyTest : public testing::LargeVaultFixture {
 protected:
-    static void SetUpTestSuite() { s_scratch = std::make_unique<QTemporaryDir>(); }
-    static void TearDownTestSuite() { s_scratch.reset(); }
-
-    // A vault of one large incompressible file and a small one, packed once for the suite.
-    QString largeVault() {
-        const QString vault = s_scratch->filePath(QStringLiteral("Büyük.nv"));
-        if (QFileInfo::exists(vault)) return vault;
-        const QString root = s_scratch->filePath(QStringLiteral("Kaynak"));
-        EXPECT_TRUE(QDir().mkpath(root));
-        QFile large(root + QStringLiteral("/büyük.bin"));
-        EXPECT_TRUE(large.open(QIODevice::WriteOnly));
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 written = 0; written < kLargeBytes; written += block.size()) {
-            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-            large.write(block);
-        }
-        large.close();
-        testsupport::writeFile(root + QStringLiteral("/not.txt"), "küçük metin\n");
-        SingleVaultPackagingRequest r = request(QStringLiteral("Büyük.nv"), {root});
-        r.destinationURL = vault;
-        r.compression = CompressionLevel::fast;
-        pack(r);
-        return vault;
-    }
-
     // The largest plain file of the temporary root that was not there `before`; empty while there is none.
     static QString newTemporaryFile(const QStringList& before) {
         QString largest;
@@ -95,7 +50,6 @@ protected:
         engine.workers().background().run(CancellationToken(), [] {}).waitForFinished();
     }
 
-    static inline std::unique_ptr<QTemporaryDir> s_scratch;
 };
 
 const auto wrapped = [](auto task) -> QCoro::Task<> { co_await task; };
@@ -103,10 +57,10 @@ const auto wrapped = [](auto task) -> QCoro::Task<> { co_await task; };
 // Cancelled while the copy is being written: the decryption ends, and its partial copy goes as a stop's, its
 // name first and then its overwrite (a write after the unlink; a plain removal writes only before it).
 TEST_F(StoppedCopyTest, ACopyCancelledWhileDecryptedLosesItsNameBeforeItsOverwrite) {
-    const QString vault = largeVault();
+    const QString vault = largeVault(kLargeBytes);
     ASSERT_TRUE(QFileInfo::exists(vault));
-    const QString bareVault = s_scratch->filePath(QStringLiteral("Büyük.nv.bare.nv"));
-    if (!QFileInfo::exists(bareVault)) ASSERT_EQ(withoutCatalog(vault), bareVault);
+    const QString bareVault = largeVaultWithoutCatalog(vault);
+    ASSERT_TRUE(QFileInfo::exists(bareVault));
     struct Case {
         const char* name;
         std::function<QCoro::Task<>(ArchiveEngine&)> start;
@@ -189,7 +143,7 @@ TEST_F(StoppedCopyTest, AComparisonCancelledBeforeItRemovesTheSecondVaultsCopyAb
     FileEvents events;
     ASSERT_GE(events.watch(copy, IN_MODIFY | IN_ATTRIB), 0);
     {
-        WorkerHold hold(worker);
+        testing::WorkerGate hold(worker);
         QTest::qWait(300);  // the flow resumes and queues the copy's removal behind the hold
         ASSERT_TRUE(QFileInfo::exists(copy));
         engine.closing().cancelCurrentOperation();

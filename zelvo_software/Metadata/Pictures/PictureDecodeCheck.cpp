@@ -11,6 +11,7 @@
 
 #include "Metadata/Pictures/PictureLimits.h"
 #include "Metadata/Pictures/PictureSize.h"
+#include "Metadata/Pictures/PngMemoryInput.h"
 
 namespace nuvra::pictures {
 namespace {
@@ -52,23 +53,6 @@ DecodeCheck checkJpeg(Bytes source) {
 
 // --- PNG ---
 
-// libpng reports errors with longjmp: the calls that may raise one run in frames of plain data, and its
-// messages (which can carry the file's content) stay quiet.
-[[noreturn]] void checkedPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void checkedPngWarning(png_structp, png_const_charp) {}
-
-struct CheckedPngInput {
-    Bytes bytes;
-    size_t at = 0;
-};
-
-void readCheckedPng(png_structp png, png_bytep into, size_t size) {
-    auto* input = static_cast<CheckedPngInput*>(png_get_io_ptr(png));
-    if (size > input->bytes.size() - input->at) png_error(png, "truncated");
-    std::memcpy(into, input->bytes.data() + input->at, size);
-    input->at += size;
-}
-
 // The header, with the row layout the reading will use; false when it does not read.
 bool readCheckedPngHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height, int* passes) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -88,7 +72,7 @@ bool readCheckedPngRows(png_structp png, png_bytep row, png_uint_32 rows) {
 }
 
 DecodeCheck checkPng(Bytes source) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &checkedPngError, &checkedPngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &quietPngError, &quietPngWarning);
     if (!png) throw std::bad_alloc();
     png_infop info = png_create_info_struct(png);
     struct Release {
@@ -97,8 +81,8 @@ DecodeCheck checkPng(Bytes source) {
         ~Release() { png_destroy_read_struct(png, info, nullptr); }
     } release{&png, &info};
     if (!info) throw std::bad_alloc();
-    CheckedPngInput input{source};
-    png_set_read_fn(png, &input, &readCheckedPng);
+    PngMemoryInput input{source};
+    png_set_read_fn(png, &input, &readPngMemory);
     png_uint_32 width = 0, height = 0;
     int passes = 1;
     if (!readCheckedPngHeader(png, info, &width, &height, &passes)) return DecodeCheck::broken;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Metadata/Pictures/PictureLimits.h"
+#include "Metadata/Pictures/PngMemoryInput.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra::pictures {
@@ -15,24 +16,6 @@ namespace {
 [[noreturn]] void failPngCodec() { throw ArchiveError(ArchiveError::metadataSanitizationFailed); }
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-
-// libpng reports its errors with longjmp. Every call that may raise one runs in a function whose frame
-// holds plain data only, so that the jump skips no destructor. Its messages stay quiet: they can carry the
-// file's content.
-[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void quietWarning(png_structp, png_const_charp) {}
-
-struct MemoryInput {
-    Bytes bytes;
-    size_t at = 0;
-};
-
-void readMemory(png_structp png, png_bytep into, size_t size) {
-    auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
-    if (size > input->bytes.size() - input->at) png_error(png, "truncated");
-    std::memcpy(into, input->bytes.data() + input->at, size);
-    input->at += size;
-}
 
 void writeMemory(png_structp png, png_bytep data, size_t size) {
     auto* output = static_cast<QByteArray*>(png_get_io_ptr(png));
@@ -124,7 +107,7 @@ std::vector<png_bytep> rowPointers(const PixelBuffer& pixels) {
 }  // namespace
 
 PixelBuffer decodePng(Bytes source) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &quietError, &quietWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &quietPngError, &quietPngWarning);
     if (!png) throw std::bad_alloc();
     png_infop info = png_create_info_struct(png);
     struct Release {
@@ -133,8 +116,8 @@ PixelBuffer decodePng(Bytes source) {
         ~Release() { png_destroy_read_struct(png, info, nullptr); }
     } release{&png, &info};
     if (!info) throw std::bad_alloc();
-    MemoryInput input{source};
-    png_set_read_fn(png, &input, &readMemory);
+    PngMemoryInput input{source};
+    png_set_read_fn(png, &input, &readPngMemory);
 
     ReadShape shape;
     if (!readHeader(png, info, &shape)) failPngCodec();
@@ -156,7 +139,7 @@ QByteArray encodePng(const PixelBuffer& pixels) {
     if (pixels.bitsPerSample != 8 && pixels.bitsPerSample != 16) failPngCodec();
     const ReadShape shape{png_uint_32(pixels.width),  png_uint_32(pixels.height), pixels.bitsPerSample,
                           colorTypeOf(pixels.layout), pixels.channels(),          pixels.rowBytes()};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &quietError, &quietWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &quietPngError, &quietPngWarning);
     if (!png) throw std::bad_alloc();
     png_infop info = png_create_info_struct(png);
     struct Release {
