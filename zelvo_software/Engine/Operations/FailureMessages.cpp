@@ -1,5 +1,7 @@
 #include "Engine/Operations/FailureMessages.h"
 
+#include "Engine/Operations/PlaceFailureMessages.h"
+
 #include <QLocale>
 #include <cerrno>
 #include <array>
@@ -17,7 +19,6 @@
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/KeyDerivation.h"
 #include "Vault/Packaging/CarrierPicture.h"
-#include "Vault/Reading/ExportOutput.h"
 #include "Vault/Reading/VolumeDecryptor.h"
 
 namespace nuvra {
@@ -32,14 +33,6 @@ bool containsAny(const QString& text, std::initializer_list<const char*> keyword
         if (folded.contains(turkish.toLower(QString::fromUtf8(keyword)))) return true;
     }
     return false;
-}
-
-// A path as a person can read it: control characters (a NUL in a hostile name) shown as U+FFFD.
-QString readablePath(const QString& path) {
-    QString text = path;
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
-    return text;
 }
 
 // Keywords shared by the title table and the context tests.
@@ -172,19 +165,6 @@ QString unsupportedSourceMessage() {
                                         localized(kCreationFailed.suggestion));
 }
 
-// A destination folder that cannot be made because of an item on its way (`error`'s text is its path).
-QString unusableDestinationMessage(const SystemError& error) {
-    const QString obstacle = readablePath(error.text());
-    if (error.code() == DestinationFolder::danglingLink)
-        return FailureMessages::joinMessage(
-            localizedFormat("Hedef klasör oluşturulamıyor: yolundaki %@ var olmayan bir konumu gösteren bir bağlantı.",
-                            obstacle),
-            localized("Bağlantıyı düzeltin veya var olan bir klasörün içinde bir hedef seçin."));
-    return FailureMessages::joinMessage(
-        localizedFormat("Hedef klasör oluşturulamıyor: yolundaki %@ bir dosya, klasör değil.", obstacle),
-        localized("Var olan bir klasörün içinde bir hedef seçin."));
-}
-
 // A source whose path inside the vault would be deeper or longer than a vault path may be.
 QString pathTooDeepMessage() {
     const auto depth = qint64(ArchivePaths::maximumComponents);
@@ -246,12 +226,14 @@ QString namingItem(const QString& message, const std::optional<QString>& item) {
     const QString separator = QStringLiteral("\n\n");
     const qsizetype advice = message.indexOf(separator);
     const QString head = advice < 0 ? message : message.left(advice);
-    const QString named = localizedFormat("%@\nÖğe: %@", head, readablePath(*item));
+    const QString named = localizedFormat("%@\nÖğe: %@", head, PlaceFailureMessages::readablePath(*item));
     return advice < 0 ? named : named + message.mid(advice);
 }
 
 QString messageOf(const std::exception& error, const QString& context) {
     const std::optional<QString> item = failedItemPath(error);
+    if (const auto* unsupported = dynamic_cast<const UnsupportedSourceItem*>(&error))
+        return PlaceFailureMessages::unsupportedItem(unsupported->kind());
     if (const auto* archive = dynamic_cast<const ArchiveError*>(&error))
         return archiveErrorMessage(*archive, context, item);
     if (dynamic_cast<const TaskCancelled*>(&error)) return joined(kCancelled);
@@ -272,9 +254,11 @@ QString messageOf(const std::exception& error, const QString& context) {
                 localized(system->code() == KeyDerivation::emptyKeyfileCode ? kEmptyKeyfileSuggestion
                                                                             : kOpeningFailed.suggestion));
         if (system->domain() == QLatin1String(TemporaryRoot::notPrivateDomain)) return joined(kTemporaryNotPrivate);
-        if (system->domain() == QLatin1String(ExportOutput::missingDestinationDomain))
+        if (system->domain() == QLatin1String(TemporaryRoot::unusableDomain))
+            return PlaceFailureMessages::unusableTemporaryFolder(system->code());
+        if (system->domain() == QLatin1String(DestinationFolder::missingDomain))
             return joined(kMissingDestination);
-        if (system->domain() == QLatin1String(DestinationFolder::errorDomain)) return unusableDestinationMessage(*system);
+        if (system->domain() == QLatin1String(DestinationFolder::errorDomain)) return PlaceFailureMessages::unusableDestination(*system);
         if (isPosixDomain(system->domain()) && system->code() == ENOSPC && isTemporaryItem(item))
             return joined(kTemporaryNoSpace);
         // A refused carrier picture says why in its own text.

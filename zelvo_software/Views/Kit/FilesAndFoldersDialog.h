@@ -25,6 +25,8 @@ public:
 
 private:
     QStringList selectedPaths() const;
+    // The names typed in the name field, absolute: each "quoted" one, or the whole text when none is quoted.
+    QStringList typedPaths() const;
     void allowAcceptingSelection();
 
     QStringList m_chosen;
