@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -159,7 +160,10 @@ TEST_F(FilesAndFoldersDialogTest, EveryTypedNameIsTakenOrNamedAsMissing) {
         dialog->show();
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(field, nullptr);
+        // Typed as a person types: into the focused field of the active panel, which the panel leaves as it is.
+        QApplication::setActiveWindow(dialog);
         field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
         field->insert(c.typed);
         QTest::keyClick(field, Qt::Key_Return);
         if (!c.chosen.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 #include "Core/Localization.h"
 #include "Views/Kit/QtFilePanels.h"
@@ -71,15 +72,20 @@ void FilesAndFoldersDialog::allowAcceptingSelection() {
 void FilesAndFoldersDialog::accept() {
     // Return in the name field is about the typed name or path, even where the field's completion has
     // selected in the list what the text names: that selection is not the person's choice.
-    const bool typed = sender() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    // Return also reaches here a second time through the default button: names the selection does not hold
+    // are typed too.
+    const QStringList names = typedPaths();
+    const QStringList selection = selectedPaths();
+    const bool typed = sender() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) ||
+                       std::any_of(names.begin(), names.end(), [&](const QString& name) { return !selection.contains(name); });
     if (typed) {
-        const QStringList names = typedPaths();
+        if (m_missingAlert) return;  // the typed names are being answered already
         QStringList missing;
         for (const QString& path : names)
             if (!QFileInfo::exists(path)) missing.append(QFileInfo(path).fileName());
         if (!missing.isEmpty()) {
-            presentAlertSheet(this, windowTitle(),
-                              localizedFormat("Yazılan şu adlar bu klasörde bulunamadı: %@", missing.join(u", ")));
+            m_missingAlert = presentAlertSheet(
+                this, windowTitle(), localizedFormat("Yazılan şu adlar bu klasörde bulunamadı: %@", missing.join(u", ")));
             return;
         }
         // Several names are taken together, files and folders alike; the panel enters one folder typed alone.
@@ -89,7 +95,7 @@ void FilesAndFoldersDialog::accept() {
             return;
         }
     }
-    const QStringList paths = typed ? QStringList() : selectedPaths();
+    const QStringList paths = typed ? QStringList() : selection;
     if (paths.isEmpty()) {
         // The panel's own handling: a typed folder is entered, typed files are taken (done() keeps them).
         m_chosen.clear();

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStringList>
 
 namespace nuvra {
@@ -30,6 +31,7 @@ private:
     void allowAcceptingSelection();
 
     QStringList m_chosen;
+    QPointer<QDialog> m_missingAlert;
 };
 
 }  // namespace nuvra
