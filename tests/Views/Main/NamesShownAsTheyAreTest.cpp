@@ -8,8 +8,7 @@
 #include "Views/Info/ArchiveInfoView.h"
 #include "Views/Info/FileInfoView.h"
 #include "Views/Kit/ElidedLabel.h"
-#include "Views/Main/MainWindowAssembly.h"
-#include "Views/Main/MainWindowFixture.h"
+#include "Views/Main/MainWindowAssemblyFixture.h"
 #include "Views/Main/PasswordPromptSheet.h"
 #include "Views/Main/PasswordPromptState.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
@@ -41,23 +40,14 @@ const QString kVaultName = QStringLiteral("<b>Kasa<img src=probe-item.png>.nv");
 const QString kHint = QStringLiteral("<b>ipucu &amp;");
 const QString kWarning = QStringLiteral("<img src=probe-item.png> kasası <b>bozuk</b>");
 
-class NamesShownAsTheyAreTest : public testing::MainWindowFixture {
-protected:
-    static void settle() {
-        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-    }
-};
+class NamesShownAsTheyAreTest : public testing::MainWindowAssemblyFixture {};
 
 // The open vault's window: the sidebar's tree, the list, the crumbs deep in a folder, the vault's name,
 // its hint on the toolbar and its warning.
 TEST_F(NamesShownAsTheyAreTest, TheOpenVaultsWindow) {
-    MainWindow& w = makeWindow();
     store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
-    MainWindowAssembly::Seams seams;
-    seams.services.fileDialogs = &dialogs;
-    seams.versionText = [] { return QStringLiteral("Sürüm 1.0 (Derleme 1)"); };
-    seams.showSettings = [] {};
-    new MainWindowAssembly(w, engine(), store(), std::move(seams));  // owned by the window
+    assemble();
+    MainWindow& w = *window;
     OpenVaultController& vault = engine().openVault();
     const QString inner = kFolder + u'/' + kInner;
 
