@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTextDocument>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 

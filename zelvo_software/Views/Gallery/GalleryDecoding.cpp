@@ -1,6 +1,7 @@
 #include "Views/Gallery/GalleryDecoding.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "Core/Localization.h"
 #include "Engine/OpenVault/OpenVaultController.h"
