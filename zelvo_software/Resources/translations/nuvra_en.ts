@@ -323,6 +323,10 @@ Item: %@</translation>
             <translation>%lld / %lld</translation>
         </message>
         <message>
+            <source>(Önizleme kısaltıldı.)</source>
+            <translation>(Preview shortened.)</translation>
+        </message>
+        <message>
             <source>- %@ (eski: %@)</source>
             <translation>- %@ (old: %@)</translation>
         </message>
