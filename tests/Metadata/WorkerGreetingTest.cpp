@@ -158,8 +158,8 @@ TEST_F(WorkerGreetingTest, AMissingReaderIsTheCauseGivenInEveryModeAndNoFileIsBl
         VaultWriteStatistics statistics;
         QFuture<QString> written =
             worker.run(CancellationToken(), [&] { return worker.writeVault(request, &statistics); });
-        written.waitForFinished();
         if (m.mode == MetadataProtectionMode::standard) {
+            written.waitForFinished();
             EXPECT_EQ(statistics.unstartedReader, program);
             EXPECT_EQ(statistics.keptWithMetadata, QStringList({"Staged/photo.png", "Staged/report.pdf"}));
             continue;
