@@ -135,7 +135,10 @@ TEST_F(NuvraBenchMetadataTest, AMissingReaderIsSaidOnceInTheUsersLanguage) {
     const BenchRun audit = bench({"audit", m_folder, "--metadata-protection", "Dengeli"}, {}, moved);
     ASSERT_EQ(audit.exitCode, 0) << audit.err.toStdString();
     const auto audited = nlohmann::json::parse(audit.out.toStdString());
-    if (!audited.contains("notice")) GTEST_SKIP() << "the reading programs are installed here";
+    ASSERT_EQ(audited["report"]["entries"].size(), 2u);
+    if (audited["report"]["entries"][1]["detectedTags"] != nlohmann::json::array({"Üst Veri Denetlenemedi"}))
+        GTEST_SKIP() << "the reading programs are installed here";
+    ASSERT_TRUE(audited.contains("notice")) << audit.out.toStdString();
     const QString notice = QString::fromStdString(audited["notice"]);
     const QRegularExpressionMatch said =
         QRegularExpression("^Dosyaları okuyan program başlatılamadı \\((/.+/nuvra-scrub-worker)\\); resim, PDF ve "
