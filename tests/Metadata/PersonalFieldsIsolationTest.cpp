@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "Metadata/HostilePdfs.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
@@ -50,18 +53,43 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::Append));
         out.write(tail);
     }
+
+    struct Sample {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    // Makes each sample, then checks it in both active modes through a child and in this process, which must
+    // give the same entry; `check` goes on from there.
+    using Check = std::function<void(const IsolatedMetadataSanitizer& isolated, const QString& file,
+                                     const std::optional<MetadataAuditEntry>& entry, MetadataProtectionMode mode)>;
+    void checkEach(const std::vector<Sample>& samples, const Check& check) {
+        const IsolatedMetadataSanitizer isolated(oneChild());
+        const MetadataSanitizer inProcess;
+        for (const Sample& sample : samples) {
+            SCOPED_TRACE(sample.name);
+            const QString file = path(QLatin1String(sample.name));
+            sample.make(file);
+            for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
+                SCOPED_TRACE(int(mode));
+                const auto entry = isolated.auditEntry(file, QLatin1String(sample.name), mode);
+                EXPECT_TRUE(entry.has_value()) << "listed as clean";
+                EXPECT_EQ(entry, inProcess.auditEntry(file, QLatin1String(sample.name), mode));
+                EXPECT_TRUE(isolated.carriesMetadata(file, mode));
+                check(isolated, file, entry, mode);
+            }
+        }
+    }
+
+    static std::shared_ptr<ScrubWorkerPool> oneChild() {
+        ScrubWorkerSettings settings;
+        settings.program = ScrubWorkerProgram::path();
+        settings.childCount = 1;
+        return std::make_shared<ScrubWorkerPool>(settings);
+    }
 };
 
 TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
-    ScrubWorkerSettings settings;
-    settings.program = ScrubWorkerProgram::path();
-    settings.childCount = 1;
-    const IsolatedMetadataSanitizer isolated(std::make_shared<ScrubWorkerPool>(settings));
-    const MetadataSanitizer inProcess;
-    const struct {
-        const char* name;
-        std::function<void(const QString&)> make;
-    } cases[] = {
+    const std::vector<Sample> samples = {
         {"windows.jpg",
          [&](const QString& file) {
              test::makePlainPicture(path("plain.jpg"));
@@ -144,66 +172,40 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
              ziptest::writeZipItems(file, items);
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = path(QLatin1String(c.name));
-        c.make(file);
-        for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
-            SCOPED_TRACE(int(mode));
-            const auto entry = isolated.auditEntry(file, QLatin1String(c.name), mode);
-            EXPECT_TRUE(entry.has_value()) << "listed as clean";
-            EXPECT_EQ(entry, inProcess.auditEntry(file, QLatin1String(c.name), mode));
-            EXPECT_TRUE(isolated.carriesMetadata(file, mode));
-
-            const QString copy = rootPath() + QStringLiteral("/copy-") + QLatin1String(c.name);
-            ASSERT_TRUE(isolated.sanitizeMetadata(file, copy, mode));
-            const QByteArray bytes = readable(copy);
-            EXPECT_FALSE(bytes.isEmpty());
-            EXPECT_FALSE(bytes.contains(kOwner)) << "the copy still holds it";
-            EXPECT_FALSE(bytes.contains(kOwnerInUcs2)) << "the copy still holds it in UCS-2";
-            const QStringList left = labelsOf(copy);
-            EXPECT_TRUE(left.isEmpty()) << left.join(u',').toStdString();
-            QFile::remove(copy);
-        }
-    }
+    checkEach(samples, [&](const IsolatedMetadataSanitizer& isolated, const QString& file,
+                           const std::optional<MetadataAuditEntry>&, MetadataProtectionMode mode) {
+        const QString copy = rootPath() + QStringLiteral("/copy-") + QFileInfo(file).fileName();
+        ASSERT_TRUE(isolated.sanitizeMetadata(file, copy, mode));
+        const QByteArray bytes = readable(copy);
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_FALSE(bytes.contains(kOwner)) << "the copy still holds it";
+        EXPECT_FALSE(bytes.contains(kOwnerInUcs2)) << "the copy still holds it in UCS-2";
+        const QStringList left = labelsOf(copy);
+        EXPECT_TRUE(left.isEmpty()) << left.join(u',').toStdString();
+        QFile::remove(copy);
+    });
 }
 
 // A dictionary qpdf reads as null past its depth, a part only a streaming reader finds: the rewrite would
 // drop them unread, so the child and this process call them unchecked alike, and neither cleans the file.
 TEST_F(PersonalFieldsIsolationTest, WhatTheReaderCannotReadWholeIsUncheckedInTheChild) {
-    ScrubWorkerSettings settings;
-    settings.program = ScrubWorkerProgram::path();
-    settings.childCount = 1;
-    const IsolatedMetadataSanitizer isolated(std::make_shared<ScrubWorkerPool>(settings));
-    const MetadataSanitizer inProcess;
-    const QString unchecked = QStringLiteral("Üst Veri Denetlenemedi");
-    const struct {
-        const char* name;
-        std::function<void(const QString&)> make;
-    } cases[] = {
-        {"deeply-nested-information.pdf", [](const QString& file) { metadatatest::writePdfWithDeepInfo(file, 400'000); }},
+    const std::vector<Sample> samples = {
+        {"deeply-nested-information.pdf",
+         [](const QString& file) { metadatatest::writePdfWithDeepInfo(file, 400'000); }},
         {"unlisted-core-properties.docx",
          [](const QString& file) {
              metadatatest::writePackageWithUnlistedPart(file, {}, QStringLiteral("docProps/core.xml"));
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = path(QLatin1String(c.name));
-        c.make(file);
-        for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
-            SCOPED_TRACE(int(mode));
-            const auto entry = isolated.auditEntry(file, QLatin1String(c.name), mode);
-            ASSERT_TRUE(entry.has_value()) << "listed as clean";
-            EXPECT_EQ(entry->detectedTags, std::vector<QString>{unchecked});
-            EXPECT_EQ(entry, inProcess.auditEntry(file, QLatin1String(c.name), mode));
-            EXPECT_TRUE(isolated.carriesMetadata(file, mode));
-            const QString copy = rootPath() + QStringLiteral("/copy-") + QLatin1String(c.name);
-            EXPECT_EQ(archiveErrorOf([&] { isolated.sanitizeMetadata(file, copy, mode); }),
-                      ArchiveError::metadataSanitizationFailed);
-            EXPECT_FALSE(QFile::exists(copy));
-        }
-    }
+    checkEach(samples, [&](const IsolatedMetadataSanitizer& isolated, const QString& file,
+                           const std::optional<MetadataAuditEntry>& entry, MetadataProtectionMode mode) {
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->detectedTags, std::vector<QString>{QStringLiteral("Üst Veri Denetlenemedi")});
+        const QString copy = rootPath() + QStringLiteral("/copy-") + QFileInfo(file).fileName();
+        EXPECT_EQ(archiveErrorOf([&] { isolated.sanitizeMetadata(file, copy, mode); }),
+                  ArchiveError::metadataSanitizationFailed);
+        EXPECT_FALSE(QFile::exists(copy));
+    });
 }
 
 }  // namespace

@@ -47,15 +47,20 @@ protected:
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return program;
     }
+    // A folder of a picture and a titled document, which only a child reads.
+    QString stagedFiles() const {
+        const QString staged = scratch() + QStringLiteral("/Staged");
+        QDir().mkpath(staged);
+        test::makePlainPicture(staged + QStringLiteral("/photo.png"));
+        metadatatest::PdfSample sample;
+        sample.info = {{"/Title", "(Gizli Rapor)"}};
+        metadatatest::writePdf(staged + QStringLiteral("/report.pdf"), sample);
+        return staged;
+    }
 };
 
 TEST_F(WorkerGreetingTest, AChildOfAnotherBuildIsNotAskedAndTheAuditAndThePackSaySoOnce) {
-    const QString staged = scratch() + QStringLiteral("/Staged");
-    QDir().mkpath(staged);
-    test::makePlainPicture(staged + QStringLiteral("/photo.png"));
-    metadatatest::PdfSample sample;
-    sample.info = {{"/Title", "(Gizli Rapor)"}};
-    metadatatest::writePdf(staged + QStringLiteral("/report.pdf"), sample);
+    const QString staged = stagedFiles();
     writeFile(staged + QStringLiteral("/notes.txt"), "notlar");
 
     struct Case {
@@ -112,13 +117,7 @@ void keepPoolWarnings(QtMsgType type, const QMessageLogContext& context, const Q
 // summary and the maximum mode's refusal give that cause, in the user's language, and nothing in English goes
 // to the error output.
 TEST_F(WorkerGreetingTest, AMissingReaderIsTheCauseGivenInEveryModeAndNoFileIsBlamed) {
-    const QString staged = scratch() + QStringLiteral("/Staged");
-    QDir().mkpath(staged);
-    test::makePlainPicture(staged + QStringLiteral("/photo.png"));
-    metadatatest::PdfSample sample;
-    sample.info = {{"/Title", "(Gizli Rapor)"}};
-    metadatatest::writePdf(staged + QStringLiteral("/report.pdf"), sample);
-
+    const QString staged = stagedFiles();
     const QString program = scratch() + QStringLiteral("/missing/nuvra-scrub-worker");
     ScrubWorkerSettings settings;
     settings.program = program;
