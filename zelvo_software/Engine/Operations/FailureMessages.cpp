@@ -14,9 +14,11 @@
 #include "Core/SystemError.h"
 #include "FileService/Files/ArchivePaths.h"
 #include "FileService/Files/DestinationFolder.h"
+#include "FileService/Planning/MetadataSanitizing.h"
 #include "FileService/Temporary/TemporaryRoot.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
+#include "Models/MetadataAuditReport.h"
 #include "Vault/Crypto/KeyDerivation.h"
 #include "Vault/Packaging/CarrierPicture.h"
 #include "Vault/Reading/VolumeDecryptor.h"
@@ -119,6 +121,9 @@ constexpr Pair kKeyfileUnreadable{NUVRA_TEXT("Anahtar dosyası okunamıyor."),
                                   NUVRA_TEXT("Okunabilen, içinde veri olan bir dosyayı anahtar dosyası olarak seçin.")};
 constexpr const char* kEmptyKeyfileSuggestion = NUVRA_TEXT("İçinde veri olan bir anahtar dosyası seçin.");
 constexpr const char* kCarrierSuggestion = NUVRA_TEXT("Kasa içermeyen bir JPEG veya PNG görseli seçin.");
+// The program that reads pictures, documents and movies is missing or broken: a fault of the installation.
+constexpr const char* kUnstartedReaderSuggestion = NUVRA_TEXT(
+    "Nuvra'yı yeniden kurun ya da bu dosyaları üst verileriyle eklemek için dengeli korumayla yeniden deneyin.");
 constexpr Pair kNoConnection{NUVRA_TEXT("İnternet bağlantısı kurulamadı."),
                              NUVRA_TEXT("Bağlantınızı kontrol edip tekrar deneyin.")};
 
@@ -258,7 +263,11 @@ QString messageOf(const std::exception& error, const QString& context) {
             return PlaceFailureMessages::unusableTemporaryFolder(system->code());
         if (system->domain() == QLatin1String(DestinationFolder::missingDomain))
             return joined(kMissingDestination);
-        if (system->domain() == QLatin1String(DestinationFolder::errorDomain)) return PlaceFailureMessages::unusableDestination(*system);
+        if (system->domain() == QLatin1String(DestinationFolder::errorDomain))
+            return PlaceFailureMessages::unusableDestination(*system);
+        if (system->domain() == QLatin1String(MetadataSanitizing::unstartedReaderDomain))
+            return FailureMessages::joinMessage(unstartedReaderNotice(system->text()),
+                                                localized(kUnstartedReaderSuggestion));
         if (isPosixDomain(system->domain()) && system->code() == ENOSPC && isTemporaryItem(item))
             return joined(kTemporaryNoSpace);
         // A refused carrier picture says why in its own text.

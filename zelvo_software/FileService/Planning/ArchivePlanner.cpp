@@ -81,6 +81,8 @@ void validateArchivePaths(const PreparedArchivePlan& plan) {
     } catch (const ArchiveError& error) {
         throwAboutItem(error, itemPath);
     } catch (const SystemError& error) {
+        // A reader that could not start stops every file alike: the message says so, and names none.
+        if (error.domain() == QLatin1String(MetadataSanitizing::unstartedReaderDomain)) throw;
         throwAboutItem(error, itemPath);
     }
 }

@@ -649,6 +649,10 @@ Item: %@</translation>
             <translation>Archive Open</translation>
         </message>
         <message>
+            <source>Arşiv Açıklaması</source>
+            <translation>Archive comment</translation>
+        </message>
+        <message>
             <source>Arşiv Bilgisi</source>
             <translation>Archive Info</translation>
         </message>
@@ -1292,6 +1296,14 @@ Item: %@</translation>
         <message>
             <source>Dosyaları okuyan program başlatılamadı (%@); resim, PDF ve filmlerin üst verisi denetlenemedi.</source>
             <translation>The program that reads files could not be started (%@); the metadata of pictures, PDFs and movies could not be checked.</translation>
+        </message>
+        <message>
+            <source>Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.</source>
+            <translation>The program that reads files could not be started, so its metadata was not checked; with maximum protection it will not be archived and packing will stop.</translation>
+        </message>
+        <message>
+            <source>Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.</source>
+            <translation>The program that reads files could not be started, so its metadata was not checked; it will be archived as it is.</translation>
         </message>
         <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
@@ -2844,6 +2856,10 @@ Item: %@</translation>
         <message>
             <source>Nuvra'nın geçici alanındaki öğeler hazırlık listesine eklenemez.</source>
             <translation>Items in Nuvra's temporary area cannot be added to the staging list.</translation>
+        </message>
+        <message>
+            <source>Nuvra'yı yeniden kurun ya da bu dosyaları üst verileriyle eklemek için dengeli korumayla yeniden deneyin.</source>
+            <translation>Reinstall Nuvra, or try again with balanced protection to add these files with their metadata.</translation>
         </message>
         <message>
             <source>Nuvra, güncelleme denetimlerinde kasa içeriği, parola veya dosya adı göndermez.</source>
