@@ -1,11 +1,12 @@
-// The centres list vaults' names and paths and the comparison result lists two vaults' items: none of them
-// stays on screen once the lock comes, whichever way it comes. A centre waits hidden for the unlock and is
-// closed when the lock closed the vault itself (there is no unlock to wait for); the comparison result,
-// the vaults' own items, is closed by every lock.
+// The centres list vaults' names and paths and the comparison result lists two vaults' items: whichever way
+// the lock comes, it treats them as it treats every window over the vault, and closes them; none comes back
+// after the unlock. One presented while the cover is up waits hidden for the unlock, and is closed with the
+// vault when the cover closes it instead.
 
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 #include "Core/Date.h"
@@ -92,23 +93,22 @@ TEST_F(CentresUnderLock, NoCentreNorComparisonResultStaysOnScreenUnderTheLock) {
         const char* name;
         std::function<void(MainWindowAssembly&, ArchiveEngine&)> open;
         std::function<QDialog*(QWidget*)> shown;
-        bool waitsForUnlock;  // hidden under the inactivity lock and shown again after it; else closed
     } windows[] = {
         {"the history centre", [](MainWindowAssembly& a, ArchiveEngine&) { emit a.sidebar()->historyCenterRequested(); },
-         findShown<HistoryCenterView>, true},
+         findShown<HistoryCenterView>},
         {"the performance centre",
          [](MainWindowAssembly& a, ArchiveEngine&) { emit a.sidebar()->performanceCenterRequested(); },
-         findShown<PerformanceCenterView>, true},
+         findShown<PerformanceCenterView>},
         {"the recovery centre",
          [](MainWindowAssembly& a, ArchiveEngine&) { emit a.sidebar()->recoveryCenterRequested(); },
-         findShown<RecoveryCenterView>, true},
+         findShown<RecoveryCenterView>},
         {"the comparison result",
          [](MainWindowAssembly&, ArchiveEngine& e) {
              HealthControllerTestPeer::setLatestComparisonResult(
                  e.health(), VaultComparisonResult({}, {}, QStringLiteral("a.nv"), QStringLiteral("b.nv"),
                                                    Date::fromUnixSeconds(1'700'000'000)));
          },
-         findShown<VaultComparisonResultView>, false},
+         findShown<VaultComparisonResultView>},
     };
     const struct {
         const char* name;
@@ -134,31 +134,45 @@ TEST_F(CentresUnderLock, NoCentreNorComparisonResultStaysOnScreenUnderTheLock) {
             else
                 engine().session().clearInactivityLock();
             settle();
-            const bool back = way.way != CentreLockWay::screenSaver && shownWindow.waitsForUnlock;
             QDialog* after = shownWindow.shown(window.get());
-            EXPECT_EQ(after != nullptr, back) << (back ? "not shown again after the unlock" : "came back");
+            EXPECT_EQ(after, nullptr) << "came back";
             if (after) after->close();
             settle();
         }
     }
 }
 
-// A centre hidden under the inactivity lock waits for the unlock; closing the vault from the cover instead
-// is no unlock, and the centre does not come back over the window left behind.
-TEST_F(CentresUnderLock, ACentreHiddenByTheLockIsClosedWithTheVaultFromTheCover) {
+// A centre asked for while the cover is up (a click queued behind the lock) waits for the unlock;
+// closing the vault from the cover instead is no unlock, and the centre never shows over the window left
+// behind.
+TEST_F(CentresUnderLock, ACentreAskedForUnderTheCoverWaitsAndIsClosedWithTheVaultFromTheCover) {
     MainWindowAssembly& a = begin();
-    openVault();
-    emit a.sidebar()->historyCenterRequested();
-    settle();
-    ASSERT_NE(findShown<HistoryCenterView>(window.get()), nullptr);
-    lock(CentreLockWay::minimised);
-    auto* closeVault = window->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));
-    ASSERT_NE(closeVault, nullptr);
-    closeVault->click();
-    settle();
-    ASSERT_FALSE(engine().openVault().isPreviewMode());
-    ASSERT_FALSE(engine().session().isLockedByInactivity());
-    EXPECT_EQ(findShown<HistoryCenterView>(window.get()), nullptr);
+    for (const bool unlock : {true, false}) {
+        SCOPED_TRACE(unlock ? "unlocked" : "the vault closed from the cover");
+        openVault();
+        lock(CentreLockWay::minimised);
+        emit a.sidebar()->historyCenterRequested();
+        settle();
+        EXPECT_EQ(findShown<HistoryCenterView>(window.get()), nullptr) << "shown over the cover";
+        if (unlock) {
+            engine().session().clearInactivityLock();
+            settle();
+            QDialog* back = findShown<HistoryCenterView>(window.get());
+            EXPECT_NE(back, nullptr) << "not shown after the unlock";
+            if (back) back->close();
+            settle();
+            continue;
+        }
+        auto* closeVault = window->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));
+        ASSERT_NE(closeVault, nullptr);
+        closeVault->click();
+        settle();
+        ASSERT_FALSE(engine().openVault().isPreviewMode());
+        ASSERT_FALSE(engine().session().isLockedByInactivity());
+        EXPECT_EQ(findShown<HistoryCenterView>(window.get()), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChildren<HistoryCenterView*>().isEmpty(); }, 10'000))
+            << "kept, hidden";
+    }
 }
 
 }  // namespace
