@@ -29,6 +29,7 @@
 #include "FileService/FileService.h"
 #include "Views/About/AboutSheetView.h"
 #include "Views/Main/ActivityMonitor.h"
+#include "Views/Main/LockWays.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/Main/MainWindowFixture.h"
 #include "Views/MainWindow.h"
@@ -40,17 +41,8 @@
 namespace nuvra::testing {
 namespace {
 
-enum class ShellLockWay { minimised, autoLockTimer, screenSaver };
-
-const struct {
-    const char* name;
-    ShellLockWay way;
-    bool covers;  // the cover stays up over the open vault; else the vault is closed
-} kShellLockWays[] = {
-    {"the window minimised", ShellLockWay::minimised, true},
-    {"the auto-lock timer", ShellLockWay::autoLockTimer, true},
-    {"the screen saver's signal", ShellLockWay::screenSaver, false},
-};
+// The cover stays up over the open vault; the screen saver closes the vault instead.
+bool coversTheVault(LockWay way) { return way != LockWay::screenSaver; }
 
 class MenuUnderLock : public ::testing::Test {
 public:  // the table's rows reach the fixture through a reference to it
@@ -101,26 +93,7 @@ public:  // the table's rows reach the fixture through a reference to it
         settle();
     }
 
-    void lock(ShellLockWay way) {
-        switch (way) {
-            case ShellLockWay::minimised:
-                window().showMinimized();
-                window().showNormal();
-                break;
-            case ShellLockWay::autoLockTimer:
-                for (int tick = 0; tick <= 60 && !engine().session().isLockedByInactivity(); ++tick)
-                    window().handleAutoLockTick();
-                break;
-            case ShellLockWay::screenSaver:
-                emit m_screenSaver.sleeping();
-                break;
-        }
-        settle();
-        if (way == ShellLockWay::screenSaver)
-            ASSERT_FALSE(engine().openVault().isPreviewMode());
-        else
-            ASSERT_TRUE(engine().session().isLockedByInactivity());
-    }
+    void lock(LockWay way) { lockBy(way, window(), engine(), m_screenSaver, [] { settle(); }); }
 
     QAction* menuAction(const char* name) const {
         auto* action = window().menuBar()->findChild<QAction*>(QString::fromLatin1(name));
@@ -159,7 +132,7 @@ public:  // the table's rows reach the fixture through a reference to it
 // Settings opened from the menu, then its "Masaüstü içeriğini göster" opens the Desktop grant panel: each
 // lock closes both, and no grant is stored.
 TEST_F(MenuUnderLock, TheLockClosesTheSettingsWindowAndThePanelItOpened) {
-    for (const auto& way : kShellLockWays) {
+    for (const auto& way : kLockWays) {
         SCOPED_TRACE(way.name);
         openVault();
         menuAction("settingsAction")->trigger();
@@ -209,7 +182,7 @@ TEST_F(MenuUnderLock, UnderTheCoverTheMenusReachOnlyUnlockingQuittingAndAbout) {
          [](MenuUnderLock& t) { t.trayAction("statusCheckForUpdates")->trigger(); },
          [](MenuUnderLock& t) { return t.updates.backend->checks > 0; }, false},
     };
-    for (const auto& way : kShellLockWays) {
+    for (const auto& way : kLockWays) {
         for (const Entry& entry : entries) {
             SCOPED_TRACE(std::string(entry.name) + ", locked by " + way.name);
             openVault();
@@ -217,10 +190,10 @@ TEST_F(MenuUnderLock, UnderTheCoverTheMenusReachOnlyUnlockingQuittingAndAbout) {
             updates.backend->checks = 0;
             entry.use(*this);
             settle();
-            const bool reachable = !way.covers || entry.underCover;
+            const bool reachable = !coversTheVault(way.way) || entry.underCover;
             EXPECT_EQ(entry.happened(*this), reachable);
             // The way out stays in reach: the cover's own buttons, the tray's lock, and quitting.
-            if (way.covers) {
+            if (coversTheVault(way.way)) {
                 for (const char* name : {"lock.unlock", "lock.closeVault"}) {
                     auto* button = window().findChild<QPushButton*>(QString::fromLatin1(name));
                     ASSERT_NE(button, nullptr) << name;
@@ -240,9 +213,9 @@ TEST_F(MenuUnderLock, UnderTheCoverTheMenusReachOnlyUnlockingQuittingAndAbout) {
 // Quitting works under each lock: by the menu's shortcut where the desktop binds one (the offscreen platform
 // binds none), else by the menu entry.
 TEST_F(MenuUnderLock, QuittingWorksUnderEachLock) {
-    for (const auto& way : kShellLockWays) {
+    for (const auto& way : kLockWays) {
         SCOPED_TRACE(way.name);
-        if (way.way != kShellLockWays[0].way) makeShell();  // the last one shut down
+        if (way.way != kLockWays[0].way) makeShell();  // the last one shut down
         openVault();
         lock(way.way);
         QAction* quit = menuAction("quitAction");

@@ -21,6 +21,7 @@
 #include "Views/Centres/RecoveryCenterView.h"
 #include "Views/Centres/VaultComparisonResultView.h"
 #include "Views/Main/ActivityMonitor.h"
+#include "Views/Main/LockWays.h"
 #include "Views/Main/MainWindowAssemblyFixture.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "support/HealthControllerTestPeer.h"
@@ -28,7 +29,8 @@
 namespace nuvra {
 namespace {
 
-enum class CentreLockWay { minimised, autoLockTimer, screenSaver };
+using testing::kLockWays;
+using testing::LockWay;
 
 class CentresUnderLock : public testing::MainWindowAssemblyFixture {
 protected:
@@ -56,26 +58,7 @@ protected:
         settle();
     }
 
-    void lock(CentreLockWay way) {
-        switch (way) {
-            case CentreLockWay::minimised:
-                window->showMinimized();
-                window->showNormal();
-                break;
-            case CentreLockWay::autoLockTimer:
-                for (int tick = 0; tick <= 60 && !engine().session().isLockedByInactivity(); ++tick)
-                    window->handleAutoLockTick();
-                break;
-            case CentreLockWay::screenSaver:
-                emit m_screenSaver.sleeping();
-                break;
-        }
-        settle();
-        if (way == CentreLockWay::screenSaver)
-            ASSERT_FALSE(engine().openVault().isPreviewMode());
-        else
-            ASSERT_TRUE(engine().session().isLockedByInactivity());
-    }
+    void lock(LockWay way) { testing::lockBy(way, *window, engine(), m_screenSaver, [] { settle(); }); }
 
     SleepSource m_screenSaver;
     QString m_vault;
@@ -110,16 +93,8 @@ TEST_F(CentresUnderLock, NoCentreNorComparisonResultStaysOnScreenUnderTheLock) {
          },
          findShown<VaultComparisonResultView>},
     };
-    const struct {
-        const char* name;
-        CentreLockWay way;
-    } ways[] = {
-        {"the window minimised", CentreLockWay::minimised},
-        {"the auto-lock timer", CentreLockWay::autoLockTimer},
-        {"the screen saver's signal", CentreLockWay::screenSaver},
-    };
     MainWindowAssembly& a = begin();
-    for (const auto& way : ways) {
+    for (const auto& way : kLockWays) {
         for (const auto& shownWindow : windows) {
             SCOPED_TRACE(std::string(shownWindow.name) + ", locked by " + way.name);
             openVault();
@@ -129,7 +104,7 @@ TEST_F(CentresUnderLock, NoCentreNorComparisonResultStaysOnScreenUnderTheLock) {
             lock(way.way);
             EXPECT_EQ(shownWindow.shown(window.get()), nullptr) << "on screen under the lock";
             // Unlocked, or (the vault closed by the lock) opened again.
-            if (way.way == CentreLockWay::screenSaver)
+            if (way.way == LockWay::screenSaver)
                 openVault();
             else
                 engine().session().clearInactivityLock();
@@ -150,7 +125,7 @@ TEST_F(CentresUnderLock, ACentreAskedForUnderTheCoverWaitsAndIsClosedWithTheVaul
     for (const bool unlock : {true, false}) {
         SCOPED_TRACE(unlock ? "unlocked" : "the vault closed from the cover");
         openVault();
-        lock(CentreLockWay::minimised);
+        lock(LockWay::minimised);
         emit a.sidebar()->historyCenterRequested();
         settle();
         EXPECT_EQ(findShown<HistoryCenterView>(window.get()), nullptr) << "shown over the cover";
