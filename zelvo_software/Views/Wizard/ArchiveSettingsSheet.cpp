@@ -176,8 +176,7 @@ QCoro::Task<> ArchiveSettingsSheet::confirmCopy() {
     box->addButton(localizedAs("Vazgeç", kCopyRefusal), QMessageBox::RejectRole);
     // A sheet of the wizard the lock closes with it; a refusal or a lock copies nothing.
     const LockWatch lock(this);
-    WindowSheets::trackIn(this, box);
-    box->open();
+    WindowSheets::presentIn(this, box);
     SheetResult ending(box);
     co_await ending;
     if (!box) co_return;
