@@ -23,6 +23,7 @@ struct PreparedPreview {
     std::optional<QString> text;  // set when the bytes show as text
     bool unreadable = false;      // the file could not be read
     bool unsafe = false;          // the child could not draw it within its limits
+    bool unstarted = false;       // no child could be started to draw it
 
     // Draws `bytes` by `extension` (a document's first page at `pageWidth` pixels). Runs on any thread.
     static PreparedPreview fromBytes(QByteArray bytes, const QString& extension, int pageWidth);
