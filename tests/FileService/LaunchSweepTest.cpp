@@ -4,7 +4,6 @@
 // rest over says so once.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -46,22 +45,15 @@ protected:
         const QByteArray run = InFlightPartialJournal::newExtractionRun();
         const QString partial =
             destination() + u'/' + QString::fromLatin1(InFlightPartialJournal::extractionPartialName(run, 0));
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            try {
-                const InFlightPartialJournal::Entry entry = InFlightPartialJournal::recordExtraction(destination(), run);
-                for (const QString& path : {copy, partial}) {
-                    QFile file(path);
-                    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(kSize, 'p')) != kSize) ::_exit(2);
-                }
-                ::_exit(0);  // the entry never gets to remove its record
-            } catch (...) {
-                ::_exit(3);
+        inAProcessThatDies([&] {
+            // Held to the end: the process dies before its entry could remove the record.
+            new InFlightPartialJournal::Entry(InFlightPartialJournal::recordExtraction(destination(), run));
+            for (const QString& path : {copy, partial}) {
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(kSize, 'p')) != kSize) return false;
             }
-        }
-        int status = 0;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            return true;
+        });
         return {copy, partial};
     }
 };

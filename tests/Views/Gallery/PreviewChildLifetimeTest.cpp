@@ -2,10 +2,7 @@
 // document between requests, it is gone when the gallery closes and under every lock, and when it cannot
 // start, the gallery says so rather than blaming each item.
 
-#include <unistd.h>
-
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -25,23 +22,6 @@
 namespace nuvra {
 namespace {
 
-// This process's children that draw for the gallery.
-QList<pid_t> galleryChildren() {
-    QList<pid_t> children;
-    const QByteArray parent = QByteArray::number(::getpid());
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = pid_t(entry.toInt(&number));
-        if (!number) continue;
-        const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/%1/stat").arg(entry));
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close < 0 || !stat.contains("(nuvra-preview-w")) continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields[1] == parent) children.append(pid);
-    }
-    return children;
-}
-
 class PreviewChildLifetimeTest : public testing::BrowserVaultFixture {
 protected:
     QList<std::pair<QString, QByteArray>> vaultFiles() const override {
@@ -58,7 +38,7 @@ protected:
         gallery->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !gallery->isLoading(); }, 60'000));
         EXPECT_EQ(gallery->content()->shown(), GalleryContentView::Shown::pdf);
-        EXPECT_EQ(galleryChildren().size(), 1);
+        EXPECT_EQ(testing::galleryChildren().size(), 1);
         return gallery;
     }
 };
@@ -81,7 +61,7 @@ TEST_F(PreviewChildLifetimeTest, TheChildIsGoneWhenTheGalleryClosesAndUnderEvery
         ASSERT_FALSE(gallery.isNull());
         ending.end(*gallery);
         // Reaped before the ending returned: no process of ours holds any byte of the item.
-        EXPECT_EQ(galleryChildren(), QList<pid_t>());
+        EXPECT_EQ(testing::galleryChildren(), QList<pid_t>());
         if (gallery) gallery->deleteLater();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -93,9 +73,9 @@ TEST_F(PreviewChildLifetimeTest, TheLockEndsAChildThatNoGalleryShowsAnymore) {
     view.showBytes(testing::galleryPdf(), QStringLiteral("pdf"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 60'000));
     ASSERT_EQ(view.shown(), GalleryContentView::Shown::pdf);
-    ASSERT_EQ(galleryChildren().size(), 1);
+    ASSERT_EQ(testing::galleryChildren().size(), 1);
     engine().session().lockVault();
-    EXPECT_EQ(galleryChildren(), QList<pid_t>());
+    EXPECT_EQ(testing::galleryChildren(), QList<pid_t>());
 }
 
 TEST(PreviewChild, KeepsNoDocumentBetweenRequests) {
