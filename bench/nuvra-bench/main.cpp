@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         if (command != QLatin1String(name)) continue;
         // As the application at launch: what ended runs left (a killed run's plaintext working copies, the
         // partials it was writing) goes before anything else is made.
-        nuvra::FileService::cleanTemporaryStorage(nuvra::FileService::launchSweepAgeSeconds);
+        nuvra::FileService::sweepAtLaunch();
         return run(arguments);
     }
     std::fprintf(stderr,

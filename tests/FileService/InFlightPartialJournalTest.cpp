@@ -30,21 +30,12 @@ protected:
     QString crashWhileCopying(const QByteArray& bytes) {
         const QString name = InFlightPartialJournal::partialName("Kasa.nv");
         const QString path = folder() + u'/' + name;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            try {
-                const InFlightPartialJournal::Entry entry = InFlightPartialJournal::record(folder(), name);
-                QFile partial(path);
-                if (!partial.open(QIODevice::WriteOnly) || partial.write(bytes) != bytes.size()) ::_exit(2);
-                partial.close();
-                ::_exit(0);  // the entry never gets to remove its record
-            } catch (...) {
-                ::_exit(3);
-            }
-        }
-        int status = 0;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        inAProcessThatDies([&] {
+            // Held to the end: the process dies before its entry could remove the record.
+            new InFlightPartialJournal::Entry(InFlightPartialJournal::record(folder(), name));
+            QFile partial(path);
+            return partial.open(QIODevice::WriteOnly) && partial.write(bytes) == bytes.size();
+        });
         return path;
     }
 

@@ -5,6 +5,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -53,6 +54,23 @@ inline bool overwrittenWithin(int fd, const QByteArray& before, std::chrono::sec
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// Runs `work` in a process of its own that then ends without a word (no destructor, no exit handler), as
+// kill -9 would leave what it made; `work` answers whether it got to its end.
+inline void inAProcessThatDies(const std::function<bool()>& work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        bool done = false;
+        try {
+            done = work();
+        } catch (...) {
+        }
+        ::_exit(done ? 0 : 2);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // Gives each test its own private temporary base (NUVRA_TEMP_BASE), so tests never share a root.

@@ -26,11 +26,12 @@ namespace {
 
 const QString kUncheckedLabel = QStringLiteral("Üst Veri Denetlenemedi");
 
-QByteArray versionGreeting(quint32 version) {
+// The greeting of the program `name` of the protocol's `version`.
+QByteArray versionGreeting(const char* name, quint32 version) {
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << QByteArray("nuvra-scrub-worker") << version;
+    out << QByteArray(name) << version;
     return message;
 }
 
@@ -69,8 +70,10 @@ TEST_F(WorkerGreetingTest, AChildOfAnotherBuildIsNotAskedAndTheAuditAndThePackSa
     };
     const Case cases[] = {
         {"previous-build", QByteArray()},  // the greeting before it carried a version
-        {"newer-build", versionGreeting(ScrubWorkerProtocol::kVersion + 1)},
-        {"older-build", versionGreeting(ScrubWorkerProtocol::kVersion - 1)},
+        {"newer-build", versionGreeting("newer-build", ScrubWorkerProtocol::kVersion + 1)},
+        {"older-build", versionGreeting("older-build", ScrubWorkerProtocol::kVersion - 1)},
+        // Another program of this build than the one started: a preview child where a reader was meant.
+        {"another-program", versionGreeting("nuvra-preview-worker", ScrubWorkerProtocol::kVersion)},
         {"stranger", "hello"},
     };
     for (const Case& c : cases) {

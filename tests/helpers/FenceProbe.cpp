@@ -161,7 +161,7 @@ Tried attempt(const ScrubRequest& request) {
 
 void serveTrials() {
     nuvra::startScrubWorker();
-    if (!ScrubWorkerProtocol::sendFrame(STDOUT_FILENO, ScrubWorkerProtocol::greeting())) return;
+    if (!ScrubWorkerProtocol::sendFrame(STDOUT_FILENO, ScrubWorkerProtocol::greeting("nuvra_fence_probe"))) return;
     while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(STDIN_FILENO)) {
         const Tried tried = attempt(ScrubWorkerProtocol::decodeRequest(*message));
         ScrubAnswer answer;

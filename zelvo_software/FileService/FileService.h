@@ -123,6 +123,10 @@ public:
         std::optional<std::chrono::steady_clock::time_point> abandonedUntil = std::nullopt) noexcept;
     // The sweep when a program starts: what ended instances left, and this process's own items after 12 hours.
     static constexpr double launchSweepAgeSeconds = 43'200;
+    // That sweep: the items, and the partials the journal names, are abandoned together with a bound that
+    // has come already, so their names go at once and their whole overwrite is handed to
+    // nuvra-finish-overwrite (OverwriteHandOff.h).
+    static TemporaryCleanupResult sweepAtLaunch() noexcept;
 
     // True when the volume holding `path` (the home folder when absent) has more free bytes than asked,
     // or when that cannot be told. The vault writer fails with ArchiveError::insufficientDiskSpace on false.

@@ -31,23 +31,6 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Our children that draw for the gallery, by their process ids.
-QList<pid_t> previewChildren() {
-    QList<pid_t> children;
-    const QString parent = QString::number(::getpid());
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = pid_t(entry.toInt(&number));
-        if (!number) continue;
-        const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(entry));
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close < 0 || !stat.contains("(nuvra-preview-w")) continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields[1] == parent.toLatin1()) children.append(pid);
-    }
-    return children;
-}
-
 // The processor time a process has used, in clock ticks; -1 when it is gone.
 qint64 processorTicks(pid_t pid) {
     const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -122,8 +105,8 @@ TEST_F(GalleryBombTest, LeavingTheItemEndsTheChildsWorkAtOnce) {
     // A child started, then at work on the bomb (its processor time growing).
     view.showBytes(testing::galleryPicture(QStringLiteral("png")), QStringLiteral("png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 30'000));
-    ASSERT_EQ(previewChildren().size(), 1);
-    const pid_t child = previewChildren().front();
+    ASSERT_EQ(testing::galleryChildren().size(), 1);
+    const pid_t child = testing::galleryChildren().front();
     const qint64 idle = processorTicks(child);
     view.showBytes(bytes, QStringLiteral("pdf"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return processorTicks(child) > idle + 5; }, 30'000));
@@ -131,7 +114,7 @@ TEST_F(GalleryBombTest, LeavingTheItemEndsTheChildsWorkAtOnce) {
     // Another item (a clear, as the lock and closing the gallery do): the child is stopped, well within the
     // time its limit would have given it.
     view.showBytes(QByteArray("sonraki"), QStringLiteral("txt"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !previewChildren().contains(child); }, 1'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !testing::galleryChildren().contains(child); }, 1'000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 30'000));
     EXPECT_EQ(view.shown(), Shown::text);
 }

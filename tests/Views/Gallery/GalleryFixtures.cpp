@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -96,6 +99,23 @@ QByteArray galleryPicture(const QString& extension) {
 }
 
 QByteArray galleryPdf() { return galleryPdfOfPages(1); }
+
+QList<pid_t> galleryChildren() {
+    QList<pid_t> children;
+    const QByteArray parent = QByteArray::number(::getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number) continue;
+        QFile file(QStringLiteral("/proc/%1/stat").arg(entry));
+        const QByteArray stat = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || !stat.contains("(nuvra-preview-w")) continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == parent) children.append(pid);
+    }
+    return children;
+}
 
 QByteArray galleryPdfOfPages(int pages) {
     QByteArray bytes;

@@ -3,7 +3,10 @@
 // Small files of every kind the gallery draws, made in the test: pictures by Qt and ImageMagick (GIF and
 // WebP) or libheif's heif-enc (HEIC), a PDF document by Qt's PDF writer.
 
+#include <sys/types.h>
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace nuvra::testing {
@@ -16,5 +19,7 @@ QByteArray galleryPictureOfSize(qsizetype size);
 QByteArray galleryPdf();
 // The same page `pages` times.
 QByteArray galleryPdfOfPages(int pages);
+// This process's children that draw for the gallery (nuvra-preview-worker), by their process ids.
+QList<pid_t> galleryChildren();
 
 }  // namespace nuvra::testing

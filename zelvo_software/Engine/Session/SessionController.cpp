@@ -10,6 +10,7 @@
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/VaultClosing.h"
 #include "Engine/VaultPathRules.h"
+#include "Metadata/Isolation/ScrubWorkerPool.h"
 
 namespace nuvra {
 
@@ -20,6 +21,8 @@ SessionController::SessionController(Context context, QObject* parent) : QObject
     connect(&m_context.closing, &VaultClosing::vaultClosed, this, &SessionController::vaultClosed);
     connect(this, &SessionController::isLockedByInactivityChanged, this, [this] {
         if (!m_isLockedByInactivity) m_context.operations.restoreStatusAfterLock();
+        // The gallery's child held the items it drew: under the lock it holds nothing.
+        if (m_isLockedByInactivity) ScrubWorkerPool::sharedForPreviews()->endChildren();
     });
 }
 

@@ -37,17 +37,17 @@ void TemporaryStorageController::cleanTemporaryStorage() {
     }
     setIsTemporaryStorageCleanupRunning(true);
     publishCleanupMessage(std::nullopt, TemporaryStorageCleanupOutcome::none);
-    runCleanup(std::nullopt);
+    runCleanup(false);
 }
 
-void TemporaryStorageController::sweepStaleTemporaryItems() { runCleanup(FileService::launchSweepAgeSeconds); }
+void TemporaryStorageController::sweepStaleTemporaryItems() { runCleanup(true); }
 
-QCoro::Task<> TemporaryStorageController::runCleanup(std::optional<double> olderThanSeconds) {
+QCoro::Task<> TemporaryStorageController::runCleanup(bool atLaunch) {
     QPointer<TemporaryStorageController> guard(this);
     // On the general worker, behind the secure removals queued before it.
-    QFuture<CleanupOutcome> cleaning = m_context.worker.run(CancellationToken(), [olderThanSeconds] {
+    QFuture<CleanupOutcome> cleaning = m_context.worker.run(CancellationToken(), [atLaunch] {
         CleanupOutcome outcome;
-        outcome.result = FileService::cleanTemporaryStorage(olderThanSeconds);
+        outcome.result = atLaunch ? FileService::sweepAtLaunch() : FileService::cleanTemporaryStorage(std::nullopt);
         outcome.usage = FileService::temporaryStorageUsage();
         return outcome;
     });
@@ -58,7 +58,7 @@ QCoro::Task<> TemporaryStorageController::runCleanup(std::optional<double> older
         co_return;  // the worker went away with the engine
     }
     if (!guard) co_return;
-    applyCleanup(outcome.result, outcome.usage, !olderThanSeconds.has_value());
+    applyCleanup(outcome.result, outcome.usage, !atLaunch);
 }
 
 void TemporaryStorageController::publishCleanupMessage(const std::optional<QString>& message,

@@ -70,7 +70,8 @@ public:
 private:
     void applyCleanup(const TemporaryCleanupResult& result, const TemporaryStorageUsage& usage, bool requested);
     void publishCleanupMessage(const std::optional<QString>& message, TemporaryStorageCleanupOutcome outcome);
-    QCoro::Task<> runCleanup(std::optional<double> olderThanSeconds);
+    // The sweep at start (FileService::sweepAtLaunch), or the clean-up asked for.
+    QCoro::Task<> runCleanup(bool atLaunch);
 
     friend struct TemporaryStorageControllerTestPeer;
     Context m_context;

@@ -13,6 +13,7 @@
 
 #include "Core/SystemError.h"
 #include "FileService/Files/FolderNames.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Files/UniqueFd.h"
 
@@ -128,15 +129,21 @@ bool isExtractionPartial(const QByteArray& name, const QByteArray& run) {
 }
 
 // Removes, securely, the run's partial files and folders in `folder` and the folders below it on the same
-// device.
+// device; with `abandoned`, takes them there instead (their names go at once, their overwrite comes after).
 bool removeExtractionPartials(int folder, const QByteArray& run, quint64 device, int depth,
-                              TemporaryCleanupResult& result) {
+                              TemporaryCleanupResult& result, AbandonedFiles* abandoned) {
     if (depth >= SecureRemover::kMaxDepth) return true;
     const std::optional<std::vector<QByteArray>> names = listFolderNames(folder);
     if (!names) return false;
     bool complete = true;
     SecureRemover remover;
-    const auto tally = [&](const SecureRemovalResult& removal) {
+    const auto dispose = [&](const QByteArray& name) {
+        if (abandoned) {
+            abandoned->takeAt(folder, name);  // its bytes count when the collection finishes
+            ++result.removedCount;
+            return;
+        }
+        const SecureRemovalResult removal = remover.removeAt(folder, name);
         if (removal.failed) {
             complete = false;
         } else if (removal.removed) {
@@ -150,20 +157,21 @@ bool removeExtractionPartials(int folder, const QByteArray& run, quint64 device,
         if (S_ISDIR(status.st_mode)) {
             if (quint64(status.st_dev) != device) continue;
             if (isExtractionPartial(name, run)) {  // a tree that was to appear whole goes whole
-                tally(remover.removeAt(folder, name));
+                dispose(name);
                 continue;
             }
             const UniqueFd child(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (child) complete = removeExtractionPartials(child.get(), run, device, depth + 1, result) && complete;
+            if (child)
+                complete = removeExtractionPartials(child.get(), run, device, depth + 1, result, abandoned) && complete;
             continue;
         }
-        if (S_ISREG(status.st_mode) && isExtractionPartial(name, run)) tally(remover.removeAt(folder, name));
+        if (S_ISREG(status.st_mode) && isExtractionPartial(name, run)) dispose(name);
     }
     return complete;
 }
 
 // Removes the partial a record names (or its run's partials), if still there and still ours.
-Disposal removePartial(const Record& record, TemporaryCleanupResult& result) {
+Disposal removePartial(const Record& record, TemporaryCleanupResult& result, AbandonedFiles* abandoned) {
     const UniqueFd folder(::open(record.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder) return errno == ENOENT || errno == ENOTDIR ? Disposal::done : Disposal::failed;
     struct stat folderStatus {};
@@ -173,8 +181,9 @@ Disposal removePartial(const Record& record, TemporaryCleanupResult& result) {
     // A different folder by that path: the one that held the partial went with its content.
     if (quint64(folderStatus.st_ino) != record.inode) return Disposal::done;
     if (record.isExtraction)
-        return removeExtractionPartials(folder.get(), record.name, record.device, 0, result) ? Disposal::done
-                                                                                             : Disposal::failed;
+        return removeExtractionPartials(folder.get(), record.name, record.device, 0, result, abandoned)
+                   ? Disposal::done
+                   : Disposal::failed;
 
     struct stat status {};
     if (::fstatat(folder.get(), record.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -251,14 +260,14 @@ InFlightPartialJournal::Entry InFlightPartialJournal::writeRecord(const QString&
     return entry;
 }
 
-TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd) noexcept {
+TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd, AbandonedFiles* abandoned) noexcept {
     TemporaryCleanupResult result;
     try {
         for (const QByteArray& recordName : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
             if (!isRecordName(recordName) || isHeld(recordName)) continue;
             const std::optional<QByteArray> bytes = readRecord(rootFd, recordName);
             const std::optional<Record> record = bytes ? decodeRecord(*bytes) : std::nullopt;
-            const Disposal disposal = record ? removePartial(*record, result) : Disposal::done;
+            const Disposal disposal = record ? removePartial(*record, result, abandoned) : Disposal::done;
             if (disposal == Disposal::failed) ++result.failedCount;
             if (disposal == Disposal::done) ::unlinkat(rootFd, recordName.constData(), 0);
         }

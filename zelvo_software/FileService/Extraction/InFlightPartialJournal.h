@@ -9,6 +9,8 @@
 
 namespace nuvra {
 
+class AbandonedFiles;
+
 // Partial copies that live outside the temporary root (a finished file staged beside its destination on
 // another file system, where no unnamed file is available) are recorded in the root for as long as they
 // exist. A process killed meanwhile leaves its record behind, and the next sweep of the root removes the
@@ -55,8 +57,9 @@ public:
     // Removes the partial of every record that this process does not hold, then the record. Runs under
     // the root's sweep lock, so no other running instance holds any record. A record is kept when its
     // partial could not be removed (counted as failed) or when another file system is mounted at its
-    // folder now.
-    static TemporaryCleanupResult sweep(int rootFd) noexcept;
+    // folder now. With `abandoned`, an extraction's partials are taken there (their names go at once, their
+    // bytes count when it finishes) rather than overwritten here.
+    static TemporaryCleanupResult sweep(int rootFd, AbandonedFiles* abandoned = nullptr) noexcept;
 
 private:
     // Writes the record into the root, durably, held by this process while the entry lives.

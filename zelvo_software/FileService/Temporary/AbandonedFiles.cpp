@@ -42,7 +42,7 @@ void AbandonedFiles::takeAt(int folderFd, const QByteArray& name) noexcept {
     try {
         until();
         const FileStatus status = SecureRemover::statusAt(folderFd, name.constData());
-        if (status.type == FileStatus::Type::regularFile && status.linkCount < 2) {
+        if (status.type == FileStatus::Type::regularFile && status.linkCount < 2 && roomForAnother()) {
             FileStatus opened;
             UniqueFd fd = SecureRemover::unlinkOpenedAt(folderFd, name.constData(), status, opened);
             m_files.push_back(File{std::move(fd), opened.size});
@@ -81,7 +81,7 @@ void AbandonedFiles::takeFilesBelow(int parentFd, const char* name, const FileSt
                 if (found.type == FileStatus::Type::directory) {
                     takeFilesBelow(folder.get(), child.constData(), found, depth + 1);
                 } else if (found.type == FileStatus::Type::regularFile && found.linkCount < 2) {
-                    if (m_files.size() >= kHeldFilesAtMost) {
+                    if (!roomForAnother()) {
                         SecureRemover::unlinkIfUnchangedAt(folder.get(), child.constData(), found);
                         account(SecureRemovalResult{true, false, found.size});
                         continue;
@@ -119,6 +119,14 @@ SecureRemovalResult AbandonedFiles::finish() noexcept {
     const SecureRemovalResult result = m_result;
     m_result = SecureRemovalResult{true, false, 0};
     return result;
+}
+
+bool AbandonedFiles::roomForAnother() noexcept {
+    if (m_files.size() < kHeldFilesAtMost) return true;
+    handOverUnfinished();
+    // What is left needs nothing more (empty, or overwritten already): let go of it here.
+    std::erase_if(m_files, [](const File& file) { return file.overwritten >= file.size && file.size < kHandOverFromBytes; });
+    return m_files.size() < kHeldFilesAtMost;
 }
 
 void AbandonedFiles::overwriteInTurn() noexcept {

@@ -20,14 +20,16 @@ namespace nuvra {
 // freeing of its blocks. What the bound leaves of an overwrite, and the freeing of a large file, are handed to
 // a process of their own (OverwriteHandOff.h), so the stop ends at the bound. A folder tree taken loses the
 // names of its files at once, as single files do; its folders (and what is not a plain file) go at finish(),
-// after the files, under the same bound.
+// after the files, under the same bound. A bound that has come already hands every overwrite over (the sweep
+// at a start).
 class AbandonedFiles {
 public:
     using Clock = std::chrono::steady_clock;
     // From this size on, a file is handed over even when overwritten in full: freeing its blocks is slow.
     static constexpr qint64 kHandOverFromBytes = 64 << 20;
-    // At most this many nameless files are held for their overwrite; a tree's files past it are only unlinked,
-    // as the bound would leave them anyway.
+    // At most this many nameless files are held at once: with that many held, they go to nuvra-finish-overwrite
+    // before the next one is taken (a tree of thousands, a launch sweep's whole root); where that program cannot
+    // start, the next ones are only unlinked, as the bound would leave them anyway.
     static constexpr std::size_t kHeldFilesAtMost = 256;
 
     // While it lasts, what a stop abandons on this thread with no collection of its own (an extraction's
@@ -73,6 +75,8 @@ private:
     void account(const SecureRemovalResult& one) noexcept;
     // Takes the plain files below the folder `name` (as it was at `status`), never across a mount point.
     void takeFilesBelow(int parentFd, const char* name, const FileStatus& status, int depth) noexcept;
+    // Whether another file may be held, once what is held went to nuvra-finish-overwrite if need be.
+    bool roomForAnother() noexcept;
     void overwriteInTurn() noexcept;
     void handOverUnfinished() noexcept;
     void letGoSideBySide() noexcept;

@@ -169,14 +169,14 @@ TemporaryCleanupResult FileService::cleanTemporaryStorage(
         if (!sweep) return result;  // another running instance uses these items
 
         const int rootFd = root.descriptor();
+        std::optional<AbandonedFiles> abandoned;
+        if (abandonedUntil) abandoned.emplace(*abandonedUntil);
         // Partials that killed processes left beside their destinations go whatever their age: the sweep
         // lock shows that no other instance runs, and this one's own records are skipped.
-        result = InFlightPartialJournal::sweep(rootFd);
+        result = InFlightPartialJournal::sweep(rootFd, abandoned ? &*abandoned : nullptr);
         const bool byAge = olderThanSeconds.has_value();
         const double cutoff = byAge ? unixNow() - *olderThanSeconds : 0.0;
         SecureRemover remover;
-        std::optional<AbandonedFiles> abandoned;
-        if (abandonedUntil) abandoned.emplace(*abandonedUntil);
         for (const QByteArray& name : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
             // Stray items are children of the root too, so one pass in listing order sees each item once.
             if (!isOurItem(rootFd, name)) continue;
@@ -209,6 +209,13 @@ TemporaryCleanupResult FileService::cleanTemporaryStorage(
     } catch (...) {
     }
     return result;
+}
+
+TemporaryCleanupResult FileService::sweepAtLaunch() noexcept {
+    // What a killed run left holds decrypted names and bytes: every name goes before anything else is done,
+    // and the overwrite goes to nuvra-finish-overwrite at once, as a stop's rest does, so that the start
+    // neither keeps those names nor waits for gigabytes to be written.
+    return cleanTemporaryStorage(launchSweepAgeSeconds, std::chrono::steady_clock::now());
 }
 
 QString FileService::nearestExistingPath(const QString& path) {

@@ -3,6 +3,7 @@
 // goes on in a process of its own, at the lowest priorities: bytes [FROM, SIZE) of each file are overwritten
 // once with random bytes and synced, and the file is closed, which frees its blocks.
 
+#include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -63,9 +64,18 @@ void finish(const Rest& rest, const std::vector<char>& block) {
     ::close(rest.fd);
 }
 
+// As Core/ProcessProtection does for the programs that link it: the descriptors it holds lead to decrypted
+// copies, and /proc/<pid>/fd would hand them to any process of the user's that may read its entries.
+void protectProcessMemory() {
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    protectProcessMemory();
     std::vector<Rest> rests;
     for (int i = 1; i < argc; ++i) {
         Rest rest{nuvra::handed_overwrite::kFirstFd + i - 1, 0, 0};

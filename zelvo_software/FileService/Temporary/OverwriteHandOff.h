@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <vector>
 
@@ -12,11 +13,15 @@ struct UnfinishedOverwrite {
     qint64 size = 0;
 };
 
-// Hands files to nuvra-finish-overwrite, which overwrites the rest of each, syncs it and lets go of it in a
+// Where nuvra-finish-overwrite is: built beside this program, or installed (<prefix>/libexec/nuvra/).
+// handOverUnfinishedOverwrites() hands files to it, which overwrites the rest of each, syncs it and lets go of it in a
 // process of its own. A process's end waits for the last close of every file it holds, and freeing a large
 // synced file's blocks takes about a second for 2 GiB: handed over, the stop ends at its own bound. True
 // when the program took them (the caller's descriptors then free nothing as they close); false when it
-// could not be started, and nothing was handed over. Never throws.
-bool handOverUnfinishedOverwrites(const std::vector<UnfinishedOverwrite>& files) noexcept;
+// could not be started, and nothing was handed over: the first time in a process, a warning says so, naming
+// where the program was looked for. Never throws.
+QString finishOverwriteProgram();
+bool handOverUnfinishedOverwrites(const std::vector<UnfinishedOverwrite>& files,
+                                  const QString& program = finishOverwriteProgram()) noexcept;
 
 }  // namespace nuvra

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "Core/ProcessProtection.h"
 #ifdef NUVRA_WORKER_READS_MOVIES
 #include "Metadata/VideoMetadata.h"
 #endif
@@ -15,15 +16,21 @@
 #include "Metadata/Isolation/ScrubWorkerStartup.h"
 
 int main(int argc, char** argv) {
+    // The user's files pass through this memory: no other process of the user's reads it, and no core
+    // file keeps it.
+    nuvra::protectProcessMemory();
     QString abortOn;
 #ifdef NUVRA_WORKER_READS_MOVIES
     // nuvra-movie-worker: the one program that links the movie code; the picture and document child keeps
     // answering a movie as one it cannot read.
     nuvra::VideoReading::install(nuvra::ffmpegVideoReading());
+    const QByteArray program("nuvra-movie-worker");
+#else
+    const QByteArray program("nuvra-scrub-worker");
 #endif
     if (argc == 3 && qstrcmp(argv[1], "--abort-on") == 0) abortOn = QString::fromUtf8(argv[2]);
     nuvra::startScrubWorker();
-    nuvra::ScrubWorkerService(abortOn).serve(STDIN_FILENO, STDOUT_FILENO);
+    nuvra::ScrubWorkerService(program, abortOn).serve(STDIN_FILENO, STDOUT_FILENO);
     // No exit handlers: nothing to save, and the libraries' caches need not be torn down.
     ::_exit(0);
 }

@@ -59,21 +59,21 @@ std::vector<pid_t> ScrubWorkerPool::idleProcessIds() const {
     return ids;
 }
 
-std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::acquire(const CancellationToken& token) {
-    std::unique_ptr<ScrubWorkerProcess> process;
+ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token) {
+    Taken taken;
     std::vector<std::unique_ptr<ScrubWorkerProcess>> dead;
     {
         std::unique_lock lock(m_mutex);
-        while (!process) {
-            while (!m_idle.empty() && !process) {
+        while (!taken.process) {
+            while (!m_idle.empty() && !taken.process) {
                 std::unique_ptr<ScrubWorkerProcess> candidate = std::move(m_idle.back());
                 m_idle.pop_back();
                 if (candidate->isUsable())
-                    process = std::move(candidate);
+                    taken.process = std::move(candidate);
                 else
                     dead.push_back(std::move(candidate));
             }
-            if (process) break;
+            if (taken.process) break;
             // A child starting ahead that no other request waits for is this one's: the rest of its start
             // is shorter than a whole start of another.
             const bool awaitAhead = m_startingAhead > m_awaitingAhead;
@@ -84,20 +84,22 @@ std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::acquire(const CancellationT
             if (awaitAhead) --m_awaitingAhead;
         }
         ++m_busy;
+        taken.endings = m_endings;
     }
     dead.clear();  // their work folders go outside the lock
-    if (process) return process;
+    if (taken.process) return taken;
     try {
-        return ScrubWorkerProcess::start(m_settings, token);
+        taken.process = ScrubWorkerProcess::start(m_settings, token);
+        return taken;
     } catch (const TaskCancelled&) {
-        release(nullptr);
+        release(nullptr, taken.endings);
         throw;
     } catch (const std::exception& error) {
         // Once a run: the run's report says it to the user (IsolatedMetadataSanitizer::takeUnstartedReader).
         if (!m_startFailed.exchange(true))
             qCInfo(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
-        release(nullptr);
-        return nullptr;
+        release(nullptr, taken.endings);
+        return {};
     }
 }
 
@@ -107,7 +109,7 @@ void ScrubWorkerPool::startAhead() {
     // An earlier start ahead has handed its child over (it counted as busy until then): its thread only
     // has to return.
     if (m_ahead.joinable()) m_ahead.join();
-    m_ahead = std::thread([this] {
+    m_ahead = std::thread([this, startedAfter = m_endings] {
         std::unique_ptr<ScrubWorkerProcess> process;
         try {
             process = ScrubWorkerProcess::start(m_settings, m_aheadCancellation);
@@ -116,47 +118,63 @@ void ScrubWorkerPool::startAhead() {
             if (!m_startFailed.exchange(true))
                 qCInfo(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
         }
-        finishStartAhead(std::move(process));
+        finishStartAhead(std::move(process), startedAfter);
     });
     ++m_busy;
     ++m_startingAhead;
 }
 
-void ScrubWorkerPool::finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process) {
+void ScrubWorkerPool::finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process, quint64 startedAfter) {
     {
         std::lock_guard lock(m_mutex);
         --m_startingAhead;
         --m_busy;
-        if (process) m_idle.push_back(std::move(process));
+        if (process && startedAfter == m_endings) m_idle.push_back(std::move(process));
     }
     // The request it was promised to, whichever thread that is.
     m_freed.notify_all();
+    process.reset();  // ended meanwhile: it goes, outside the lock
 }
 
-void ScrubWorkerPool::release(std::unique_ptr<ScrubWorkerProcess> process) {
+void ScrubWorkerPool::release(std::unique_ptr<ScrubWorkerProcess> process, quint64 takenAfter) {
     {
         std::lock_guard lock(m_mutex);
         --m_busy;
-        if (process) m_idle.push_back(std::move(process));
+        if (process && takenAfter == m_endings) m_idle.push_back(std::move(process));
     }
     m_freed.notify_one();
+    process.reset();
+}
+
+void ScrubWorkerPool::endChildren() {
+    std::vector<std::unique_ptr<ScrubWorkerProcess>> idle;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_endings;
+        idle.swap(m_idle);
+    }
+    // Each ends at the end of its input, at once: it is waiting for a request.
 }
 
 ScrubWorkerProcess::Exchange ScrubWorkerPool::exchange(const ScrubRequest& request, qint64 fileBytes) {
     const CancellationToken token = CancellationToken::current();
-    std::unique_ptr<ScrubWorkerProcess> process = acquire(token);
-    if (!process) return {ScrubWorkerProcess::Ending::notStarted, {}};
+    Taken taken = acquire(token);
+    if (!taken.process) {
+        ScrubWorkerProcess::Exchange unstarted;
+        unstarted.ending = ScrubWorkerProcess::Ending::notStarted;
+        return unstarted;
+    }
     ScrubWorkerProcess::Exchange result;
     try {
-        result = process->exchange(request, m_settings.limits.wallClockFor(fileBytes), token);
+        result = taken.process->exchange(request, m_settings.limits.wallClockFor(fileBytes), token);
     } catch (...) {
-        process.reset();
-        release(nullptr);
+        taken.process.reset();
+        release(nullptr, taken.endings);
         throw;
     }
     // A child that did not answer is gone, and its work folder with it, before anyone is told.
-    if (result.ending != ScrubWorkerProcess::Ending::answered) process.reset();
-    release(std::move(process));
+    if (result.ending != ScrubWorkerProcess::Ending::answered) taken.process.reset();
+    release(std::move(taken.process), taken.endings);
     if (result.ending == ScrubWorkerProcess::Ending::cancelled) throw TaskCancelled{};
     return result;
 }

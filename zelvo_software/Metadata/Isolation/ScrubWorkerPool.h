@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <QtGlobal>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -44,6 +45,11 @@ public:
     // request finds the child ready or waits only for the rest of its start.
     void startAhead();
 
+    // Ends every child that holds nothing now, and every other one as soon as its request is answered (a
+    // child starting ahead as soon as it has started): what they were given goes with them. The next request
+    // starts a new one.
+    void endChildren();
+
     const ScrubWorkerSettings& settings() const noexcept { return m_settings; }
     // Whether a child could not be started (its program missing, silent, or of another build) since the
     // last call; clears it.
@@ -52,9 +58,15 @@ public:
     std::vector<pid_t> idleProcessIds() const;
 
 private:
-    std::unique_ptr<ScrubWorkerProcess> acquire(const CancellationToken& token);
-    void release(std::unique_ptr<ScrubWorkerProcess> process);
-    void finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process);
+    // A child taken, with the ending it was taken after.
+    struct Taken {
+        std::unique_ptr<ScrubWorkerProcess> process;
+        quint64 endings = 0;
+    };
+    Taken acquire(const CancellationToken& token);
+    // A child handed back is kept unless an ending came since it was taken.
+    void release(std::unique_ptr<ScrubWorkerProcess> process, quint64 takenAfter);
+    void finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process, quint64 startedAfter);
 
     ScrubWorkerSettings m_settings;
     mutable std::mutex m_mutex;
@@ -66,6 +78,8 @@ private:
     // Requests waiting for a child that starts ahead: each such child is promised to one of them.
     std::size_t m_awaitingAhead = 0;
     std::atomic<bool> m_startFailed{false};
+    // How many times endChildren() was called.
+    quint64 m_endings = 0;
     CancellationToken m_aheadCancellation;
     std::thread m_ahead;
 };

@@ -47,7 +47,8 @@ std::unique_ptr<ScrubWorkerProcess> ScrubWorkerProcess::start(const ScrubWorkerS
     const QString folder = TemporaryItemNames::newFilePath(QStringLiteral("scrub-worker"), {});
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
         throw SystemError::fromErrno(errno, QStringLiteral("mkdir"));
-    std::unique_ptr<ScrubWorkerProcess> process(new ScrubWorkerProcess(folder, settings.limits));
+    std::unique_ptr<ScrubWorkerProcess> process(
+        new ScrubWorkerProcess(folder, QFileInfo(settings.program).fileName(), settings.limits));
     process->spawn(settings);
     process->awaitReadiness(token);
     return process;
@@ -180,12 +181,13 @@ void ScrubWorkerProcess::awaitReadiness(const CancellationToken& token) {
     Ending ending = Ending::died;
     const std::optional<QByteArray> greeting = receive(kScrubWorkerStartup, token, ending);
     if (ending == Ending::cancelled) throw TaskCancelled{};
-    if (!greeting) throw SystemError(QStringLiteral("POSIX"), ECHILD, QStringLiteral("the scrub worker did not start"));
-    // A child of another build is asked nothing: its answers could mean something else.
-    if (!ScrubWorkerProtocol::isOurGreeting(*greeting)) {
+    if (!greeting) throw SystemError(QStringLiteral("POSIX"), ECHILD, QStringLiteral("%1 did not start").arg(m_program));
+    // A child of another build, or another program, is asked nothing: its answers could mean something else.
+    if (!ScrubWorkerProtocol::isGreetingOf(*greeting, QFile::encodeName(m_program))) {
         stop();
         throw SystemError(QStringLiteral("POSIX"), EPROTO,
-                          QStringLiteral("the scrub worker speaks another version of the protocol"));
+                          QStringLiteral("%1 is another program or speaks another version of the protocol")
+                              .arg(m_program));
     }
 }
 

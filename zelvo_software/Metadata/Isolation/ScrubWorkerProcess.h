@@ -19,13 +19,15 @@ class ScrubWorkerProcess {
 public:
     // Returns once the child is ready for a request, so that its start counts in no file's time. Throws
     // SystemError when the work folder, the socket or the process cannot be made or the child does not
-    // greet in time or greets as a child of another build, TaskCancelled when `token` is cancelled meanwhile.
+    // greet in time or greets as a child of another build or as another program than `settings.program`'s
+    // file name, TaskCancelled when `token` is cancelled meanwhile.
     static std::unique_ptr<ScrubWorkerProcess> start(const ScrubWorkerSettings& settings,
                                                      const CancellationToken& token);
     ~ScrubWorkerProcess();
     ScrubWorkerProcess(const ScrubWorkerProcess&) = delete;
     ScrubWorkerProcess& operator=(const ScrubWorkerProcess&) = delete;
 
+    // notStarted: no child could be started for the request (its program missing, silent, or of another build).
     enum class Ending { answered, died, timedOut, cancelled, notStarted };
     struct Exchange {
         Ending ending = Ending::died;
@@ -43,8 +45,8 @@ public:
     const QString& workFolder() const noexcept { return m_workFolder; }
 
 private:
-    ScrubWorkerProcess(QString workFolder, ScrubWorkerLimits limits)
-        : m_workFolder(std::move(workFolder)), m_limits(limits) {}
+    ScrubWorkerProcess(QString workFolder, QString program, ScrubWorkerLimits limits)
+        : m_workFolder(std::move(workFolder)), m_program(std::move(program)), m_limits(limits) {}
 
     void spawn(const ScrubWorkerSettings& settings);
     Exchange waitForAnswer(const ScrubRequest& request, std::chrono::milliseconds wallClock,
@@ -59,6 +61,7 @@ private:
     bool reapWithin(std::chrono::milliseconds wait) noexcept;
 
     QString m_workFolder;
+    QString m_program;  // the file name it greets with
     ScrubWorkerLimits m_limits;
     int m_socket = -1;
     pid_t m_pid = -1;

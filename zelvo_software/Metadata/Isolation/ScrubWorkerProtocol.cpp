@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace nuvra {
@@ -13,7 +14,6 @@ namespace nuvra {
 namespace {
 
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
-constexpr const char* kGreetingName = "nuvra-scrub-worker";
 
 QDataStream& operator<<(QDataStream& out, const MetadataAuditEntry& entry) {
     out << entry.path << entry.fileKind << quint32(entry.detectedTags.size());
@@ -53,6 +53,11 @@ T read(const QByteArray& message, Read&& readInto) {
     return value;
 }
 
+void wipeBytes(QByteArray& bytes) {
+    if (!bytes.isEmpty()) ::explicit_bzero(bytes.data(), std::size_t(bytes.size()));
+    bytes.clear();
+}
+
 bool readWhole(int fd, char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t got = ::read(fd, data, size);
@@ -66,11 +71,13 @@ bool readWhole(int fd, char* data, std::size_t size) {
 
 }  // namespace
 
-QByteArray ScrubWorkerProtocol::greeting() {
-    return written([](QDataStream& out) { out << QByteArray(kGreetingName) << kVersion; });
+QByteArray ScrubWorkerProtocol::greeting(const QByteArray& program) {
+    return written([&](QDataStream& out) { out << program << kVersion; });
 }
 
-bool ScrubWorkerProtocol::isOurGreeting(const QByteArray& message) { return message == greeting(); }
+bool ScrubWorkerProtocol::isGreetingOf(const QByteArray& message, const QByteArray& program) {
+    return message == greeting(program);
+}
 
 QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
     return written([&](QDataStream& out) {
@@ -156,17 +163,22 @@ std::optional<QByteArray> ScrubWorkerProtocol::receiveFrame(int fd) {
     return message;
 }
 
-void ScrubWorkerProtocol::serve(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer) {
-    // Ready, its libraries loaded: which protocol it speaks.
-    if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::greeting())) return;
-    while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
+void ScrubWorkerProtocol::serve(int input, int output, const QByteArray& program,
+                                const std::function<ScrubAnswer(const ScrubRequest&)>& answer) {
+    // Ready, its libraries loaded: which program it is, and which protocol it speaks.
+    if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::greeting(program))) return;
+    while (std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
         ScrubRequest request;
         try {
             request = ScrubWorkerProtocol::decodeRequest(*message);
         } catch (const std::exception&) {
             return;
         }
-        if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answer(request)))) return;
+        wipeBytes(*message);
+        const bool sent = ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answer(request)));
+        // A gallery's item came as bytes: nothing of them stays in the child's memory for the next request.
+        wipeBytes(request.content);
+        if (!sent) return;
     }
 }
 

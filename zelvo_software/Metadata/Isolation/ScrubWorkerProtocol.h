@@ -63,9 +63,10 @@ struct ScrubAnswer {
 };
 
 // Frames on a stream socket: a 4-byte big-endian length, then the message. Sends never raise SIGPIPE. A
-// child greets its parent with the protocol's name and version once it is ready, then answers each request
-// in turn. A child of another build (an upgrade under a running application) greets with another version,
-// or with nothing a parent of this build reads as a greeting, and is not asked anything.
+// child greets its parent with its program's name and the protocol's version once it is ready, then answers
+// each request in turn. A child of another build (an upgrade under a running application) greets with
+// another version, or with nothing a parent of this build reads as a greeting, and is not asked anything;
+// nor is another program than the one the parent started (a preview child where a scrub child was meant).
 struct ScrubWorkerProtocol {
     // The longest a gallery's item (kMaxContentBytes) or its image (kMaxImagePixels) make a frame.
     static constexpr quint32 kMaxContentBytes = 16u << 20;
@@ -74,9 +75,10 @@ struct ScrubWorkerProtocol {
     // Raised whenever a request or an answer changes shape.
     static constexpr quint32 kVersion = 2;
 
-    static QByteArray greeting();
-    // Whether `message` is the greeting of a child of this build.
-    static bool isOurGreeting(const QByteArray& message);
+    // `program`: the file name of the child's program, "nuvra-preview-worker" for instance.
+    static QByteArray greeting(const QByteArray& program);
+    // Whether `message` is the greeting of `program` of this build.
+    static bool isGreetingOf(const QByteArray& message, const QByteArray& program);
 
     static QByteArray encode(const ScrubRequest& request);
     static QByteArray encode(const ScrubAnswer& answer);
@@ -90,9 +92,10 @@ struct ScrubWorkerProtocol {
     static std::optional<QByteArray> receiveFrame(int fd);
     // The length a frame's first four bytes announce; nothing past kMaxFrameBytes.
     static std::optional<quint32> frameLength(const QByteArray& header);
-    // A child's loop: greets its parent, then answers each request in turn with `answer`, until its input
-    // ends or a request is malformed.
-    static void serve(int input, int output, const std::function<ScrubAnswer(const ScrubRequest&)>& answer);
+    // A child's loop: greets its parent as `program`, then answers each request in turn with `answer`, until
+    // its input ends or a request is malformed. What a request carried is wiped once it is answered.
+    static void serve(int input, int output, const QByteArray& program,
+                      const std::function<ScrubAnswer(const ScrubRequest&)>& answer);
 };
 
 }  // namespace nuvra

@@ -36,7 +36,7 @@ ScrubAnswer pictureCheckAnswer(const QString& path) {
 }  // namespace
 
 void ScrubWorkerService::serve(int input, int output) const {
-    ScrubWorkerProtocol::serve(input, output, [this](const ScrubRequest& request) { return answer(request); });
+    ScrubWorkerProtocol::serve(input, output, m_program, [this](const ScrubRequest& request) { return answer(request); });
 }
 
 ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {

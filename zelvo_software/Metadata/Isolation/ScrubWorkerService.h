@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "Metadata/Isolation/ScrubWorkerProtocol.h"
@@ -11,13 +12,16 @@ namespace nuvra {
 // parent puts them in the user's language.
 class ScrubWorkerService {
 public:
-    // `abortOnFileName`: tests only, a file of this name makes the child abort.
-    explicit ScrubWorkerService(QString abortOnFileName = {}) : m_abortOnFileName(std::move(abortOnFileName)) {}
+    // `program`: the name it greets its parent with; `abortOnFileName`: tests only, a file of this name makes
+    // the child abort.
+    explicit ScrubWorkerService(QByteArray program, QString abortOnFileName = {})
+        : m_program(std::move(program)), m_abortOnFileName(std::move(abortOnFileName)) {}
 
     void serve(int input, int output) const;
     ScrubAnswer answer(const ScrubRequest& request) const;
 
 private:
+    QByteArray m_program;
     QString m_abortOnFileName;
 };
 

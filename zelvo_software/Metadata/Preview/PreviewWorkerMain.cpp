@@ -9,18 +9,21 @@
 
 #include <QCoreApplication>
 
+#include "Core/ProcessProtection.h"
 #include "Metadata/Isolation/ScrubWorkerProtocol.h"
 #include "Metadata/Isolation/ScrubWorkerStartup.h"
 #include "Metadata/Preview/PreviewWorkerService.h"
 
 int main(int argc, char** argv) {
+    // A vault's decrypted items pass through this memory: no other process of the user's reads it, and no
+    // core file keeps it.
+    nuvra::protectProcessMemory();
     QCoreApplication application(argc, argv);
     nuvra::PreviewWorkerService service;
     service.warmUp();
     // Fenced as the other readers are, once QtPdf, its fonts and the picture plugins are loaded.
     nuvra::startScrubWorker();
-    nuvra::ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, [&service](const nuvra::ScrubRequest& request) {
-        return service.answer(request);
-    });
+    nuvra::ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, QByteArrayLiteral("nuvra-preview-worker"),
+                                      [&service](const nuvra::ScrubRequest& request) { return service.answer(request); });
     ::_exit(0);
 }

@@ -1,5 +1,6 @@
 #include "Metadata/Preview/PreviewWorkerService.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPdfDocument>
 #include <QSizeF>
@@ -45,9 +46,6 @@ bool boundIsValid(const ScrubRequest& request) {
 
 }  // namespace
 
-PreviewWorkerService::PreviewWorkerService() = default;
-PreviewWorkerService::~PreviewWorkerService() { unload(); }
-
 void PreviewWorkerService::warmUp() {
     ScrubRequest page;
     page.kind = ScrubRequestKind::renderPage;
@@ -55,7 +53,6 @@ void PreviewWorkerService::warmUp() {
     page.boundWidth = 200;
     page.boundHeight = 200;
     (void)answer(page);
-    unload();
     ScrubRequest picture;
     picture.kind = ScrubRequestKind::decodePicture;
     picture.content = QByteArray("GIF89a");
@@ -83,39 +80,22 @@ ScrubAnswer PreviewWorkerService::answer(const ScrubRequest& request) {
     return failedAnswer();
 }
 
-void PreviewWorkerService::unload() {
-    if (m_document) m_document->close();
-    m_document.reset();
-    m_buffer.close();
-    m_bytes.clear();
-    m_file.clear();
-}
-
-QPdfDocument* PreviewWorkerService::documentFor(const ScrubRequest& request) {
-    const bool same = request.content.isEmpty() ? !m_file.isEmpty() && m_file == request.filePath
-                                                : m_file.isEmpty() && m_bytes == request.content;
-    if (!same || !m_document) {
-        unload();
-        m_document = std::make_unique<QPdfDocument>();
-        if (request.content.isEmpty()) {
-            m_file = request.filePath;
-            m_document->load(m_file);
-        } else {
-            m_bytes = request.content;
-            m_buffer.setBuffer(&m_bytes);
-            m_buffer.open(QIODevice::ReadOnly);
-            m_document->load(&m_buffer);
-        }
-    }
-    if (m_document->status() != QPdfDocument::Status::Ready || m_document->pageCount() <= 0) return nullptr;
-    return m_document.get();
-}
-
 ScrubAnswer PreviewWorkerService::renderPage(const ScrubRequest& request) {
-    QPdfDocument* document = documentFor(request);
-    if (!document) return {};  // answered, no pixels: no PDF
-    if (request.page < 0 || request.page >= document->pageCount()) return failedAnswer();
-    const QSizeF points = document->pagePointSize(request.page);
+    // The document from the request's bytes (the request keeps them until the answer), or from its file;
+    // the buffer outlives the document that reads it.
+    QByteArray bytes = request.content;
+    QBuffer buffer(&bytes);
+    QPdfDocument document;
+    if (request.content.isEmpty()) {
+        document.load(request.filePath);
+    } else {
+        buffer.open(QIODevice::ReadOnly);
+        document.load(&buffer);
+    }
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() <= 0)
+        return {};  // answered, no pixels: no PDF
+    if (request.page < 0 || request.page >= document.pageCount()) return failedAnswer();
+    const QSizeF points = document.pagePointSize(request.page);
     if (!(points.width() > 0) || !(points.height() > 0)) return failedAnswer();
     // The bound's width, the page's aspect ratio; a page taller than the bound is narrower instead.
     qreal width = request.boundWidth;
@@ -125,9 +105,9 @@ ScrubAnswer PreviewWorkerService::renderPage(const ScrubRequest& request) {
         height = request.boundHeight;
     }
     const QSize size(qMax(1, int(std::floor(width))), qMax(1, int(std::floor(height))));
-    ScrubAnswer answer = imageAnswer(document->render(request.page, size));
+    ScrubAnswer answer = imageAnswer(document.render(request.page, size));
     if (answer.pixels.isEmpty()) return failedAnswer();
-    answer.pageCount = document->pageCount();
+    answer.pageCount = document.pageCount();
     return answer;
 }
 

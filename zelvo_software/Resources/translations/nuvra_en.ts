@@ -4131,6 +4131,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preview could not be loaded</translation>
         </message>
         <message>
+            <source>Önizlemeyi çizen program başlatılamadı (%@).</source>
+            <translation>The program that draws previews could not be started (%@).</translation>
+        </message>
+        <message>
             <source>Örn: Doğum şehrim + yıl</source>
             <translation>E.g. my birth town + year</translation>
         </message>

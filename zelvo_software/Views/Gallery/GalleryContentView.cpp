@@ -180,7 +180,13 @@ void GalleryContentView::prepareInBackground(Fn prepare) {
     }(QPointer<GalleryContentView>(this), std::move(preparing), generation);
 }
 
-void GalleryContentView::showUnsafe() { showFailure(localized("Bu belge güvenli biçimde gösterilemedi.")); }
+void GalleryContentView::showUnsafe(GalleryRendering::Outcome outcome) {
+    // A child that cannot start fails every item alike: the cause is the program, not the item.
+    if (outcome == GalleryRendering::Outcome::unstarted)
+        showFailure(localizedFormat("Önizlemeyi çizen program başlatılamadı (%@).", GalleryRendering::childProgram()));
+    else
+        showFailure(localized("Bu belge güvenli biçimde gösterilemedi."));
+}
 
 void GalleryContentView::showPrepared(PreparedPreview prepared) {
     clear();
@@ -188,8 +194,8 @@ void GalleryContentView::showPrepared(PreparedPreview prepared) {
         showFailure(localized("Önizleme yüklenemedi"));
         return;
     }
-    if (prepared.unsafe) {
-        showUnsafe();
+    if (prepared.unsafe || prepared.unstarted) {
+        showUnsafe(prepared.unstarted ? GalleryRendering::Outcome::unstarted : GalleryRendering::Outcome::unsafe);
         return;
     }
     if (prepared.pageCount > 0) {
@@ -232,7 +238,7 @@ void GalleryContentView::requestPage(int page, int width) {
         }
         if (!self || token.isCancelled()) co_return;
         if (drawn.outcome != GalleryRendering::Outcome::drawn) {
-            self->showUnsafe();
+            self->showUnsafe(drawn.outcome);
             co_return;
         }
         self->m_pages->pageDrawn(page, std::move(drawn.image));

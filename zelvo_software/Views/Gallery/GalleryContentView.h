@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Core/CancellationToken.h"
+#include "Views/Gallery/GalleryRendering.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -64,7 +65,8 @@ private:
     void showPrepared(PreparedPreview prepared);
     // Asks the child for a page of the shown document; a page it cannot draw shows the failure page.
     void requestPage(int page, int width);
-    void showUnsafe();
+    // The failure page for what the child could not draw: `unsafe` or `unstarted`.
+    void showUnsafe(GalleryRendering::Outcome outcome);
 
     Shown m_shown = Shown::empty;
     quint64 m_generation = 0;                      // the newest request; older results are dropped

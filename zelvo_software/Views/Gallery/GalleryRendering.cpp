@@ -37,6 +37,11 @@ Drawn ask(const ScrubRequest& request, qint64 size, bool page) {
     if (request.content.size() > qsizetype(ScrubWorkerProtocol::kMaxContentBytes)) return {};
     // Throws TaskCancelled when the job is cancelled meanwhile; the child is gone by then.
     ScrubWorkerProcess::Exchange exchange = ScrubWorkerPool::sharedForPreviews()->exchange(request, size);
+    if (exchange.ending == ScrubWorkerProcess::Ending::notStarted) {
+        Drawn unstarted;
+        unstarted.outcome = Outcome::unstarted;
+        return unstarted;
+    }
     if (exchange.ending != ScrubWorkerProcess::Ending::answered) return {};
     return drawnFrom(exchange.answer, QSize(request.boundWidth, request.boundHeight), page);
 }
@@ -44,6 +49,10 @@ Drawn ask(const ScrubRequest& request, qint64 size, bool page) {
 }  // namespace
 
 void startAhead() { ScrubWorkerPool::sharedForPreviews()->startAhead(); }
+
+void endChild() { ScrubWorkerPool::sharedForPreviews()->endChildren(); }
+
+QString childProgram() { return ScrubWorkerPool::sharedForPreviews()->settings().program; }
 
 Drawn renderPage(const QByteArray& bytes, const QString& file, int page, int width) {
     width = qBound(1, width, int(GalleryRendering::kPictureBound.width()));

@@ -15,7 +15,8 @@ namespace GalleryRendering {
 enum class Outcome {
     drawn,        // the image (and, for a page, the page count)
     notThisKind,  // the child read the bytes as no document, or the picture does not decode
-    unsafe        // the child died, overran its limits or could not start, or answered nonsense
+    unsafe,       // the child died or overran its limits, or answered nonsense
+    unstarted     // no child could be started (its program missing, silent, or of another build)
 };
 
 struct Drawn {
@@ -34,6 +35,11 @@ inline constexpr int kMaxShownPages = 10'000;
 // Starts the child ahead, on a thread of its own, when none runs: the first item's read from the vault
 // and the child's start go on side by side.
 void startAhead();
+// Ends the child once it holds nothing more of an item than it must: a gallery or a preview closed, the
+// vault locked or closed. The next item starts a new one.
+void endChild();
+// The program the child runs, for the message when it cannot be started.
+QString childProgram();
 // Page `page` of the document in `bytes` (or, when they are empty, in `file`) at `width` pixels.
 Drawn renderPage(const QByteArray& bytes, const QString& file, int page, int width);
 // The picture in `bytes` for a lower-cased picture extension, scaled down into `bound`.

@@ -247,9 +247,11 @@ void InRAMGalleryView::applyFailure(quint64 generation, const ArchiveItem& item,
 }
 
 void InRAMGalleryView::done(int result) {
-    // Closed by the button, Escape or the lock: what the child still draws for it ends now.
+    // Closed by the button, Escape or the lock: what the child still draws for it ends now, and the child
+    // with what it was given.
     ++m_generation;
     m_content->clear();
+    GalleryRendering::endChild();
     QDialog::done(result);
 }
 
@@ -257,6 +259,7 @@ void InRAMGalleryView::closeAndForget() {
     ++m_generation;  // a read still running finds nothing to apply to
     m_previewData.reset();
     m_content->clear();
+    GalleryRendering::endChild();
     close();
 }
 

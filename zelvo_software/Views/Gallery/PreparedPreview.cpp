@@ -10,8 +10,13 @@ namespace nuvra {
 
 namespace {
 
+void takeOutcome(PreparedPreview& prepared, GalleryRendering::Outcome outcome) {
+    prepared.unsafe = outcome == GalleryRendering::Outcome::unsafe;
+    prepared.unstarted = outcome == GalleryRendering::Outcome::unstarted;
+}
+
 void takeFirstPage(PreparedPreview& prepared, GalleryRendering::Drawn drawn) {
-    prepared.unsafe = drawn.outcome == GalleryRendering::Outcome::unsafe;
+    takeOutcome(prepared, drawn.outcome);
     prepared.firstPage = std::move(drawn.image);
     prepared.pageCount = drawn.pageCount;
 }
@@ -24,12 +29,12 @@ PreparedPreview PreparedPreview::fromBytes(QByteArray bytes, const QString& exte
     const InMemoryPreviewKind kind = inMemoryPreviewKind(QStringLiteral("x.") + extension);
     if (kind == InMemoryPreviewKind::picture) {
         GalleryRendering::Drawn drawn = GalleryRendering::decodePicture(bytes, extension);
-        prepared.unsafe = drawn.outcome == GalleryRendering::Outcome::unsafe;
+        takeOutcome(prepared, drawn.outcome);
         prepared.picture = std::move(drawn.image);
-        prepared.undrawable = !prepared.unsafe && prepared.picture.isNull();
+        prepared.undrawable = !prepared.unsafe && !prepared.unstarted && prepared.picture.isNull();
     } else if (kind == InMemoryPreviewKind::pdf) {
         takeFirstPage(prepared, GalleryRendering::renderPage(bytes, {}, 0, pageWidth));
-        prepared.undrawable = !prepared.unsafe && prepared.pageCount == 0;
+        prepared.undrawable = !prepared.unsafe && !prepared.unstarted && prepared.pageCount == 0;
     } else {
         // Bounded here, off the window's thread, which lays out only what is left.
         prepared.text = GalleryDecoding::textPreview(bytes);

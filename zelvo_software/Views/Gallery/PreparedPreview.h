@@ -24,6 +24,7 @@ struct PreparedPreview {
     bool unreadable = false;      // the file could not be read
     bool unsafe = false;          // the child could not draw it within its limits
     bool undrawable = false;      // named a picture or document, it is none the child can draw
+    bool unstarted = false;       // no child could be started to draw it
 
     // Draws `bytes` by `extension` (a document's first page at `pageWidth` pixels). Runs on any thread.
     static PreparedPreview fromBytes(QByteArray bytes, const QString& extension, int pageWidth);

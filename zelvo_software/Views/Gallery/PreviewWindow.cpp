@@ -11,6 +11,7 @@
 #include "Models/ArchiveItem.h"
 #include "Views/Browser/InMemoryPreview.h"
 #include "Views/Gallery/GalleryContentView.h"
+#include "Views/Gallery/GalleryRendering.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -52,6 +53,12 @@ PreviewWindow::PreviewWindow(const QString& file, QWidget* parent) : QDialog(par
     buttons->button(QDialogButtonBox::Close)->setText(localized("Kapat"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
+}
+
+void PreviewWindow::done(int result) {
+    m_content->clear();
+    GalleryRendering::endChild();
+    QDialog::done(result);
 }
 
 void PreviewWindow::showSymbol(const ArchiveItem& probe, qint64 size) {

@@ -19,6 +19,8 @@ public:
     explicit PreviewWindow(const QString& file, QWidget* parent = nullptr);
 
     const QString& file() const { return m_file; }
+    // Closed: the gallery's child ends with what it was given of the copy.
+    void done(int result) override;
     GalleryContentView* content() const { return m_content; }
 
 private:

@@ -1,0 +1,134 @@
+// What a killed run left (a decrypted working copy in the temporary root, an extraction's partial beside its
+// destination) loses its name as the next start sweeps, and its overwrite is handed to
+// nuvra-finish-overwrite as a stop's is: the start itself writes none of it. A stop that cannot hand its
+// rest over says so once.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QUuid>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "FileService/Extraction/InFlightPartialJournal.h"
+#include "FileService/FileService.h"
+#include "FileService/Temporary/OverwriteHandOff.h"
+#include "TemporaryBaseFixture.h"
+
+namespace nuvra {
+namespace {
+
+// The characters this process has written so far (every thread's, any file).
+qint64 writtenByThisProcess() {
+    for (const QByteArray& line : testsupport::readFile(QStringLiteral("/proc/self/io")).split('\n'))
+        if (line.startsWith("wchar: ")) return line.mid(7).toLongLong();
+    return -1;
+}
+
+class LaunchSweepTest : public TemporaryBaseFixture {
+protected:
+    static constexpr qint64 kSize = qint64(24) << 20;
+
+    QString destination() const { return scratch() + QStringLiteral("/Dışa Aktarılan"); }
+
+    // A process that, as a killed export leaves them, makes a decrypted working copy in the root and an
+    // extraction's partial beside its destination, and dies without a word. Gives both paths.
+    QStringList killedExport() {
+        EXPECT_TRUE(QDir().mkpath(destination()));
+        // Named as this service names its items, but not by this process (which keeps its own for 12 hours).
+        const QString copy = FileService::temporaryRoot() + QStringLiteral("/preview-materialized-") +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".zip");
+        const QByteArray run = InFlightPartialJournal::newExtractionRun();
+        const QString partial =
+            destination() + u'/' + QString::fromLatin1(InFlightPartialJournal::extractionPartialName(run, 0));
+        inAProcessThatDies([&] {
+            // Held to the end: the process dies before its entry could remove the record.
+            new InFlightPartialJournal::Entry(InFlightPartialJournal::recordExtraction(destination(), run));
+            for (const QString& path : {copy, partial}) {
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(kSize, 'p')) != kSize) return false;
+            }
+            return true;
+        });
+        return {copy, partial};
+    }
+};
+
+TEST_F(LaunchSweepTest, TheNamesGoAtOnceAndTheOverwriteIsHandedOver) {
+    const QStringList left = killedExport();
+    std::vector<UniqueFd> readers;
+    for (const QString& path : left) {
+        ASSERT_TRUE(exists(path)) << path.toStdString();
+        readers.emplace_back(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(readers.back());
+    }
+
+    const qint64 writtenBefore = writtenByThisProcess();
+    ASSERT_GE(writtenBefore, 0);
+    const TemporaryCleanupResult result = FileService::sweepAtLaunch();
+    const qint64 written = writtenByThisProcess() - writtenBefore;
+
+    for (const QString& path : left) EXPECT_FALSE(exists(path)) << path.toStdString();
+    EXPECT_EQ(QDir(rootPath()).entryList({QStringLiteral("partial-journal.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(result.removedCount, 2);
+    EXPECT_EQ(result.bytesFreed, 2 * kSize);
+    EXPECT_EQ(result.failedCount, 0);
+    // The start wrote (next to) none of the 48 MiB an overwrite takes: another process does it.
+    EXPECT_LT(written, kSize / 8);
+    for (std::size_t i = 0; i < readers.size(); ++i)
+        EXPECT_TRUE(overwrittenWithin(readers[i].get(), QByteArray(kSize, 'p'), std::chrono::seconds(60))) << i;
+}
+
+// A killed extraction into the root leaves a tree of more files than a collection holds at once: each is
+// overwritten all the same.
+TEST_F(LaunchSweepTest, EveryFileOfALargeTreeIsOverwritten) {
+    const QString tree = FileService::temporaryRoot() + QStringLiteral("/vault-extract-") +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/Belgeler")));
+    const QByteArray plain = QByteArray("düz metin ").repeated(400);
+    std::vector<UniqueFd> readers;
+    for (int i = 0; i < 300; ++i) {
+        const QString file = tree + QStringLiteral("/Belgeler/not-%1.txt").arg(i);
+        writeFile(file, plain);
+        readers.emplace_back(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(readers.back());
+    }
+    const TemporaryCleanupResult result = FileService::sweepAtLaunch();
+    EXPECT_FALSE(exists(tree));
+    EXPECT_EQ(result.removedCount, 1);
+    EXPECT_EQ(result.failedCount, 0);
+    // One generous bound for all, against a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::size_t left = readers.size();
+    while (left > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::erase_if(readers, [&](const UniqueFd& reader) {
+            return overwrittenWithin(reader.get(), plain, std::chrono::seconds(0));
+        });
+        left = readers.size();
+        if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(left, 0u) << "files never overwritten";
+}
+
+TEST(OverwriteHandOff, AMissingFinishingProgramIsSaidOnce) {
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
+                                                                const QString& message) {
+        if (type == QtWarningMsg) warnings << message;
+    });
+    const QString missing = QStringLiteral("/nonexistent/libexec/nuvra/nuvra-finish-overwrite");
+    const UniqueFd file(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    for (int stop = 0; stop < 3; ++stop)
+        EXPECT_FALSE(handOverUnfinishedOverwrites({UnfinishedOverwrite{file.get(), 0, 4096}}, missing));
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.front().contains(missing)) << warnings.front().toStdString();
+}
+
+}  // namespace
+}  // namespace nuvra
