@@ -15,6 +15,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/DesktopSectionState.h"
 #include "Views/Sidebar/SidebarRowButton.h"
@@ -62,8 +63,8 @@ SidebarDesktopSection::SidebarDesktopSection(DesktopFolderController& desktopFol
       m_creation(creation),
       m_session(session),
       m_access(new QWidget),
-      m_message(new QLabel),
-      m_empty(new QLabel(localized("Masaüstünde dosya yok"))),
+      m_message(makePlainLabel({})),
+      m_empty(makePlainLabel(localized("Masaüstünde dosya yok"))),
       m_rows(new QVBoxLayout),
       m_action(new PaddedButton(QString())) {
     m_message->setObjectName(QStringLiteral("sidebar.desktop.message"));

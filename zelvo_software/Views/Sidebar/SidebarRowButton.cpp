@@ -7,12 +7,13 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
 
 SidebarRowButton::SidebarRowButton(QWidget* parent)
-    : QPushButton(parent), m_symbol(new QLabel), m_title(new ElidedLabel), m_detail(new QLabel) {
+    : QPushButton(parent), m_symbol(new QLabel), m_title(new ElidedLabel), m_detail(makePlainLabel({})) {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -20,7 +21,6 @@ SidebarRowButton::SidebarRowButton(QWidget* parent)
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_title->setFont(kitFont(TextStyle::callout, font()));
     m_detail->setFont(kitFont(TextStyle::caption2, font()));
-    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
     setTextColorRole(m_detail, ColorRole::secondaryText);
 
@@ -48,7 +48,9 @@ void SidebarRowButton::setDetail(const QString& detail) {
 }
 
 void SidebarRowButton::setDetailLineLimit(int lines) {
-    m_detail->setMaximumHeight(m_detail->fontMetrics().lineSpacing() * lines);
+    // The room the first line's marks and the last line's tails need is the label's own, over the lines.
+    const QMargins room = m_detail->contentsMargins();
+    m_detail->setMaximumHeight(m_detail->fontMetrics().lineSpacing() * lines + room.top() + room.bottom());
 }
 
 QString SidebarRowButton::title() const { return m_title->text(); }

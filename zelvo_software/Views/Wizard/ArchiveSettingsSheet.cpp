@@ -16,6 +16,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
@@ -64,7 +65,7 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     headerRow->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto* title = new QLabel(localized(NUVRA_TEXT("Güvenli Arşiv Oluştur")), header);
+    auto* title = makePlainLabel(localized(NUVRA_TEXT("Güvenli Arşiv Oluştur")), header);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setBold(true);

@@ -10,6 +10,7 @@
 #include "Models/SettingsEnums.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Wizard/AuditFindingsView.h"
@@ -48,6 +49,16 @@ QVariant MetadataAuditFindingsModel::headerData(int section, Qt::Orientation ori
     return localized(titles[section]);
 }
 
+namespace {
+
+QString tagLine(const MetadataAuditEntry& entry) {
+    QStringList tags;
+    for (const QString& tag : entry.detectedTags) tags << localized(tag.toUtf8().constData());
+    return tags.join(QStringLiteral(" · "));
+}
+
+}  // namespace
+
 QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (index.internalId() == 0) {
@@ -82,11 +93,8 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
                     return localized(entry.fileKind.toUtf8().constData());
                 case 2:
                     return localized(auditSeverityKey(severity));
-                case 3: {
-                    QStringList tags;
-                    for (const QString& tag : entry.detectedTags) tags << localized(tag.toUtf8().constData());
-                    return tags.join(QStringLiteral(" · "));
-                }
+                case 3:
+                    return tagLine(entry);
             }
             return {};
         case Qt::ForegroundRole:
@@ -98,7 +106,8 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
                 return SymbolMap::icon(auditKindSymbol(entry.path), tintColor(auditSeverityTint(severity), QPalette()));
             return {};
         case Qt::ToolTipRole:
-            return entry.path;
+            // The tags too: the column may show them cut.
+            return entry.detectedTags.empty() ? entry.path : entry.path + QLatin1Char('\n') + tagLine(entry);
         case SeverityRole:
             return int(severity);
         case KindRole:
@@ -123,7 +132,7 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     auto* symbol = new SymbolLabel(QStringLiteral("tag.slash.fill"), 28, ColorRole::accent, this);
     symbol->setObjectName(QStringLiteral("metadataAudit.symbol"));
     header->addWidget(symbol);
-    auto* title = new QLabel(localized(NUVRA_TEXT("Üst Veri Denetim Raporu")), this);
+    auto* title = makePlainLabel(localized(NUVRA_TEXT("Üst Veri Denetim Raporu")), this);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
