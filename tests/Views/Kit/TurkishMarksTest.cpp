@@ -155,11 +155,12 @@ TEST(KitTurkishMarks, LabelsKeepTheMarksWholeAsTheirLayoutsLayThemOut) {
                                  font});
             }
             QFont detail = QApplication::font();
+            // The sidebar's own sentence, two lines at its width.
             kinds.push_back({"sidebar row's detail",
                              [=] {
                                  auto* row = new SidebarRowButton;
-                                 row->setTitle(letter);
-                                 row->setDetail(line + QLatin1Char(' ') + line);
+                                 row->setTitle(QStringLiteral("Performans merkezi"));
+                                 row->setDetail(letter + QStringLiteral("şlem süreleri ve sağlık raporları burada."));
                                  return row;
                              },
                              kitFont(TextStyle::caption2, detail)});
@@ -170,8 +171,8 @@ TEST(KitTurkishMarks, LabelsKeepTheMarksWholeAsTheirLayoutsLayThemOut) {
                 column->setContentsMargins(0, 0, 0, 0);
                 QWidget* made = kind.make();
                 column->addWidget(made);
-                holder->resize(220, holder->heightForWidth(220) > 0 ? holder->heightForWidth(220)
-                                                                    : holder->minimumSizeHint().height());
+                // The height its column gives it: what the widget asks for at the sidebar's width.
+                holder->resize(220, std::max(holder->heightForWidth(220), holder->sizeHint().height()));
                 holder->show();
                 QApplication::processEvents();
                 // The text's own label: a row's detail is its last.

@@ -75,7 +75,7 @@ AboutSheetView::AboutSheetView(const QString& versionText, QWidget* parent) : QD
     note->setWordWrap(true);
     note->setFont(kitFont(TextStyle::caption, font()));
     setTextColorRole(note, ColorRole::secondaryText);
-    note->setContentsMargins(0, 8, 0, 0);
+    note->setContentsMargins(0, 8, 0, textEdgeRoom(note->font()));
     limits->addWidget(note);
     stack->addWidget(panel(table[2].title, table[2].symbol, table[2].identifier, limits));
 
