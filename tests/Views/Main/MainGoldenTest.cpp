@@ -231,7 +231,19 @@ INSTANTIATE_TEST_SUITE_P(Looks, MainLooksGolden, ::testing::ValuesIn(testing::kW
                          });
 
 // The window in the larger looks too: 11 pt is what a desktop with a larger text setting gives.
-class MainLargerLooks : public MainLooksGolden {};
+class MainLargerLooks : public MainLooksGolden {
+protected:
+    // At the default size with a vault open that has a password hint.
+    MainWindow& shownWithAHint() {
+        MainWindow& w = shownWindow(QSize(960, 640));
+        showOpenVault();
+        OpenVaultControllerTestPeer::setLoadedSecurityHint(engine().openVault(),
+                                                           std::optional<QString>(QStringLiteral("kedimin adı")));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        w.refreshNow();
+        return w;
+    }
+};
 
 // A rectangle of `part` in `within`'s coordinates.
 QRect rectIn(const QWidget* part, const QWidget* within) { return {part->mapTo(within, QPoint(0, 0)), part->size()}; }
@@ -270,12 +282,7 @@ TEST_P(MainLargerLooks, TheSelectionBarGrowsWithItsContent) {
 
 // At the least window size with a password hint shown, locking stays in sight: the items before it give way.
 TEST_P(MainLargerLooks, LockingNeverGoesIntoTheToolbarsOverflow) {
-    MainWindow& w = shownWindow(QSize(960, 640));
-    showOpenVault();
-    OpenVaultControllerTestPeer::setLoadedSecurityHint(engine().openVault(),
-                                                       std::optional<QString>(QStringLiteral("kedimin adı")));
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    w.refreshNow();
+    MainWindow& w = shownWithAHint();
     QToolBar* toolbar = parts().workspace()->toolbar();
     QAction* lock = toolbar->findChild<QAction*>(QStringLiteral("main.toolbar.Kilitle & Kapat"));
     ASSERT_NE(lock, nullptr);
@@ -303,12 +310,7 @@ TEST_P(MainLargerLooks, LockingNeverGoesIntoTheToolbarsOverflow) {
 
 // The toolbar's hint reads in orange, its text as well as its bulb.
 TEST_P(MainLargerLooks, TheToolbarsHintTextIsOrange) {
-    MainWindow& w = shownWindow(QSize(960, 640));
-    showOpenVault();
-    OpenVaultControllerTestPeer::setLoadedSecurityHint(engine().openVault(),
-                                                       std::optional<QString>(QStringLiteral("kedimin adı")));
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    w.refreshNow();
+    MainWindow& w = shownWithAHint();
     QCoreApplication::processEvents();
     auto* hint = w.findChild<QLabel*>(QStringLiteral("main.hint"));
     ASSERT_NE(hint, nullptr);
