@@ -109,6 +109,17 @@ TEST(DateFormatter, MediumDateWithShortTimeInEitherLanguage) {
     EXPECT_EQ(istanbul.string(utc(2026, 12, 14, 17, 5)), QStringLiteral("14 Ara 2026 20:05"));
 }
 
+// The shared formatter speaks the default locale in effect, whichever was in effect at its first use.
+TEST(DateFormatter, TheSharedOneFollowsTheDefaultLocale) {
+    const QLocale before;
+    const Date date = utc(2026, 12, 14, 17, 5);
+    for (const QLocale& locale : {kTurkish, kEnglish, kTurkish}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(sharedDateFormatter().string(date), DateFormatter(locale).string(date));
+    }
+    QLocale::setDefault(before);
+}
+
 // Other languages take the locale's short date and time, to the minute even where its time has seconds.
 TEST(DateFormatter, OtherLocalesShowMinutesWithoutSeconds) {
     const Date date = utc(2026, 12, 14, 17, 5, 30);

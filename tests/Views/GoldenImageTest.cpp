@@ -214,5 +214,87 @@ TEST(GoldenImageTest, OneChangedWordOrSymbolFailsWhileAntialiasingNoisePasses) {
     EXPECT_FALSE(imagesMatch(golden, withAntialiasingNoise(golden), {.channelTolerance = 0}));
 }
 
+
+// The isolated dots of a picture that stand over ink a few rows below them: at 9 pt the dot of an İ is a
+// pixel, and a whole pixel darker than each of its neighbours.
+std::vector<QPoint> dotsOverLetters(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    const auto at = [&image](int x, int y) { return int(image.constScanLine(y)[x]); };
+    std::vector<QPoint> dots;
+    for (int y = 1; y + 5 < image.height(); ++y) {
+        for (int x = 1; x + 1 < image.width(); ++x) {
+            const int dot = at(x, y);
+            bool alone = true;
+            for (int dy = -1; dy <= 1 && alone; ++dy)
+                for (int dx = -1; dx <= 1 && alone; ++dx)
+                    if (dx != 0 || dy != 0) alone = at(x + dx, y + dy) - dot > 80;
+            bool body = false;
+            for (int dy = 2; dy <= 5 && alone && !body; ++dy)
+                for (int dx = -1; dx <= 1 && !body; ++dx) body = at(x + dx, y + dy) < at(x, y - 1) - 80;
+            if (alone && body) dots.emplace_back(x, y);
+        }
+    }
+    return dots;
+}
+
+QImage withoutDot(const QImage& picture, QPoint dot) {
+    QImage erased = picture.convertToFormat(QImage::Format_ARGB32);
+    erased.setPixel(dot, erased.pixel(dot.x(), dot.y() - 1));
+    return erased;
+}
+
+TEST(GoldenImageTest, ALostDotOfOnePixelFailsWhileNoiseAroundItPasses) {
+    struct Case {
+        QString what;
+        QImage expected;
+        QImage actual;
+        bool matches;
+    };
+    std::vector<Case> cases;
+    const QStringList marked = {QStringLiteral("İpucu: Ürün Özeti"), QStringLiteral("Ağ · İşlem · Üst")};
+    const std::pair<const char*, const char*> lostMarks[] = {
+        {"İpucu", "Ipucu"}, {"İşlem", "Işlem"}, {"Ürün", "Urün"}, {"Üst", "Ust"}, {"Özeti", "Ozeti"}, {"Ağ", "Ag"}};
+    int onePixelDots = 0;
+    for (const int points : {9, 10}) {
+        for (const TextStyle style : {TextStyle::caption2, TextStyle::caption, TextStyle::footnote, TextStyle::subheadline,
+                                      TextStyle::callout, TextStyle::body}) {
+            const QFont font = kitFont(style, QFont(QStringLiteral("DejaVu Sans"), points));
+            for (const QColor& ink : {QColor(0x25, 0x25, 0x25), kitColor(ColorRole::secondaryText)}) {
+                const QString where =
+                    QStringLiteral(" in style %1 over %2 pt in %3").arg(int(style)).arg(points).arg(ink.name());
+                const QImage picture = smallTextPicture(marked, font, ink);
+                onePixelDots += int(dotsOverLetters(picture).size());
+                for (const auto& [from, to] : lostMarks) {
+                    cases.push_back({QString::fromUtf8(from) + QStringLiteral("→") + QString::fromUtf8(to) + where,
+                                     picture,
+                                     smallTextPicture(withWord(marked, QString::fromUtf8(from), QString::fromUtf8(to)),
+                                                      font, ink),
+                                     false});
+                }
+                cases.push_back({QStringLiteral("lighter gamma") + where, picture, withGamma(picture, ink, 0.8), true});
+                cases.push_back({QStringLiteral("darker gamma") + where, picture, withGamma(picture, ink, 1.25), true});
+                for (const qreal shift : {0.25, 0.5})
+                    cases.push_back({QStringLiteral("%1 px over").arg(shift) + where, picture,
+                                     smallTextPicture(marked, font, ink, shift), true});
+            }
+        }
+    }
+    EXPECT_GT(onePixelDots, 0) << "no dot of one pixel in the table";
+    // The one-pixel dots of the 9 pt goldens, each erased alone.
+    for (const char* name : {"Main/password_prompt_9pt", "Main/hero_with_hint_9pt"}) {
+        const QImage golden(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens/%1.png").arg(QString::fromLatin1(name)));
+        ASSERT_FALSE(golden.isNull()) << name;
+        const std::vector<QPoint> dots = dotsOverLetters(golden);
+        EXPECT_FALSE(dots.empty()) << name;
+        for (const QPoint& dot : dots)
+            cases.push_back({QStringLiteral("%1 without its dot at %2,%3").arg(QString::fromLatin1(name)).arg(dot.x()).arg(dot.y()),
+                             golden, withoutDot(golden, dot), false});
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(bool(imagesMatch(c.expected, c.actual)), c.matches)
+            << c.what.toStdString() << ": " << imagesMatch(c.expected, c.actual).message();
+    }
+}
+
 }  // namespace
 }  // namespace nuvra::testing

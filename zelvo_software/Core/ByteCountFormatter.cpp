@@ -4,6 +4,7 @@
 
 #include "Core/DecimalText.h"
 #include "Core/Localization.h"
+#include "Core/PerDefaultLocale.h"
 
 namespace nuvra {
 
@@ -38,9 +39,6 @@ QString ByteCountFormatter::string(qint64 byteCount) const {
     return number + u' ' + QLatin1StringView(unit->symbol);
 }
 
-const ByteCountFormatter& sharedByteCountFormatter() {
-    static const ByteCountFormatter formatter{QLocale()};
-    return formatter;
-}
+const ByteCountFormatter& sharedByteCountFormatter() { return perDefaultLocale<ByteCountFormatter>(); }
 
 }  // namespace nuvra

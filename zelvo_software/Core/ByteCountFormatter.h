@@ -19,7 +19,7 @@ private:
     QLocale m_locale;
 };
 
-// The application's one byte-count formatter, made on first use in the interface language.
+// The byte-count formatter of the default locale in effect (the interface language), made on its first use.
 const ByteCountFormatter& sharedByteCountFormatter();
 
 }  // namespace nuvra

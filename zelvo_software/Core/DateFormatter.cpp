@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Core/DateRange.h"
+#include "Core/PerDefaultLocale.h"
 
 namespace nuvra {
 
@@ -45,9 +46,6 @@ QString DateFormatter::string(Date date) const {
 
 DateFormatter makeSharedDateFormatter() { return DateFormatter(QLocale()); }
 
-const DateFormatter& sharedDateFormatter() {
-    static const DateFormatter formatter = makeSharedDateFormatter();
-    return formatter;
-}
+const DateFormatter& sharedDateFormatter() { return perDefaultLocale<DateFormatter>(); }
 
 }  // namespace nuvra

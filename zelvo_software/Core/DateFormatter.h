@@ -27,7 +27,7 @@ private:
 // A formatter in the interface language in effect (the default locale that start-up sets).
 DateFormatter makeSharedDateFormatter();
 
-// The application's one date formatter, made on first use.
+// The date formatter of the default locale in effect, made on its first use.
 const DateFormatter& sharedDateFormatter();
 
 }  // namespace nuvra

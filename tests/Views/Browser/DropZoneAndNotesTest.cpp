@@ -18,6 +18,7 @@
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/support/GoldenImage.h"
 #include "support/CreationControllerTestPeer.h"
+#include "support/EnglishStringTable.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/SessionControllerTestPeer.h"
 #include "support/TabFocus.h"
@@ -105,6 +106,25 @@ TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersAndLocks) {
     SessionControllerTestPeer::setIsLockedByInactivity(*engine, false);
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_FALSE(panel.findChild<QWidget*>("secureNotes.locked")->isVisible());
+}
+
+// The English count names its unit in full, one or many.
+TEST_F(DropZoneAndNotesTest, NotesPanelCountsCharactersInEnglishWithThePlural) {
+    EnglishStringTable english;
+    SecureNotesPanel panel(engine->creation(), engine->session());
+    testing::prepareForScreenshot(panel, QSize(300, 200));
+    auto* count = panel.findChild<QLabel*>("secureNotes.count");
+    auto* editor = panel.findChild<QPlainTextEdit*>("secureNotes.editor");
+    const struct {
+        QString note;
+        QString shown;
+    } cases[] = {{QString(), QStringLiteral("0 characters")},
+                 {QStringLiteral("a"), QStringLiteral("1 character")},
+                 {QStringLiteral("Doğum şehri ve ilk okulun adı: 34!"), QStringLiteral("34 characters")}};
+    for (const auto& c : cases) {
+        editor->setPlainText(c.note);
+        EXPECT_EQ(count->text(), c.shown);
+    }
 }
 
 // Each symbol of the panel keeps apart from the words beside it: the title's and the lock line's.

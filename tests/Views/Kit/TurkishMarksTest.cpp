@@ -9,8 +9,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
+#include "Views/Sidebar/SidebarRowButton.h"
 
 namespace nuvra {
 namespace {
@@ -95,6 +100,92 @@ TEST(KitTurkishMarks, SmallStylesKeepMarksApartAtEveryBaseSize) {
         }
         for (const int id : added) QFontDatabase::removeApplicationFont(id);
     }
+}
+
+// The darkest pixel of each row of a widget as its window draws it.
+std::vector<int> drawnRows(QWidget& widget) {
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    std::vector<int> rows(image.height(), 255);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) rows[y] = std::min<int>(rows[y], image.constScanLine(y)[x]);
+    return rows;
+}
+
+// The first ink is a mark, a few rows no taller than half a capital, then a gap, then the letters' bodies: a
+// mark cut off by the label's edge leaves the body first.
+bool firstInkIsAMark(const std::vector<int>& rows, const QFont& font) {
+    const auto inked = [](int v) { return v < kInk; };
+    const auto top = std::find_if(rows.begin(), rows.end(), inked);
+    const auto gap = std::find_if_not(top, rows.end(), inked);
+    return top != rows.end() && gap != rows.end() && gap - top <= std::max(2, QFontMetrics(font).capHeight() / 2) &&
+           std::find_if(gap, rows.end(), inked) != rows.end();
+}
+
+// Every mark of İ, Ö, Ü and Ğ stays whole in the labels the views use, as their layouts squeeze them: a
+// plain label and a wrapped one of the kit in each small and body style, and a sidebar row's detail, over
+// the 9, 10 and 11 pt base a desktop gives.
+TEST(KitTurkishMarks, LabelsKeepTheMarksWholeAsTheirLayoutsLayThemOut) {
+    struct WindowFontKept {
+        QFont font = QApplication::font();
+        ~WindowFontKept() { QApplication::setFont(font); }
+    } kept;
+    const TextStyle styles[] = {TextStyle::caption2, TextStyle::caption,     TextStyle::footnote,
+                                TextStyle::subheadline, TextStyle::callout, TextStyle::body};
+    int cases = 0;
+    for (const int points : {9, 10, 11}) {
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+        for (const QString& letter : {QStringLiteral("İ"), QStringLiteral("Ö"), QStringLiteral("Ü"), QStringLiteral("Ğ")}) {
+            // Words of capitals alone, so the mark is the first ink of every line.
+            const QString line = QStringList(6, letter + letter + letter).join(QLatin1Char(' '));
+            struct Kind {
+                std::string name;
+                std::function<QWidget*()> make;
+                QFont font;
+            };
+            std::vector<Kind> kinds;
+            for (const TextStyle style : styles) {
+                const QFont font = kitFont(style);
+                kinds.push_back({"plain, style " + std::to_string(int(style)), [=] { return makePlainLabel(line, style); }, font});
+                kinds.push_back({"wrapped, style " + std::to_string(int(style)),
+                                 [=] {
+                                     QLabel* label = makePlainLabel(line + QLatin1Char(' ') + line, style);
+                                     label->setWordWrap(true);
+                                     return label;
+                                 },
+                                 font});
+            }
+            QFont detail = QApplication::font();
+            // The sidebar's own sentence, two lines at its width.
+            kinds.push_back({"sidebar row's detail",
+                             [=] {
+                                 auto* row = new SidebarRowButton;
+                                 row->setTitle(QStringLiteral("Performans merkezi"));
+                                 row->setDetail(letter + QStringLiteral("şlem süreleri ve sağlık raporları burada."));
+                                 return row;
+                             },
+                             kitFont(TextStyle::caption2, detail)});
+            for (const Kind& kind : kinds) {
+                SCOPED_TRACE(::testing::Message() << kind.name << " over " << points << " pt, " << letter.toStdString());
+                auto holder = std::make_unique<QWidget>();
+                auto* column = new QVBoxLayout(holder.get());
+                column->setContentsMargins(0, 0, 0, 0);
+                QWidget* made = kind.make();
+                column->addWidget(made);
+                // The height its column gives it: what the widget asks for at the sidebar's width.
+                holder->resize(220, std::max(holder->heightForWidth(220), holder->sizeHint().height()));
+                holder->show();
+                QApplication::processEvents();
+                // The text's own label: a row's detail is its last.
+                QList<QLabel*> labels = made->findChildren<QLabel*>();
+                QLabel* label = qobject_cast<QLabel*>(made) ? qobject_cast<QLabel*>(made) : labels.last();
+                ASSERT_FALSE(label->text().isEmpty());
+                EXPECT_TRUE(firstInkIsAMark(drawnRows(*label), kind.font))
+                    << label->height() << " px high at " << QFontInfo(label->font()).pixelSize() << " px";
+                ++cases;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 3 * 4 * 13);
 }
 
 }  // namespace

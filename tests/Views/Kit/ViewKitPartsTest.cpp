@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,6 +18,7 @@
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
+#include "Views/Kit/SheetPresenter.h"
 #include "Views/Kit/StateTint.h"
 
 namespace nuvra {
@@ -217,6 +219,28 @@ TEST(KitCentreFrame, ReturnAndTheCloseButtonCloseTheSheet) {
     byClick.findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
     EXPECT_EQ(byClick.result(), QDialog::Accepted);
     EXPECT_FALSE(byClick.isVisible());
+}
+
+// A sheet asked for before its window is placed (a vault named at start) sits over the window once the
+// window lands, and stays over it when the window moves.
+TEST(KitSheets, ASheetSitsOverItsWindowWhereverTheWindowLands) {
+    QMainWindow window;
+    window.resize(960, 640);
+    window.move(0, 0);
+    QPointer<QDialog> sheet = new QDialog;
+    sheet->setFixedSize(380, 300);
+    presentSheet(&window, sheet);
+    QCoreApplication::processEvents();
+    for (const QPoint& landing : {QPoint(805, 227), QPoint(40, 500)}) {
+        window.move(landing);
+        window.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(sheet);
+        const QPoint off = sheet->frameGeometry().center() - window.frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 2) << "the sheet is " << off.x() << "," << off.y() << " off the window at "
+                                            << landing.x() << "," << landing.y();
+    }
+    delete sheet;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -15,6 +17,7 @@
 #include "Engine/Session/SessionController.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Kit/ElidedLabel.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
@@ -23,6 +26,7 @@
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/Main/MainWindowFixture.h"
 #include "Views/Sidebar/SidebarView.h"
+#include "Views/Workspace/ArchiverToolbarContent.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
 #include "Views/support/GoldenImage.h"
@@ -222,6 +226,119 @@ TEST_P(MainLooksGolden, PasswordPrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, MainLooksGolden, ::testing::ValuesIn(testing::kWindowLooks),
+                         [](const ::testing::TestParamInfo<testing::WindowLook>& info) {
+                             return testing::lookName(info.param);
+                         });
+
+// The window in the larger looks too: 11 pt is what a desktop with a larger text setting gives.
+class MainLargerLooks : public MainLooksGolden {
+protected:
+    // At the default size with a vault open that has a password hint.
+    MainWindow& shownWithAHint() {
+        MainWindow& w = shownWindow(QSize(960, 640));
+        showOpenVault();
+        OpenVaultControllerTestPeer::setLoadedSecurityHint(engine().openVault(),
+                                                           std::optional<QString>(QStringLiteral("kedimin adı")));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        w.refreshNow();
+        return w;
+    }
+};
+
+// A rectangle of `part` in `within`'s coordinates.
+QRect rectIn(const QWidget* part, const QWidget* within) { return {part->mapTo(within, QPoint(0, 0)), part->size()}; }
+
+// The selection bar holds its name and badges, one line or two, with room to spare above the divider under it,
+// at every width of the window.
+TEST_P(MainLargerLooks, TheSelectionBarGrowsWithItsContent) {
+    MainWindow& w = shownWithSelection(QStringLiteral("özet.pdf"));
+    auto* bar = w.findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
+    ASSERT_NE(bar, nullptr);
+    // The band the bar is shown in: its scroll area.
+    QWidget* band = bar->parentWidget()->parentWidget();
+    for (int width : {w.minimumWidth(), 960, 1040, 1120, 1280}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 640);
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        const QRect inside = band->rect().adjusted(0, 0, 0, -1);
+        QList<QWidget*> parts;
+        for (Pill* pill : bar->findChildren<Pill*>()) parts.append(pill);
+        for (ElidedLabel* line : bar->findChildren<ElidedLabel*>()) parts.append(line);
+        ASSERT_GE(parts.size(), 4);
+        for (QWidget* part : parts) {
+            if (!part->isVisible()) continue;
+            EXPECT_TRUE(inside.contains(rectIn(part, band)))
+                << part->objectName().toStdString() << " at y " << rectIn(part, band).top() << ".."
+                << rectIn(part, band).bottom() << " in a band " << band->height() << " px high";
+        }
+        const QList<Pill*> pills = bar->findChildren<Pill*>();
+        for (Pill* a : pills)
+            for (Pill* b : pills)
+                if (a != b && a->isVisible() && b->isVisible())
+                    EXPECT_FALSE(rectIn(a, band).adjusted(0, 0, 0, 1).intersects(rectIn(b, band)))
+                        << a->text().toStdString() << " touches " << b->text().toStdString();
+    }
+}
+
+// At the least window size with a password hint shown, locking stays in sight: the items before it give way.
+TEST_P(MainLargerLooks, LockingNeverGoesIntoTheToolbarsOverflow) {
+    MainWindow& w = shownWithAHint();
+    QToolBar* toolbar = parts().workspace()->toolbar();
+    QAction* lock = toolbar->findChild<QAction*>(QStringLiteral("main.toolbar.Kilitle & Kapat"));
+    ASSERT_NE(lock, nullptr);
+    for (int width : {w.minimumWidth(), 960, 1280, w.minimumWidth()}) {
+        SCOPED_TRACE(width);
+        w.resize(width, w.minimumHeight());
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QWidget* button = toolbar->widgetForAction(lock);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible()) << "the lock went into the overflow";
+        EXPECT_TRUE(toolbar->rect().contains(rectIn(button, toolbar)));
+        EXPECT_EQ(static_cast<QToolButton*>(button)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        // Every other item is in sight too, with its title or its symbol alone.
+        for (QAction* action : toolbar->actions())
+            if (QWidget* item = toolbar->widgetForAction(action); item && !action->isSeparator())
+                EXPECT_TRUE(item->isVisible()) << action->objectName().toStdString();
+    }
+    // Wide again, every item shows its title.
+    w.resize(1440, 640);
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    for (QToolButton* item : toolbar->findChildren<QToolButton*>())
+        if (item->defaultAction() && !item->defaultAction()->text().isEmpty())
+            EXPECT_EQ(item->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << item->text().toStdString();
+}
+
+// The toolbar's hint reads in orange, its text as well as its bulb.
+TEST_P(MainLargerLooks, TheToolbarsHintTextIsOrange) {
+    MainWindow& w = shownWithAHint();
+    QCoreApplication::processEvents();
+    auto* hint = w.findChild<QLabel*>(QStringLiteral("main.hint"));
+    ASSERT_NE(hint, nullptr);
+    settleMotion(w);
+    const QImage picture = w.grab().toImage();
+    const QRect area(hint->mapTo(&w, QPoint(0, 0)), hint->size());
+    const QColor background = backgroundIn(picture, area);
+    // The ink farthest from what it stands on: the middle of a stroke.
+    QColor ink = background;
+    int farthest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(picture.pixel(x, y));
+            const int distance = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                                 std::abs(c.blue() - background.blue());
+            if (distance > farthest) {
+                farthest = distance;
+                ink = c;
+            }
+        }
+    const QColor orange = kitColor(ColorRole::orange);
+    EXPECT_NEAR(ink.hsvHue(), orange.hsvHue(), 12) << ink.name().toStdString();
+    EXPECT_GT(ink.hsvSaturation(), 120) << ink.name().toStdString();
+}
+
+constexpr testing::WindowLook kLargerLooks[] = {{9, false}, {10, false}, {11, false}, {11, true}};
+
+INSTANTIATE_TEST_SUITE_P(Looks, MainLargerLooks, ::testing::ValuesIn(kLargerLooks),
                          [](const ::testing::TestParamInfo<testing::WindowLook>& info) {
                              return testing::lookName(info.param);
                          });

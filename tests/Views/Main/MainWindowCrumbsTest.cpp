@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <optional>
 
+#include "Core/Localization.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenVault/SearchController.h"
 #include "Models/SettingsEnums.h"
@@ -122,6 +123,57 @@ TEST_P(MainWindowCrumbsTest, TheScopePickerShowsTheScopeInUseAndPicksAnotherThro
     EXPECT_EQ(scope->text(), displayName(PreviewSearchScope::everything));
     EXPECT_FALSE(content->isChecked());
     EXPECT_TRUE(header.rect().contains(QRect(scope->mapTo(&header, QPoint(0, 0)), scope->size())));
+}
+
+// The pickers show their titles ("Arama" before the scope, each layout's name beside its symbol) where the
+// row has room for them after the crumbs, and their symbols alone where it has not; either way the row's
+// parts stay inside it and apart.
+TEST_P(MainWindowCrumbsTest, TheHeaderPickersShowTheirTitlesWhereTheyFit) {
+    MainWindowAssembly& parts = shownWithOpenVault();
+    BrowserHeader& header = *parts.workspace()->browser()->header();
+    auto* scopeTitle = header.findChild<QWidget*>(QStringLiteral("browser.scope.title"));
+    auto* search = header.findChild<QLineEdit*>(QStringLiteral("browser.search"));
+    auto* scope = header.findChild<QToolButton*>(QStringLiteral("browser.scope"));
+    const QList<QToolButton*> modes = {header.findChild<QToolButton*>(QStringLiteral("browser.mode.list")),
+                                       header.findChild<QToolButton*>(QStringLiteral("browser.mode.grid"))};
+    ASSERT_TRUE(scopeTitle && search && scope && modes[0] && modes[1]);
+    const auto titled = [&] {
+        return scopeTitle->isVisible() && modes[0]->toolButtonStyle() == Qt::ToolButtonTextBesideIcon &&
+               modes[1]->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+    };
+    const struct {
+        int width;
+        const char* folder;
+        bool titles;
+    } cases[] = {{1440, nullptr, true}, {1280, "src/Belgeler", true}, {window->minimumWidth(), nullptr, false},
+                 {window->minimumWidth(), "Arşiv/2026/Belgeler/Raporlar/Aralık/Özetler", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " " << (c.folder ? c.folder : "root"));
+        OpenVaultControllerTestPeer::setCurrentFolderPath(
+            engine().openVault(), c.folder ? std::optional<QString>(QString::fromUtf8(c.folder)) : std::nullopt);
+        window->resize(c.width, 640);
+        settle();
+        EXPECT_EQ(titled(), c.titles);
+        if (titled()) {
+            EXPECT_EQ(scopeTitle->property("text").toString(), localized("Arama"));
+            EXPECT_EQ(modes[0]->text(), localized("Liste"));
+            EXPECT_EQ(modes[1]->text(), localized("Izgara"));
+        } else {
+            EXPECT_FALSE(scopeTitle->isVisible());
+        }
+        EXPECT_GE(search->width(), 120);
+        QList<QWidget*> row = {search, scope, modes[0], modes[1]};
+        if (scopeTitle->isVisible()) row.insert(1, scopeTitle);
+        QRect before;
+        for (QWidget* part : row) {
+            const QRect at(part->mapTo(&header, QPoint(0, 0)), part->size());
+            EXPECT_TRUE(header.rect().contains(at)) << part->objectName().toStdString();
+            EXPECT_GT(at.left(), before.right()) << part->objectName().toStdString() << " overlaps the part before it";
+            if (part != search)
+                EXPECT_GE(part->width(), part->sizeHint().width()) << part->objectName().toStdString() << " is squeezed";
+            before = at;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowCrumbsTest, ::testing::Bool(),

@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <algorithm>
+#include <vector>
 
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Platform/SecurityScopedBookmark.h"
@@ -54,6 +58,23 @@ TEST_F(SidebarGoldenTest, NoVault) {
     SidebarView& sidebar = showSidebar(engine);
     testing::prepareForScreenshot(sidebar, QSize(220, 520));
     EXPECT_MATCHES_GOLDEN(sidebar, "Sidebar/no_vault");
+    // The details begin with "İşlem": the first ink of each, as the sidebar lays it out, is the İ's dot
+    // standing over its letter, not the letter's top cut flat.
+    int details = 0;
+    for (QLabel* label : sidebar.findChildren<QLabel*>()) {
+        if (!label->text().startsWith(QStringLiteral("İ")) || !label->isVisible()) continue;
+        ++details;
+        const QImage image = label->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        std::vector<int> rows(image.height(), 255);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) rows[y] = std::min<int>(rows[y], image.constScanLine(y)[x]);
+        const auto inked = [](int v) { return v < 170; };
+        const auto top = std::find_if(rows.begin(), rows.end(), inked);
+        const auto gap = std::find_if_not(top, rows.end(), inked);
+        EXPECT_TRUE(top != rows.end() && gap - top <= std::max(2, label->fontMetrics().capHeight() / 2))
+            << label->text().toStdString() << ": the first ink is " << (gap - top) << " rows high";
+    }
+    EXPECT_EQ(details, 2);
 }
 
 TEST_F(SidebarGoldenTest, OpenVaultWithAllSections) {

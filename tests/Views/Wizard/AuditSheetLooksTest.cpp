@@ -7,11 +7,16 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStyleOptionViewItem>
 #include <QScrollBar>
 #include <QTreeView>
 #include <algorithm>
 
 #include "Models/SettingsEnums.h"
+#include "Core/Localization.h"
+#include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/support/GoldenImage.h"
 #include "Views/support/ShownText.h"
@@ -27,22 +32,24 @@ int wrappedHeight(const QFontMetrics& metrics, const QString& line, int width) {
 
 class AuditSheetLooks : public ::testing::TestWithParam<testing::WindowLook> {
 protected:
-    // Findings as a photo library gives them: long folders, two groups with a long sentence each.
+    // Findings as a photo library gives them: long folders, two groups with a long sentence each. The engine
+    // names the tags in the interface's language and the sentences by their keys, as a real audit does.
     static MetadataAuditReport libraryReport() {
         MetadataAuditReport report;
         report.scannedFileCount = 5;
         report.mode = MetadataProtectionMode::aggressive;
         const QString image = QStringLiteral(
             "Görsel yeniden işlenerek EXIF, GPS, XMP, ICC profili ve gömülü küçük resim kayıtları temizlenecek.");
-        const QString video = QStringLiteral(
-            "Video kapsayıcı üst verileri temizlenecek; konum ve cihaz kayıtları gerekirse yeniden kodlanacak.");
+        const QString video =
+            QStringLiteral("Video kapsayıcısının üst veri alanları temizlenerek dosya yeniden yazılacak.");
         report.entries = {
             {QStringLiteral("/home/ayse/Resimler/2026 Tatil/fotoğraf-deniz-kenarı.jpg"), QStringLiteral("Görsel"),
-             {QStringLiteral("EXIF"), QStringLiteral("GPS"), QStringLiteral("XMP"), QStringLiteral("ICC")}, image},
+             {QStringLiteral("EXIF"), QStringLiteral("GPS"), QStringLiteral("XMP"), localized("TIFF Alanları")},
+             image},
             {QStringLiteral("/home/ayse/Resimler/2026 Tatil/Tatil günü.heic"), QStringLiteral("Görsel"),
              {QStringLiteral("EXIF"), QStringLiteral("GPS")}, image},
             {QStringLiteral("/home/ayse/Videolar/Rahmi'nin doğum günü.mov"), QStringLiteral("Video"),
-             {QStringLiteral("Konum"), QStringLiteral("Cihaz")}, video}};
+             {localized("Kapsayıcı Üst Veri"), localized("Ortak Üst Veri")}, video}};
         return report;
     }
 
@@ -75,13 +82,15 @@ TEST_P(AuditSheetLooks, FileNamesComeFirstAndGroupHeadersWrapWithinTheView) {
             SCOPED_TRACE(line.toStdString());
             const QRect row = view->visualRect(index);
             EXPECT_LE(row.right(), room - 1);
-            EXPECT_LE(wrappedHeight(QFontMetrics(bold), line, row.width() - 12), row.height())
+            // The width the row's text is drawn in: inside the style's focus margins.
+            const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+            EXPECT_LE(wrappedHeight(QFontMetrics(bold), line, row.width() - margins), row.height())
                 << "the header's lines do not fit its row";
             const QModelIndex parent = index;
             for (int file = 0; file < view->model()->rowCount(parent); ++file) {
                 const QModelIndex name = view->model()->index(file, 0, parent);
                 const QString path = name.data().toString();
-                EXPECT_EQ(testing::asQtShowsToolTip(name.data(Qt::ToolTipRole).toString()).shown, path);
+                EXPECT_TRUE(testing::asQtShowsToolTip(name.data(Qt::ToolTipRole).toString()).shown.startsWith(path));
                 // The whole path, or where it is longer than half the view, at least that half.
                 const int needed = QFontMetrics(view->font()).horizontalAdvance(path) + 16 /* the kind symbol */;
                 EXPECT_GE(view->visualRect(name).width(), std::min(needed, room / 2))
@@ -89,6 +98,64 @@ TEST_P(AuditSheetLooks, FileNamesComeFirstAndGroupHeadersWrapWithinTheView) {
             }
         }
     }
+}
+
+// At the default size the tags column shows each tag whole or cut with "…", never cut bare, and each of a
+// file's cells has the tags in its tooltip.
+TEST_P(AuditSheetLooks, TagsAreWholeOrElidedAndTheRowsTooltipListsThem) {
+    MetadataAuditReportSheet sheet(libraryReport());
+    testing::prepareForScreenshot(sheet, QSize(680, 540));
+    settle();
+    QTreeView* view = sheet.findingsView();
+    auto* tags = qobject_cast<AuditTagDelegate*>(view->itemDelegateForColumn(3));
+    ASSERT_NE(tags, nullptr);
+    int cut = 0;
+    for (int group = 0; group < view->model()->rowCount(); ++group) {
+        const QModelIndex parent = view->model()->index(group, 0);
+        for (int file = 0; file < view->model()->rowCount(parent); ++file) {
+            const QModelIndex cell = view->model()->index(file, 3, parent);
+            const QStringList texts = cell.data().toString().split(QStringLiteral(" · "));
+            SCOPED_TRACE(cell.data().toString().toStdString());
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.font = view->font();
+            option.rect = view->visualRect(cell);
+            const QList<AuditTagDelegate::Capsule> capsules = tags->capsules(option, cell);
+            ASSERT_FALSE(capsules.isEmpty());
+            for (qsizetype i = 0; i < capsules.size(); ++i) {
+                EXPECT_TRUE(option.rect.contains(capsules[i].rect)) << capsules[i].text.toStdString();
+                const bool whole = capsules[i].text == texts[i];
+                EXPECT_TRUE(whole || (capsules[i].text.endsWith(QStringLiteral("…")) && i + 1 == capsules.size()))
+                    << capsules[i].text.toStdString() << " for " << texts[i].toStdString();
+                cut += whole ? 0 : 1;
+            }
+            if (capsules.size() < texts.size()) EXPECT_TRUE(capsules.last().text.endsWith(QStringLiteral("…")));
+            for (int column = 0; column < 4; ++column) {
+                const QString tip = view->model()->index(file, column, parent).data(Qt::ToolTipRole).toString();
+                for (const QString& text : texts) EXPECT_TRUE(tip.contains(text)) << column << ": " << tip.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(cut, 0) << "the fixture's tags all fit: nothing here is cut";
+}
+
+// The English sheet holds no Turkish beyond the files' own names.
+TEST_P(AuditSheetLooks, AnEnglishSheetReadsInEnglish) {
+    if (!GetParam().english) GTEST_SKIP() << "Turkish";
+    MetadataAuditReportSheet sheet(libraryReport());
+    testing::prepareForScreenshot(sheet, QSize(680, 540));
+    const QRegularExpression turkish(QStringLiteral("[çğıöşüÇĞİÖŞÜ]"));
+    QStringList texts;
+    for (const QLabel* label : sheet.findChildren<QLabel*>()) texts << label->text();
+    QAbstractItemModel* model = sheet.findingsView()->model();
+    for (int column = 0; column < 4; ++column) texts << model->headerData(column, Qt::Horizontal).toString();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex parent = model->index(group, 0);
+        texts << parent.data().toString();
+        for (int file = 0; file < model->rowCount(parent); ++file)
+            for (int column = 1; column < 4; ++column) texts << model->index(file, column, parent).data().toString();
+    }
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(turkish)) << text.toStdString();
 }
 
 TEST_P(AuditSheetLooks, Golden) {

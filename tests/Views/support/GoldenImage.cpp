@@ -3,14 +3,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
+#include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
 
@@ -77,6 +80,20 @@ bool movedPartWay(const QImage& seen, const QImage& reference, int x, int y, con
     return false;
 }
 
+// Whether `seen` at (x, y) took the value a neighbour beside it has in `reference`, while that neighbour
+// changed too: a glyph shifted by part of a pixel, its edge one pixel on. A vanished stroke's pixel takes
+// the background's value from a neighbour that stays background.
+bool tookNeighboursValue(const QImage& seen, const QImage& reference, int x, int y, const GoldenTolerance& tolerance) {
+    for (const int nx : {x - 1, x + 1}) {
+        if (nx < 0 || nx >= reference.width()) continue;
+        const QRgb neighbour = reference.pixel(nx, y);
+        if (worstChannelDelta(seen.pixel(x, y), neighbour) <= tolerance.channelTolerance &&
+            worstChannelDelta(seen.pixel(nx, y), neighbour) > tolerance.channelTolerance)
+            return true;
+    }
+    return false;
+}
+
 enum class PixelChange : unsigned char { none, faint, explained, unexplained };
 
 std::vector<PixelChange> pixelChanges(const QImage& expected, const QImage& actual, const GoldenTolerance& tolerance) {
@@ -92,7 +109,9 @@ std::vector<PixelChange> pixelChanges(const QImage& expected, const QImage& actu
                 change = PixelChange::faint;
             } else {
                 const bool sideways = movedPartWay(actual, expected, x, y, tolerance) ||
-                                      movedPartWay(expected, actual, x, y, tolerance);
+                                      movedPartWay(expected, actual, x, y, tolerance) ||
+                                      tookNeighboursValue(actual, expected, x, y, tolerance) ||
+                                      tookNeighboursValue(expected, actual, x, y, tolerance);
                 change = sideways ? PixelChange::explained : PixelChange::unexplained;
             }
         }
@@ -109,7 +128,43 @@ struct ChangedPatch {
 // The changed pixels within this distance of each other: an accent and its letter, a comma's head and tail.
 constexpr int kPatchReach = 2;
 
-std::vector<ChangedPatch> failingPatches(const std::vector<PixelChange>& found, int width, int height) {
+// Whether the pixel is a dot standing alone in the picture: darker (or lighter) than every pixel around it
+// by more than the tolerance. At 9 pt the dot of İ is one such pixel over its letter.
+bool isolatedDot(const QImage& picture, int x, int y, int tolerance) {
+    if (x < 1 || y < 1 || x + 1 >= picture.width() || y + 1 >= picture.height()) return false;
+    const int dot = qGray(picture.pixel(x, y));
+    bool darker = true;
+    bool lighter = true;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            const int around = qGray(picture.pixel(x + dx, y + dy));
+            darker = darker && around - dot > tolerance;
+            lighter = lighter && dot - around > tolerance;
+        }
+    return darker || lighter;
+}
+
+// Whether `other` at the dot's place has most of the dot gone: its value is nearer the surrounding pixels'
+// than half the dot's step from them. Another gamma or a part-pixel shift leaves more of it.
+bool dotGone(const QImage& dotted, const QImage& other, int x, int y) {
+    int around = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0) around += qGray(dotted.pixel(x + dx, y + dy));
+    around /= 8;
+    return 2 * std::abs(qGray(other.pixel(x, y)) - around) < std::abs(qGray(dotted.pixel(x, y)) - around);
+}
+
+// A lone changed pixel is noise unless it is a mark of one pixel lost or gained: a dot standing alone in
+// one picture and gone in the other.
+bool lostOrGainedDot(const QImage& expected, const QImage& actual, int x, int y, int tolerance) {
+    return (isolatedDot(expected, x, y, tolerance) && dotGone(expected, actual, x, y)) ||
+           (isolatedDot(actual, x, y, tolerance) && dotGone(actual, expected, x, y));
+}
+
+std::vector<ChangedPatch> failingPatches(const std::vector<PixelChange>& found, int width, int height,
+                                         const std::function<bool(int, int)>& loneChangeCounts) {
     std::vector<bool> visited(found.size(), false);
     std::vector<ChangedPatch> failing;
     std::vector<int> pending;
@@ -135,7 +190,9 @@ std::vector<ChangedPatch> failingPatches(const std::vector<PixelChange>& found, 
                 }
             }
         }
-        if (patch.unexplained > 0 && patch.pixels > 1) failing.push_back(patch);
+        if (patch.unexplained > 0 &&
+            (patch.pixels > 1 || loneChangeCounts(patch.where.left(), patch.where.top())))
+            failing.push_back(patch);
     }
     return failing;
 }
@@ -158,7 +215,9 @@ void prepareForScreenshot(QWidget& widget, QSize size) {
                                              << expected.width() << "x" << expected.height();
     }
     const std::vector<ChangedPatch> failing =
-        failingPatches(pixelChanges(expected, actual, tolerance), actual.width(), actual.height());
+        failingPatches(pixelChanges(expected, actual, tolerance), actual.width(), actual.height(), [&](int x, int y) {
+            return lostOrGainedDot(expected, actual, x, y, tolerance.channelTolerance);
+        });
     if (!failing.empty()) {
         const ChangedPatch& first = failing.front();
         return ::testing::AssertionFailure()
@@ -181,8 +240,27 @@ void prepareForScreenshot(QWidget& widget, QSize size) {
                                          << bare.join(QStringLiteral(", ")).toStdString();
 }
 
+::testing::AssertionResult everyTextLabelKeepsItsMarkRoom(const QWidget& root) {
+    QStringList bare;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(&root)) continue;
+        const int room = textEdgeRoom(label->font());
+        const QMargins margins = label->contentsMargins();
+        if (margins.top() < room || margins.bottom() < room)
+            bare << QStringLiteral("\"%1\" (%2, %3 px above, %4 below, %5 needed)")
+                        .arg(label->text(), label->objectName())
+                        .arg(margins.top())
+                        .arg(margins.bottom())
+                        .arg(room);
+    }
+    if (bare.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "labels without room for the marks above their letters: "
+                                         << bare.join(QStringLiteral(", ")).toStdString();
+}
+
 ::testing::AssertionResult matchesGolden(QWidget& widget, const QString& name, GoldenTolerance tolerance) {
     if (::testing::AssertionResult room = everyTitledButtonKeepsItsRoom(widget); !room) return room;
+    if (::testing::AssertionResult room = everyTextLabelKeepsItsMarkRoom(widget); !room) return room;
     // A still picture shows where a transition ends, not a frame of it.
     settleMotion(*widget.window());
     QImage shot = widget.grab().toImage();

@@ -20,7 +20,9 @@ namespace nuvra::testing {
 // neighbour beside, above or below it (at most `sidewaysShare` of that step): a glyph edge that subpixel
 // positioning or another gamma moved by less than a pixel, a bold stroke's top or bottom edge included. Differing and faintly off pixels within two pixels of
 // each other form a patch; the check fails on a patch of more than one pixel that holds an unexplained
-// pixel, or when the sizes disagree. A lone differing pixel is noise (one antialiased edge pixel moved).
+// pixel, or when the sizes disagree. A lone differing pixel is noise (one antialiased edge pixel moved),
+// unless it is a dot of one pixel, standing alone in one picture, that the other lost: at 9 pt that is the
+// whole dot of an İ.
 struct GoldenTolerance {
     int channelTolerance = 16;
     double sidewaysShare = 0.85;
@@ -32,6 +34,11 @@ struct GoldenTolerance {
 // Every push button with a title under `root` is the kit's padded button, so none is laid out with its
 // title touching its border. A widget's golden checks this first.
 ::testing::AssertionResult everyTitledButtonKeepsItsRoom(const QWidget& root);
+
+// Every label with text under `root` keeps the font's edge room (textEdgeRoom) above and below its text, as
+// the kit's plain label does: the dot of İ and the marks of Ü, Ö and Ğ stand above the font's ascent, where a
+// label sized to its text cuts them. A widget's golden checks this first too.
+::testing::AssertionResult everyTextLabelKeepsItsMarkRoom(const QWidget& root);
 
 ::testing::AssertionResult matchesGolden(QWidget& widget, const QString& name, GoldenTolerance tolerance = {});
 ::testing::AssertionResult matchesGolden(const QImage& actual, const QString& name, GoldenTolerance tolerance = {});

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLocale>
 #include <QString>
 #include <optional>
 #include <string>
@@ -31,20 +32,28 @@ inline std::string lookName(WindowLook look) {
     return std::string(look.english ? "English" : "Turkish") + std::to_string(look.basePoints) + "pt";
 }
 
-// Applies a look for the guard's lifetime: the application's font, and the English string table where asked.
-// Make it before the windows it is to apply to.
+// Applies a look for the guard's lifetime: the application's font, and where asked the English string table
+// with the English locale's dates and numbers, as an English session starts. Make it before the windows it
+// is to apply to.
 class ScopedWindowLook {
 public:
     explicit ScopedWindowLook(WindowLook look) : m_previous(QApplication::font()) {
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), look.basePoints));
-        if (look.english) m_english.emplace();
+        if (look.english) {
+            m_english.emplace();
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        }
     }
-    ~ScopedWindowLook() { QApplication::setFont(m_previous); }
+    ~ScopedWindowLook() {
+        QApplication::setFont(m_previous);
+        QLocale::setDefault(m_locale);
+    }
     ScopedWindowLook(const ScopedWindowLook&) = delete;
     ScopedWindowLook& operator=(const ScopedWindowLook&) = delete;
 
 private:
     QFont m_previous;
+    QLocale m_locale;
     std::optional<EnglishStringTable> m_english;
 };
 

@@ -248,9 +248,12 @@ Item: %@</translation>
                 <numerusform>%d records ready</numerusform>
             </translation>
         </message>
-        <message>
+        <message numerus="yes">
             <source>%d kr</source>
-            <translation>%d chr</translation>
+            <translation>
+                <numerusform>%d character</numerusform>
+                <numerusform>%d characters</numerusform>
+            </translation>
         </message>
         <message>
             <source>%d ms</source>

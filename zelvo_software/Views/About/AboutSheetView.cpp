@@ -70,19 +70,19 @@ AboutSheetView::AboutSheetView(const QString& versionText, QWidget* parent) : QD
         if (i > 0) limits->addWidget(divider());
         limits->addWidget(infoRow(limitRows[i].title, limitRows[i].identifier, limitRows[i].value));
     }
-    auto* note = makeTightPlainLabel(lookedUp(kAboutLimitsNote));
+    auto* note = makePlainLabel(lookedUp(kAboutLimitsNote));
     note->setObjectName(QStringLiteral("about.limitsNote"));
     note->setWordWrap(true);
     note->setFont(kitFont(TextStyle::caption, font()));
     setTextColorRole(note, ColorRole::secondaryText);
-    note->setContentsMargins(0, 8, 0, 0);
+    note->setContentsMargins(0, 8, 0, textEdgeRoom(note->font()));
     limits->addWidget(note);
     stack->addWidget(panel(table[2].title, table[2].symbol, table[2].identifier, limits));
 
     auto* privacy = new QHBoxLayout;
     auto* lock = makeTightPlainLabel();
     lock->setPixmap(SymbolMap::pixmap(QStringLiteral("lock.fill"), 12, kitColor(ColorRole::secondaryText)));
-    auto* privacyNote = makeTightPlainLabel(lookedUp(kAboutPrivacyNote));
+    auto* privacyNote = makePlainLabel(lookedUp(kAboutPrivacyNote));
     privacyNote->setObjectName(QStringLiteral("about.privacyNote"));
     privacyNote->setWordWrap(true);
     privacyNote->setFont(kitFont(TextStyle::caption, font()));
@@ -121,9 +121,9 @@ QWidget* AboutSheetView::header() {
     fill.setAlphaF(0.14f);
     badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 8px;").arg(fill.name(QColor::HexArgb)));
     badge->setPixmap(SymbolMap::pixmap(QStringLiteral("lock.shield.fill"), 30, kitColor(ColorRole::accent)));
-    auto* name = makeTightPlainLabel(lookedUp("Nuvra"));
+    auto* name = makePlainLabel(lookedUp("Nuvra"));
     name->setFont(kitFont(TextStyle::title2, font(), {.bold = true}));
-    auto* tagline = makeTightPlainLabel(lookedUp("Güvenli Arşiv & Gizlilik Kasası"));
+    auto* tagline = makePlainLabel(lookedUp("Güvenli Arşiv & Gizlilik Kasası"));
     tagline->setFont(kitFont(TextStyle::callout, font()));
     setTextColorRole(tagline, ColorRole::secondaryText);
     auto* texts = new QVBoxLayout;
@@ -157,7 +157,7 @@ QWidget* AboutSheetView::panel(const char* title, const QString& symbol, const Q
                                QLayout* content) {
     auto* frame = new CardFrame;
     frame->setCornerRadius(8);
-    auto* heading = makeTightPlainLabel(lookedUp(title));
+    auto* heading = makePlainLabel(lookedUp(title));
     heading->setObjectName(identifier);
     heading->setAccessibleName(lookedUp(title));
     heading->setFont(kitFont(TextStyle::headline, font()));
@@ -175,13 +175,13 @@ QWidget* AboutSheetView::panel(const char* title, const QString& symbol, const Q
 
 QWidget* AboutSheetView::infoRow(const char* title, const QString& identifier, const QString& value) {
     auto* row = new QWidget;
-    auto* titleLabel = makeTightPlainLabel(lookedUp(title));
+    auto* titleLabel = makePlainLabel(lookedUp(title));
     titleLabel->setObjectName(identifier);
     titleLabel->setAccessibleName(lookedUp(title));
     titleLabel->setFixedWidth(100);
     titleLabel->setFont(kitFont(TextStyle::caption, font(), {.bold = true}));
     setTextColorRole(titleLabel, ColorRole::secondaryText);
-    auto* valueLabel = makeTightPlainLabel(lookedUpValue(value));
+    auto* valueLabel = makePlainLabel(lookedUpValue(value));
     valueLabel->setObjectName(identifier + QStringLiteral(".value"));
     valueLabel->setFont(kitFont(TextStyle::caption, font()));
     valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -201,7 +201,7 @@ QWidget* AboutSheetView::featureTile(const QString& symbol, const QColor& tint, 
     icon->setFixedWidth(18);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(SymbolMap::pixmap(symbol, 14, tint));
-    auto* titleLabel = makeTightPlainLabel(lookedUp(title));
+    auto* titleLabel = makePlainLabel(lookedUp(title));
     titleLabel->setObjectName(identifier);
     titleLabel->setAccessibleName(lookedUp(title));
     titleLabel->setFont(kitFont(TextStyle::caption, font(), {.bold = true}));

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QToolButton>
 
 #include "Core/EnumTraits.h"
@@ -16,6 +17,7 @@
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Browser/CrumbTrail.h"
 #include "Views/Browser/FolderNavigation.h"
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
 
@@ -74,6 +76,11 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
 
     // A menu-style picker: the button shows the scope in use, its menu one option per scope. It asks no more
     // of the row than its title and a small arrow, where a combo box's frame takes a crumb's width.
+    m_scopeTitle = makePlainLabel(localized("Arama"), TextStyle::caption, ColorRole::secondaryText, {}, this);
+    m_scopeTitle->setObjectName(QStringLiteral("browser.scope.title"));
+    // The titles take only room to spare: they never make the row ask the window for more.
+    m_scopeTitle->setMinimumWidth(1);
+    row->addWidget(m_scopeTitle);
     m_scope = new QToolButton(this);
     m_scope->setObjectName(QStringLiteral("browser.scope"));
     m_scope->setToolTip(localized("Arama"));
@@ -115,8 +122,8 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
         auto* button = new QToolButton(this);
         button->setObjectName(mode == BrowserDisplayMode::grid ? QStringLiteral("browser.mode.grid")
                                                                : QStringLiteral("browser.mode.list"));
-        // The layouts show as symbols, as file managers show them: the row keeps its width for the crumbs
-        // and the search field. The layout's name is the tooltip and what a screen reader says.
+        // The layouts show their names beside their symbols where the row has room after the crumbs and the
+        // search field, and their symbols alone where it has not, as file managers show them.
         const QString name = localized(rawValue(mode).toUtf8().constData());
         button->setIcon(BrowserLook::symbol(mode == BrowserDisplayMode::grid ? QStringLiteral("square.grid.2x2")
                                                                              : QStringLiteral("list.bullet")));
@@ -150,6 +157,7 @@ QList<QToolButton*> BrowserHeader::crumbButtons() const { return m_trail->crumbs
 
 void BrowserHeader::rebuildCrumbs() {
     m_trail->setComponents(FolderNavigation::pathComponents(m_openVault.currentFolderPath()));
+    fitTitles();
 }
 
 void BrowserHeader::refresh() {
@@ -163,6 +171,41 @@ void BrowserHeader::refresh() {
     for (QAction* option : m_scope->menu()->actions()) option->setChecked(option->data().toInt() == int(scope));
     m_searching->setVisible(preview && m_openVault.search().isContentSearchRunning());
     m_indexing->setVisible(preview && m_openVault.search().isTextIndexBuilding());
+    fitTitles();
+}
+
+void BrowserHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitTitles();
+}
+
+void BrowserHeader::fitTitles() {
+    if (m_fittingTitles || !layout()) return;
+    m_fittingTitles = true;
+    // Measured with the layouts' names beside their symbols; the scope's title is measured hidden, since
+    // showing a widget lays its row out at once.
+    setModeTitles(true);
+    layout()->invalidate();
+    int needed = layout()->sizeHint().width();
+    const bool preview = m_openVault.isPreviewMode();
+    if (preview && m_scopeTitle->isHidden()) needed += m_scopeTitle->sizeHint().width() + layout()->spacing();
+    if (!preview && !m_scopeTitle->isHidden()) needed -= m_scopeTitle->sizeHint().width() + layout()->spacing();
+    const bool fits = needed <= width();
+    setModeTitles(fits);
+    if (m_scopeTitle->isHidden() == (fits && preview)) m_scopeTitle->setVisible(fits && preview);
+    m_fittingTitles = false;
+}
+
+void BrowserHeader::setModeTitles(bool shown) {
+    for (QAbstractButton* button : m_modes->buttons()) {
+        auto* mode = static_cast<QToolButton*>(button);
+        if (shown == (mode->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)) continue;
+        // Titled, a button asks no more of the row's least width than its symbol: the title gives way at the
+        // next resize rather than hold the row wide.
+        mode->setMinimumWidth(shown ? mode->sizeHint().width() : 0);
+        mode->setToolButtonStyle(shown ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        mode->setText(shown ? mode->accessibleName() : QString());
+    }
 }
 
 void BrowserHeader::goToParentFolder() {

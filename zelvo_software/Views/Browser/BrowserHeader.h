@@ -36,9 +36,16 @@ public:
 signals:
     void displayModePicked(nuvra::BrowserDisplayMode mode);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuildCrumbs();
     void refresh();
+    // The pickers' titles where the row holds them beside everything else at its full width, else their
+    // symbols alone.
+    void fitTitles();
+    void setModeTitles(bool shown);
 
     OpenVaultController& m_openVault;
     QToolButton* m_up = nullptr;
@@ -46,9 +53,11 @@ private:
     QLineEdit* m_search = nullptr;
     QToolButton* m_clear = nullptr;
     QToolButton* m_scope = nullptr;
+    QLabel* m_scopeTitle = nullptr;
     QProgressBar* m_searching = nullptr;
     QLabel* m_indexing = nullptr;
     QButtonGroup* m_modes = nullptr;
+    bool m_fittingTitles = false;
 };
 
 }  // namespace nuvra

@@ -106,10 +106,10 @@ BrowserEmptyState::BrowserEmptyState(OpenVaultController& openVault, QWidget* pa
     column->addStretch(1);
     m_symbol = makeTightPlainLabel(this);
     m_symbol->setAlignment(Qt::AlignCenter);
-    m_title = makeTightPlainLabel(this);
+    m_title = makePlainLabel({}, this);
     m_title->setObjectName(QStringLiteral("browser.empty.title"));
     m_title->setAlignment(Qt::AlignCenter);
-    m_line = makeTightPlainLabel(this);
+    m_line = makePlainLabel({}, this);
     m_line->setObjectName(QStringLiteral("browser.empty.line"));
     m_line->setTextFormat(Qt::PlainText);  // holds the search text
     m_line->setAlignment(Qt::AlignCenter);

@@ -64,7 +64,8 @@ FileListView::FileListView(const BrowserControllers& controllers, SettingsStore&
     m_barArea->setWidgetResizable(true);
     m_bar = new SelectionBar(m_barArea);
     m_barArea->setWidget(m_bar);
-    m_barArea->setFixedHeight(m_bar->sizeHint().height() + 4);
+    m_barArea->setFixedHeight(m_bar->sizeHint().height());
+    connect(m_bar, &SelectionBar::heightChanged, m_barArea, [this](int height) { m_barArea->setFixedHeight(height); });
     connect(m_bar, &SelectionBar::previewRequested, this, [this] {
         if (const auto item = selectedItem()) previewItem(*item);
     });

@@ -38,12 +38,12 @@ SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionControll
     auto* symbol = new SymbolLabel(QStringLiteral("note.text"), 12, ColorRole::accent, this);
     symbol->setObjectName(QStringLiteral("secureNotes.symbol"));
     header->addWidget(symbol);
-    auto* title = makeTightPlainLabel(localized("Güvenli Not"), this);
+    auto* title = makePlainLabel(localized("Güvenli Not"), this);
     title->setObjectName(QStringLiteral("secureNotes.title"));
     setTextStyle(title, TextStyle::caption, {.bold = true});
     header->addWidget(title);
     header->addStretch(1);
-    m_count = makeTightPlainLabel(this);
+    m_count = makePlainLabel({}, this);
     m_count->setObjectName(QStringLiteral("secureNotes.count"));
     setTextStyle(m_count, TextStyle::caption2);
     setTextColorRole(m_count, ColorRole::secondaryText);
@@ -73,7 +73,7 @@ SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionControll
     auto* lockedSymbol = new SymbolLabel(QStringLiteral("lock.fill"), 10, ColorRole::secondaryText, m_locked);
     lockedSymbol->setObjectName(QStringLiteral("secureNotes.lockedSymbol"));
     locked->addWidget(lockedSymbol);
-    auto* lockedText = makeTightPlainLabel(localized("Kilitli"), m_locked);
+    auto* lockedText = makePlainLabel(localized("Kilitli"), m_locked);
     lockedText->setObjectName(QStringLiteral("secureNotes.lockedText"));
     setTextStyle(lockedText, TextStyle::caption2);
     setTextColorRole(lockedText, ColorRole::secondaryText);
@@ -120,8 +120,8 @@ void SecureNotesPanel::followLock() {
 }
 
 void SecureNotesPanel::refreshCount() {
-    m_count->setText(formatText(localized("%d kr").replace(QStringLiteral("%d"), QStringLiteral("%@")),
-                                QLocale().toString(qlonglong(characterCount(m_creation.secureNotes())))));
+    const qint64 count = characterCount(m_creation.secureNotes());
+    m_count->setText(localizedCount("%d kr", count, QLocale().toString(count)));
 }
 
 void SecureNotesPanel::paintEvent(QPaintEvent*) {

@@ -47,7 +47,7 @@ SelectionBar::SelectionBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("browser.selectionBar"));
     auto* row = new QHBoxLayout(this);
     // Tight above and below: the band takes its height from the list.
-    row->setContentsMargins(10, 6, 10, 6);
+    row->setContentsMargins(10, 3, 10, 3);
     row->setSpacing(8);
     m_infoArea = new QScrollArea(this);
     m_infoArea->setFrameShape(QFrame::NoFrame);
@@ -166,7 +166,8 @@ void SelectionBar::placeBadges(bool twoLines) {
     for (qsizetype i = 0; i < m_badgeList.size(); ++i)
         m_badges->addWidget(m_badgeList[i], twoLines ? int(i % 2) : 0, twoLines ? int(i / 2) : int(i),
                             Qt::AlignLeft | Qt::AlignVCenter);
-    m_infoArea->setFixedHeight(std::max(kInfoHeight, m_badges->parentWidget()->sizeHint().height()));
+    m_infoArea->setFixedHeight(
+        std::max({kInfoHeight, m_badges->parentWidget()->sizeHint().height(), m_nameBlock->sizeHint().height()}));
 }
 
 int SelectionBar::badgesWidth(bool twoLines) const {
@@ -216,6 +217,11 @@ void SelectionBar::fitButtons() {
         b.button->setTitlePlacement(chosen->placement.value_or(Placement::besideSymbol));
         b.button->setText(chosen->placement ? b.title : QString());
         b.button->setToolTip(chosen->placement ? QString() : b.title);
+    }
+    layout()->invalidate();
+    if (const int height = layout()->sizeHint().height(); height != m_toldHeight) {
+        m_toldHeight = height;
+        emit heightChanged(height);
     }
 }
 

@@ -32,6 +32,9 @@ signals:
     void previewRequested();
     void extractAndOpenRequested();
     void exportRequested();
+    // The height the bar's content needs changed (its badges took two lines, a larger font): the band
+    // showing it follows.
+    void heightChanged(int height);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,6 +57,7 @@ private:
         QString title;
     };
     QList<TitledButton> m_titled;
+    int m_toldHeight = -1;
 };
 
 }  // namespace nuvra

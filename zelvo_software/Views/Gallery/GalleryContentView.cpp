@@ -67,7 +67,7 @@ QWidget* column(QWidget* parent, std::initializer_list<QWidget*> children) {
 
 GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent) {
     setObjectName(QStringLiteral("gallery.content"));
-    auto* nothing = makeTightPlainLabel(localized("İçerik bulunamadı"));
+    auto* nothing = makePlainLabel(localized("İçerik bulunamadı"));
     setTextColorRole(nothing, ColorRole::secondaryText);
     m_emptyPage = column(this, {nothing});
 
@@ -75,15 +75,15 @@ GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent)
     spinner->setRange(0, 0);
     spinner->setFixedWidth(80);
     spinner->setTextVisible(false);
-    auto* loading = makeTightPlainLabel(localized("Yükleniyor..."));
+    auto* loading = makePlainLabel(localized("Yükleniyor..."));
     setTextStyle(loading, TextStyle::caption);
     setTextColorRole(loading, ColorRole::secondaryText);
     m_loadingPage = column(this, {spinner, loading});
 
     auto* warning = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 40, ColorRole::orange);
-    auto* title = makeTightPlainLabel(localized("Önizleme yüklenemedi"));
+    auto* title = makePlainLabel(localized("Önizleme yüklenemedi"));
     setTextStyle(title, TextStyle::headline);
-    m_failureMessage = makeTightPlainLabel();
+    m_failureMessage = makePlainLabel({});
     m_failureMessage->setObjectName(QStringLiteral("gallery.error"));
     m_failureMessage->setTextFormat(Qt::PlainText);
     m_failureMessage->setWordWrap(true);

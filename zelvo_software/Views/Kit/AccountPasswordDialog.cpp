@@ -1,4 +1,5 @@
 #include "Views/Kit/AccountPasswordDialog.h"
+#include "Views/Kit/PlainLabel.h"
 
 #include <QDialogButtonBox>
 #include <QFont>
@@ -33,7 +34,7 @@ const char* reasonKey(DeviceOwnerPurpose purpose) {
 }
 
 QLabel* detailLabel(const QString& text, const char* name, QWidget* parent) {
-    auto* label = makeTightPlainLabel(text, parent);
+    auto* label = makePlainLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     return label;
@@ -51,7 +52,7 @@ AccountPasswordDialog::AccountPasswordDialog(DeviceOwnerAuthenticator::AccountPa
     // Sized to its texts, also when a message comes: a session without polkit's agent often has no window
     // manager to resize the prompt, nor a title bar to say what it is for.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* heading = makeTightPlainLabel(title, this);
+    auto* heading = makePlainLabel(title, this);
     heading->setObjectName(QStringLiteral("accountPasswordDialog.heading"));
     QFont bold = heading->font();
     bold.setBold(true);

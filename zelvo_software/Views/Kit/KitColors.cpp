@@ -1,6 +1,7 @@
 #include "Views/Kit/KitColors.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,9 @@ void setTextColorRole(QWidget* widget, ColorRole role) {
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     widget->setPalette(palette);
+    // A label takes its parent's foreground role, the button text's inside a tool bar or a button: it is
+    // to draw in the colour just given.
+    if (qobject_cast<QLabel*>(widget)) widget->setForegroundRole(QPalette::WindowText);
 }
 
 }  // namespace nuvra

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 namespace nuvra {
 
@@ -16,6 +18,19 @@ public:
     }
 
 protected:
+    // Wrapped lines as QLabel draws them, but never cut to its contents: where the lines fill the label, Qt
+    // clips them there, and the dot of İ over the first line falls in the room kept for it, outside.
+    void paintEvent(QPaintEvent* event) override {
+        if (!wordWrap() || text().isEmpty() || textFormat() != Qt::PlainText) return QLabel::paintEvent(event);
+        QPainter painter(this);
+        drawFrame(&painter);
+        const int inset = margin();
+        const QRect area = contentsRect().adjusted(inset, inset, -inset, -inset);
+        const int flags =
+            int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextWordWrap | Qt::TextDontClip;
+        style()->drawItemText(&painter, area, flags, palette(), isEnabled(), text(), foregroundRole());
+    }
+
     void changeEvent(QEvent* event) override {
         QLabel::changeEvent(event);
         if (event->type() == QEvent::FontChange) keepEdgeRoom();

@@ -36,12 +36,12 @@ OnboardingPageView::OnboardingPageView(const OnboardingPage& item, QWidget* pare
     circle->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 40px;").arg(fill.name(QColor::HexArgb)));
     circle->setPixmap(SymbolMap::pixmap(item.symbol, 40, tint));
 
-    auto* title = makeTightPlainLabel(localized(item.title));
+    auto* title = makePlainLabel(localized(item.title));
     title->setObjectName(QStringLiteral("onboarding.title"));
     title->setFont(kitFont(TextStyle::title2, font(), {.bold = true}));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    auto* subtitle = makeTightPlainLabel(localized(item.subtitle));
+    auto* subtitle = makePlainLabel(localized(item.subtitle));
     subtitle->setObjectName(QStringLiteral("onboarding.subtitle"));
     subtitle->setFont(kitFont(TextStyle::callout, font()));
     subtitle->setAlignment(Qt::AlignCenter);
@@ -57,7 +57,7 @@ OnboardingPageView::OnboardingPageView(const OnboardingPage& item, QWidget* pare
         auto* check = makeTightPlainLabel();
         check->setPixmap(SymbolMap::pixmap(QStringLiteral("checkmark.circle.fill"), 14, tint));
         check->setContentsMargins(0, 1, 0, 0);
-        auto* text = makeTightPlainLabel(localized(bullet));
+        auto* text = makePlainLabel(localized(bullet));
         text->setObjectName(QStringLiteral("onboarding.bullet"));
         text->setFont(kitFont(TextStyle::callout, font()));
         text->setWordWrap(true);

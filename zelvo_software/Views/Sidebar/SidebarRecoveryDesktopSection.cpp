@@ -63,8 +63,8 @@ SidebarDesktopSection::SidebarDesktopSection(DesktopFolderController& desktopFol
       m_creation(creation),
       m_session(session),
       m_access(new QWidget),
-      m_message(makeTightPlainLabel()),
-      m_empty(makeTightPlainLabel(localized("Masaüstünde dosya yok"))),
+      m_message(makePlainLabel({})),
+      m_empty(makePlainLabel(localized("Masaüstünde dosya yok"))),
       m_rows(new QVBoxLayout),
       m_action(new PaddedButton(QString())) {
     m_message->setObjectName(QStringLiteral("sidebar.desktop.message"));

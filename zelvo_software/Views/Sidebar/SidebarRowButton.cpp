@@ -13,7 +13,7 @@
 namespace nuvra {
 
 SidebarRowButton::SidebarRowButton(QWidget* parent)
-    : QPushButton(parent), m_symbol(makeTightPlainLabel()), m_title(new ElidedLabel), m_detail(makeTightPlainLabel()) {
+    : QPushButton(parent), m_symbol(makeTightPlainLabel()), m_title(new ElidedLabel), m_detail(makePlainLabel({})) {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -21,7 +21,6 @@ SidebarRowButton::SidebarRowButton(QWidget* parent)
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_title->setFont(kitFont(TextStyle::callout, font()));
     m_detail->setFont(kitFont(TextStyle::caption2, font()));
-    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
     setTextColorRole(m_detail, ColorRole::secondaryText);
 
@@ -49,7 +48,9 @@ void SidebarRowButton::setDetail(const QString& detail) {
 }
 
 void SidebarRowButton::setDetailLineLimit(int lines) {
-    m_detail->setMaximumHeight(m_detail->fontMetrics().lineSpacing() * lines);
+    // The room the first line's marks and the last line's tails need is the label's own, over the lines.
+    const QMargins room = m_detail->contentsMargins();
+    m_detail->setMaximumHeight(m_detail->fontMetrics().lineSpacing() * lines + room.top() + room.bottom());
 }
 
 QString SidebarRowButton::title() const { return m_title->text(); }

@@ -155,7 +155,7 @@ AboutSheetView* SidebarView::aboutSheet() const { return m_about.data(); }
 QWidget* SidebarView::addSection(SidebarSection section, QWidget* content, QLayout* into, int stretch) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("sidebar.section.") + sectionKey(section));
-    auto* header = makeTightPlainLabel(localized(sidebarSectionHeader(section)));
+    auto* header = makePlainLabel(localized(sidebarSectionHeader(section)));
     header->setObjectName(QStringLiteral("sidebar.header"));
     header->setFont(kitFont(TextStyle::caption, font(), {.bold = true}));
     setTextColorRole(header, ColorRole::secondaryText);

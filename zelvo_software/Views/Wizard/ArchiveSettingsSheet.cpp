@@ -65,7 +65,7 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     headerRow->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto* title = makeTightPlainLabel(localized(NUVRA_TEXT("Güvenli Arşiv Oluştur")), header);
+    auto* title = makePlainLabel(localized(NUVRA_TEXT("Güvenli Arşiv Oluştur")), header);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setBold(true);

@@ -21,6 +21,16 @@ QStringList tagTexts(const QModelIndex& index) {
     return joined.isEmpty() ? QStringList() : joined.split(QStringLiteral(" · "));
 }
 
+// The text cut to `width` with "…"; where it fits whole but `more` tags have no room after it, it takes the
+// "…" itself.
+QString cutText(const QFontMetrics& metrics, const QString& text, int width, bool more) {
+    const QString ellipsis(QChar(0x2026));
+    QString shown = metrics.elidedText(text, Qt::ElideRight, width);
+    if (!more || shown.endsWith(ellipsis)) return shown;
+    shown = metrics.elidedText(text, Qt::ElideRight, width - metrics.horizontalAdvance(ellipsis));
+    return shown.endsWith(ellipsis) ? shown : shown + ellipsis;
+}
+
 QFont tagFont(const QFont& base) {
     QFont font = base;
     font.setPointSizeF(base.pointSizeF() * 0.8);
@@ -46,27 +56,55 @@ void AuditTagDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setClipRect(option.rect);
     painter->setRenderHint(QPainter::Antialiasing);
     const QFont font = tagFont(option.font);
-    const QFontMetrics metrics(font);
     painter->setFont(font);
     const QColor colour = kitColor(ColorRole::secondaryText, option.palette);
-    const QStringList texts = tagTexts(index);
-    const int height = std::max(metrics.height(), kSymbolSize) + 2 * kPaddingY;
-    int x = option.rect.left() + 2;
-    const int top = option.rect.top() + (option.rect.height() - height) / 2;
-    for (qsizetype i = 0; i < texts.size() && x < option.rect.right(); ++i) {
-        const int width = kPaddingX + kSymbolSize + kGap + metrics.horizontalAdvance(texts[i]) + kPaddingX;
-        const QRectF capsule(x, top, width, height);
+    for (const Capsule& capsule : capsules(option, index)) {
+        const QRectF rect(capsule.rect);
         QPainterPath shape;
-        shape.addRoundedRect(capsule, height / 2.0, height / 2.0);
+        shape.addRoundedRect(rect, rect.height() / 2.0, rect.height() / 2.0);
         painter->fillPath(shape, withOpacity(colour, 0.08));
-        const QString symbol = i < symbols.size() ? symbols[i] : QStringLiteral("tag.fill");
-        painter->drawPixmap(QPointF(x + kPaddingX, top + (height - kSymbolSize) / 2.0),
-                            SymbolMap::pixmap(symbol, kSymbolSize, colour, painter->device()->devicePixelRatioF()));
+        painter->drawPixmap(QPointF(rect.left() + kPaddingX, rect.top() + (rect.height() - kSymbolSize) / 2.0),
+                            SymbolMap::pixmap(capsule.symbol, kSymbolSize, colour, painter->device()->devicePixelRatioF()));
         painter->setPen(colour);
-        painter->drawText(QRect(x + kPaddingX + kSymbolSize + kGap, top, width, height), Qt::AlignVCenter, texts[i]);
-        x += width + kSpacing;
+        painter->drawText(capsule.rect.adjusted(kPaddingX + kSymbolSize + kGap, 0, -kPaddingX, 0), Qt::AlignVCenter,
+                          capsule.text);
     }
     painter->restore();
+}
+
+QList<AuditTagDelegate::Capsule> AuditTagDelegate::capsules(const QStyleOptionViewItem& option,
+                                                            const QModelIndex& index) const {
+    const QStringList symbols = index.data(m_tagsRole).toStringList();
+    const QStringList texts = tagTexts(index);
+    QList<Capsule> found;
+    if (symbols.isEmpty()) return found;
+    const QFontMetrics metrics(tagFont(option.font));
+    const int height = std::max(metrics.height(), kSymbolSize) + 2 * kPaddingY;
+    const int top = option.rect.top() + (option.rect.height() - height) / 2;
+    const int around = kPaddingX + kSymbolSize + kGap + kPaddingX;
+    // The least a capsule is worth drawing at: its symbol and a letter with "…".
+    const int least = around + metrics.horizontalAdvance(QStringLiteral("W…"));
+    int x = option.rect.left() + 2;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const int room = option.rect.right() + 1 - x;
+        const int whole = around + metrics.horizontalAdvance(texts[i]);
+        const QString symbol = i < symbols.size() ? symbols[i] : QStringLiteral("tag.fill");
+        if (whole <= room && (i + 1 == texts.size() || whole + kSpacing + least <= room)) {
+            found.append({QRect(x, top, whole, height), texts[i], symbol});
+            x += whole + kSpacing;
+            continue;
+        }
+        // Too little room for this one whole, or for a start of the tags after it: it is cut with "…", or
+        // where even a letter of it would not show, the one before it takes the "…".
+        if (room >= least) {
+            const QString shown = cutText(metrics, texts[i], room - around, i + 1 < texts.size());
+            found.append({QRect(x, top, around + metrics.horizontalAdvance(shown), height), shown, symbol});
+        } else if (!found.isEmpty()) {
+            found.last().text = cutText(metrics, found.last().text, found.last().rect.width() - around, true);
+        }
+        break;
+    }
+    return found;
 }
 
 QSize AuditTagDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

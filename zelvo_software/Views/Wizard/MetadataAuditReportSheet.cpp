@@ -50,6 +50,16 @@ QVariant MetadataAuditFindingsModel::headerData(int section, Qt::Orientation ori
     return localized(titles[section]);
 }
 
+namespace {
+
+QString tagLine(const MetadataAuditEntry& entry) {
+    QStringList tags;
+    for (const QString& tag : entry.detectedTags) tags << localized(tag.toUtf8().constData());
+    return tags.join(QStringLiteral(" · "));
+}
+
+}  // namespace
+
 QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (index.internalId() == 0) {
@@ -84,11 +94,8 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
                     return localized(entry.fileKind.toUtf8().constData());
                 case 2:
                     return localized(auditSeverityKey(severity));
-                case 3: {
-                    QStringList tags;
-                    for (const QString& tag : entry.detectedTags) tags << localized(tag.toUtf8().constData());
-                    return tags.join(QStringLiteral(" · "));
-                }
+                case 3:
+                    return tagLine(entry);
             }
             return {};
         case Qt::ForegroundRole:
@@ -100,7 +107,8 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
                 return SymbolMap::icon(auditKindSymbol(entry.path), tintColor(auditSeverityTint(severity), QPalette()));
             return {};
         case Qt::ToolTipRole:
-            return plainToolTip(entry.path);
+            // The tags too: the column may show them cut.
+            return plainToolTip(entry.detectedTags.empty() ? entry.path : entry.path + QLatin1Char('\n') + tagLine(entry));
         case SeverityRole:
             return int(severity);
         case KindRole:
@@ -125,7 +133,7 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     auto* symbol = new SymbolLabel(QStringLiteral("tag.slash.fill"), 28, ColorRole::accent, this);
     symbol->setObjectName(QStringLiteral("metadataAudit.symbol"));
     header->addWidget(symbol);
-    auto* title = makeTightPlainLabel(localized(NUVRA_TEXT("Üst Veri Denetim Raporu")), this);
+    auto* title = makePlainLabel(localized(NUVRA_TEXT("Üst Veri Denetim Raporu")), this);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);

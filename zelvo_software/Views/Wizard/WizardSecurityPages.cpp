@@ -113,9 +113,9 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     m_strengthSymbol->setObjectName(QStringLiteral("wizard.strengthSymbol"));
     m_strengthLabel = makePlainLabel({}, TextStyle::caption, std::nullopt, {}, this);
     m_strengthLabel->setObjectName(QStringLiteral("wizard.strengthLabel"));
-    m_copiedLabel = makeTightPlainLabel(localized(NUVRA_TEXT("• Panoya kopyalandı")), this);
+    m_copiedLabel = makePlainLabel(localized(NUVRA_TEXT("• Panoya kopyalandı")), this);
     m_copiedLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::green, palette()).name()));
-    m_keyfileLabel = makeTightPlainLabel(this);
+    m_keyfileLabel = makePlainLabel({}, this);
     m_keyfileLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::orange, palette()).name()));
     strengthRow->addWidget(m_strengthSymbol);
     strengthRow->addWidget(m_strengthLabel);
@@ -303,7 +303,7 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     m_expiryRow = new QWidget(this);
     auto* expiryRow = new QHBoxLayout(m_expiryRow);
     expiryRow->setContentsMargins(0, 0, 0, 0);
-    auto* expiryLabel = makeTightPlainLabel(localized(NUVRA_TEXT("İmha Tarihi")), m_expiryRow);
+    auto* expiryLabel = makePlainLabel(localized(NUVRA_TEXT("İmha Tarihi")), m_expiryRow);
     expiryLabel->setObjectName(QStringLiteral("wizard.expiryDateLabel"));
     expiryRow->addWidget(expiryLabel);
     expiryRow->addWidget(m_expiryDate);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTimer>
+#include <QToolButton>
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
@@ -107,6 +108,7 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         if (action->parent() == this) action->deleteLater();
     m_itemActions.clear();
     m_hintAction = nullptr;
+    m_lockAction = nullptr;
     if (state.hintTitle) {
         // One line, however many the hint has.
         QString line = *state.hintTitle;
@@ -150,13 +152,42 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         const ToolbarAction what = item.action;
         connect(action, &QAction::triggered, this, [this, what] { trigger(what); });
         m_itemActions.push_back(action);
+        if (lock) m_lockAction = action;
     }
     showWhileItHasItems();
+    keepLockInSight();
 }
 
 void ArchiverToolbarContent::showWhileItHasItems() {
     // Without a window yet it would show as one of its own.
     if (parentWidget()) setVisible(!actions().isEmpty());
+}
+
+void ArchiverToolbarContent::resizeEvent(QResizeEvent* event) {
+    QToolBar::resizeEvent(event);
+    keepLockInSight();
+}
+
+void ArchiverToolbarContent::keepLockInSight() {
+    if (m_keepingLockInSight || !layout()) return;
+    m_keepingLockInSight = true;
+    std::vector<QToolButton*> givers;
+    for (QAction* action : m_itemActions) {
+        auto* button = action && action != m_lockAction ? qobject_cast<QToolButton*>(widgetForAction(action)) : nullptr;
+        if (!button) continue;
+        button->setToolButtonStyle(toolButtonStyle());
+        givers.push_back(button);
+    }
+    layout()->invalidate();
+    layout()->activate();
+    // The bar's layout hides what it moves into the overflow.
+    const QWidget* lock = m_lockAction ? widgetForAction(m_lockAction) : nullptr;
+    for (auto giver = givers.rbegin(); lock && lock->isHidden() && giver != givers.rend(); ++giver) {
+        (*giver)->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        layout()->invalidate();
+        layout()->activate();
+    }
+    m_keepingLockInSight = false;
 }
 
 void ArchiverToolbarContent::changeEvent(QEvent* event) {

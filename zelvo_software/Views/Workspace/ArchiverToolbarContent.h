@@ -32,12 +32,16 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
     void rebuild(const ToolbarState& state);
     void trigger(ToolbarAction action);
     void showWhileItHasItems();
+    // Locking stays in sight: where the bar is short, the items before it show their symbols alone, nearest
+    // first, before it would go into the overflow.
+    void keepLockInSight();
     WorkspaceControllers m_controllers;
     SessionController& m_session;
     SettingsStore* m_settings;
@@ -46,6 +50,8 @@ private:
     // The action of each of m_shown's items, in order; none for a divider.
     std::vector<QAction*> m_itemActions;
     QAction* m_hintAction = nullptr;  // the vault's hint, while it has one
+    QAction* m_lockAction = nullptr;
+    bool m_keepingLockInSight = false;
 };
 
 }  // namespace nuvra

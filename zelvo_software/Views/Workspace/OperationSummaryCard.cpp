@@ -52,7 +52,7 @@ OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool
     auto* figures = new QVBoxLayout;
     figures->setSpacing(2);
     for (const QString& figure : summaryCardFigures(summary)) {
-        auto* label = makeTightPlainLabel(figure, card);
+        auto* label = makePlainLabel(figure, card);
         label->setAlignment(Qt::AlignRight);
         setTextStyle(label, TextStyle::caption2, {.bold = true});
         figures->addWidget(label);
@@ -75,17 +75,18 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
     : QWidget(parent), m_operations(operations), m_openVault(openVault), m_creation(creation) {
     setObjectName(QStringLiteral("main.statusBar"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 8);
+    // The status line's label keeps its own room above and below its text.
+    column->setContentsMargins(12, 6, 12, 6);
     column->setSpacing(6);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     m_symbol = makeTightPlainLabel(this);
-    m_status = makeTightPlainLabel(this);
+    m_status = makePlainLabel({}, this);
     m_status->setObjectName(QStringLiteral("main.status"));
     m_status->setAccessibleName(localized(NUVRA_TEXT("Durum")));
-    m_warning = makeTightPlainLabel(this);
+    m_warning = makePlainLabel({}, this);
     m_warning->setObjectName(QStringLiteral("main.statusWarning"));
-    m_size = makeTightPlainLabel(this);
+    m_size = makePlainLabel({}, this);
     for (QLabel* label : {m_status, m_warning, m_size}) label->setTextFormat(Qt::PlainText);
     setTextStyle(m_status, TextStyle::caption);
     setTextColorRole(m_status, ColorRole::secondaryText);
@@ -108,7 +109,7 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
     auto* block = new QVBoxLayout(m_progressBlock);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(3);
-    m_detail = makeTightPlainLabel(m_progressBlock);
+    m_detail = makePlainLabel({}, m_progressBlock);
     setTextStyle(m_detail, TextStyle::caption2);
     m_bar = new QProgressBar(m_progressBlock);
     m_bar->setObjectName(QStringLiteral("main.statusProgress"));
