@@ -142,6 +142,34 @@ TEST_F(OperationRunnerTest, ACancelEndsByTheOneRuleOfItsOperation) {
     }
 }
 
+// A background check's ending is the status line's when nothing runs; while an operation runs, its cover keeps
+// the operation's title and the ending is noted beside it.
+TEST_F(OperationRunnerTest, ABackgroundEndingNeverTakesTheRunningOperationsTitle) {
+    ArchiveEngine& engine = makeEngine();
+    OperationRunner& runner = engine.runner();
+    const auto background = [](const QString& status) {
+        const QString path = QStringLiteral("/d/Kasa.nv");
+        return BackgroundEnding{
+            OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, "Kasa doğrulandı", "ok", path,
+                             1, 1, Date::now()},
+            {OperationSummary::Kind::healthChecked, Status::succeeded, "Arka plan doğrulaması tamamlandı", "ok", path},
+            status,
+            path};
+    };
+    const FlowStamp flow = runner.begin({QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol "
+                                                                                                 "ediliyor"),
+                                         0.08, ForegroundOperationKind::singlePackaging});
+    runner.endBackground(background(QStringLiteral("Kasa doğrulandı.")));
+    EXPECT_EQ(engine.operations().statusMessage(), "Kasa hazırlanıyor...");
+    EXPECT_EQ(engine.operations().progressDetail(), std::optional<QString>("Dosyalar kontrol ediliyor"));
+    EXPECT_EQ(engine.operations().sideNote(), std::optional<QString>("Kasa doğrulandı."));
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
+
+    runner.end(flow.task, OperationEnding::succeeded(QStringLiteral("Kasa hazır."), exportRecord("Kasa", "ok")));
+    runner.endBackground(background(QStringLiteral("Doğrulama başarısız.")));
+    EXPECT_EQ(engine.operations().statusMessage(), "Doğrulama başarısız.");
+}
+
 TEST_F(OperationRunnerTest, ACancelledOperationLeavesTheStatusOfOneBegunSince) {
     ArchiveEngine& engine = makeEngine();
     OperationRunner& runner = engine.runner();

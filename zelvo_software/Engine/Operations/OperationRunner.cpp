@@ -95,7 +95,8 @@ void OperationRunner::end(const TaskHandle& task, OperationEnding ending) {
 void OperationRunner::endBackground(const BackgroundEnding& ending) {
     m_operations.showSummary(ending.summary);
     record(ending.history);
-    m_operations.showStatus(ending.status);
+    // While a foreground operation runs, its cover keeps its title: the ending is noted beside it.
+    m_operations.showNote(ending.status);
     m_operations.recordPackagingMetric(ending.figurePath, ending.verification);
 }
 
