@@ -116,7 +116,7 @@ TEST_F(OperationRunnerTest, ACancelEndsByTheOneRuleOfItsOperation) {
     const struct {
         Kind kind;
         bool toldApart;
-    } rows[] = {{Kind::created, true},   {Kind::batchCreated, true}, {Kind::healthChecked, true},
+    } rows[] = {{Kind::created, true},    {Kind::batchCreated, true}, {Kind::healthChecked, true},
                 {Kind::extracted, false}, {Kind::opened, false},      {Kind::compared, false},
                 {Kind::reported, false}};
     for (const auto& row : rows) {
@@ -128,7 +128,8 @@ TEST_F(OperationRunnerTest, ACancelEndsByTheOneRuleOfItsOperation) {
         runner.cancelTask();
         const std::exception_ptr error = std::make_exception_ptr(TaskCancelled{});
         OperationEnding ending = OperationEnding::failed(
-            OperationRecord{row.kind, Status::failed, QStringLiteral("İşlem tamamlanamadı"), {}, QStringLiteral("/d/x")},
+            OperationRecord{
+                row.kind, Status::failed, QStringLiteral("İşlem tamamlanamadı"), {}, QStringLiteral("/d/x")},
             OperationAlert{QStringLiteral("Hata"), QStringLiteral("çalışırken"), error});
         ending.outcome = OperationRunner::outcomeOf(error, flow.task);
         ending.statusEvenIfReplaced = true;
@@ -156,9 +157,9 @@ TEST_F(OperationRunnerTest, ABackgroundEndingNeverTakesTheRunningOperationsTitle
             status,
             path};
     };
-    const FlowStamp flow = runner.begin({QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol "
-                                                                                                 "ediliyor"),
-                                         0.08, ForegroundOperationKind::singlePackaging});
+    const FlowStamp flow = runner.begin({QStringLiteral("Kasa hazırlanıyor..."),
+                                         QStringLiteral("Dosyalar kontrol ediliyor"), 0.08,
+                                         ForegroundOperationKind::singlePackaging});
     runner.endBackground(background(QStringLiteral("Kasa doğrulandı.")));
     EXPECT_EQ(engine.operations().statusMessage(), "Kasa hazırlanıyor...");
     EXPECT_EQ(engine.operations().progressDetail(), std::optional<QString>("Dosyalar kontrol ediliyor"));

@@ -465,8 +465,7 @@ TEST_F(RecoveryReplayTest, AComparisonJobWithoutAKeptSecondPasswordAsksForIt) {
     engine.operations().dismissAlert();
     const qsizetype historyBefore = engine.history().operationHistory().size();
     const auto waitForPrompt = [&] {
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return engine.recovery().pendingComparisonPassword().has_value(); }, 60'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return engine.recovery().pendingComparisonPassword().has_value(); }, 60'000));
     };
 
     engine.recovery().runRecoveryQueue();

@@ -95,8 +95,8 @@ TEST_F(HandOverWithVault, WhatIsHandedOverDuringAnOperationWaitsForItsEnd) {
     EXPECT_EQ(window->opening()->prompt(), nullptr) << "the vault's prompt came up in front of the cover";
     EXPECT_EQ(a.handoff()->wizard(), nullptr) << "the wizard came up in front of the cover";
 
-    engine().runner().end(task, OperationEnding::succeeded(QStringLiteral("Kasa hazır."),
-                                                           {OperationSummary::Kind::created}));
+    engine().runner().end(task,
+                          OperationEnding::succeeded(QStringLiteral("Kasa hazır."), {OperationSummary::Kind::created}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->opening()->prompt() != nullptr; }, 30'000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine().creation().stagingURLs() == staged + pictures; }, 30'000));
     EXPECT_EQ(a.handoff()->wizard(), nullptr) << "the wizard came over the password prompt";

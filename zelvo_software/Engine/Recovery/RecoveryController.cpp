@@ -133,7 +133,9 @@ QCoro::Task<> RecoveryController::replayRecoveryJob(std::shared_ptr<const Recove
     replayNow(*job);
 }
 
-void RecoveryController::replayNow(const RecoveryJob& job) { runAsJob(job.id(), [&job] { job.run(); }); }
+void RecoveryController::replayNow(const RecoveryJob& job) {
+    runAsJob(job.id(), [&job] { job.run(); });
+}
 
 void RecoveryController::runAsJob(const QString& jobID, const std::function<void()>& start) {
     m_replayingRecoveryJobID = jobID;
@@ -151,7 +153,9 @@ void RecoveryController::answerComparisonPassword(SecureBytes password, const st
     if (!request) return;
     setPendingComparisonPassword(std::nullopt);
     if (m_context.queue.activeRecoveryJobID() != request->jobID) return;
-    runAsJob(request->jobID, [&] { m_context.health.compareVaults({request->vaultPath, std::move(password), keyfile}); });
+    runAsJob(request->jobID, [&] {
+        m_context.health.compareVaults({request->vaultPath, std::move(password), keyfile});
+    });
 }
 
 void RecoveryController::cancelComparisonPassword() {
@@ -328,8 +332,8 @@ void RecoveryController::replayComparison(const ComparisonRecoveryPayload& paylo
         // No password that never opened the second vault was kept: the window asks for it, as an opening's
         // replay asks for its own, and the job waits for the answer.
         m_replayAwaitsAnswer = true;
-        setPendingComparisonPassword(
-            ComparisonPasswordRequest{m_replayingRecoveryJobID.value_or(QString()), *compared, resolved(payload.comparedKeyfileURL)});
+        setPendingComparisonPassword(ComparisonPasswordRequest{m_replayingRecoveryJobID.value_or(QString()), *compared,
+                                                               resolved(payload.comparedKeyfileURL)});
         return;
     }
     m_context.health.compareVaults(

@@ -157,7 +157,7 @@ private:
     Context m_context;
     std::optional<QString> m_replayingRecoveryJobID;  // set while a job's action runs
     bool m_replayStartedOperation = false;
-    bool m_replayAwaitsAnswer = false;  // the replay asked the window for a password
+    bool m_replayAwaitsAnswer = false;                     // the replay asked the window for a password
     std::optional<RecoveryOperation> m_recoveryOperation;  // the foreground task a replay started
     // Last member: it goes first and leaves no connection to a half-destroyed controller.
     std::unique_ptr<RecoveryQueueDriver> m_queueDriver;

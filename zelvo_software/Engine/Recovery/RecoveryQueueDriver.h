@@ -2,9 +2,9 @@
 
 #include <QObject>
 #include <QSet>
-#include <memory>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 #include "Engine/Operations/OperationOutcome.h"
 

@@ -55,9 +55,8 @@ void BackgroundRecordSealer::waitUntil(std::unique_lock<std::mutex>& lock, const
 
 void BackgroundRecordSealer::queueCurrent() {
     std::unique_lock lock(m_mutex);
-    waitUntil(lock, [this] {
-        return m_failure || m_queue.size() < (m_keyReady ? kQueuedBatches : kQueuedBatchesBeforeKey);
-    });
+    waitUntil(lock,
+              [this] { return m_failure || m_queue.size() < (m_keyReady ? kQueuedBatches : kQueuedBatchesBeforeKey); });
     if (m_failure) std::rethrow_exception(m_failure);
     m_queue.push_back(std::move(m_current));
     m_current = Batch{};

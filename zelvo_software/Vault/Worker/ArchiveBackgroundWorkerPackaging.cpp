@@ -270,13 +270,12 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     QByteArray catalogJSON;
     const quint64 payloadLength = timed(stats.packingSeconds, [&] {
         const KeyDerivationExecutor::Job<ContainerKeys> keys = derivation.keys;  // a copy for the sealing thread
-        return writer.writeEncryptedPayload(
-            [keys] { return keys.get().encryptionKey.view(); },
-            [&](const ContainerFileWriter::PieceConsumer& consume) {
-                catalogJSON = writeVolumeStream(mainPlan, consume);
-            },
-            // Before the sealing thread is let go of: it may still wait for its key.
-            [&] { AbandonWhenCancelled::abandonIfCancelled(registry); });
+        return writer.writeEncryptedPayload([keys] { return keys.get().encryptionKey.view(); },
+                                            [&](const ContainerFileWriter::PieceConsumer& consume) {
+                                                catalogJSON = writeVolumeStream(mainPlan, consume);
+                                            },
+                                            // Before the sealing thread is let go of: it may still wait for its key.
+                                            [&] { AbandonWhenCancelled::abandonIfCancelled(registry); });
     });
     const ContainerKeys& keys = derivation.keys.get();
     stats.keyDerivationSeconds += derivation.seconds();

@@ -20,8 +20,8 @@ class SettingsStore;
 // The main window's actions on the open vault: export everything into a chosen folder (refused in
 // read-only preview), compare with a second vault (its header read off the GUI thread, its password and
 // key file asked in the prompt when encrypted, both sent with the comparison; a comparison job's replay asks
-// the same way), and save the verification certificate. Each asks through a sheet of the window; the lock closes those sheets and a flow the lock
-// came into ends there, whatever answer comes after it.
+// the same way), and save the verification certificate. Each asks through a sheet of the window; the lock closes those
+// sheets and a flow the lock came into ends there, whatever answer comes after it.
 class OpenVaultActions : public QObject {
     Q_OBJECT
 public:

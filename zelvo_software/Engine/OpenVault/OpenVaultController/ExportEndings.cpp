@@ -41,8 +41,11 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
     const Context& context = guard->m_context;
     const bool vaultStillOpen = context.runner.isVaultStillOpen(failed.flow);
     const bool cancelled = isTaskCancellation(error) || !vaultStillOpen;
-    const OperationRecord record{OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
-                                 localized(failed.historyTitle), {}, failed.destination};
+    const OperationRecord record{OperationSummary::Kind::extracted,
+                                 OperationHistoryEntry::Status::failed,
+                                 localized(failed.historyTitle),
+                                 {},
+                                 failed.destination};
     // A cancel, the vault's closing included, ends as a failure does (the runner's rule for an export).
     OperationEnding ending = OperationEnding::failed(
         record, {QStringLiteral("Dışa Aktarma Hatası"), QString::fromUtf8(failed.context), error});
