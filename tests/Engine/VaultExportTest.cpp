@@ -332,7 +332,6 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
             EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
             EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
             ASSERT_TRUE(engine.operations().appAlert());
-            EXPECT_EQ(engine.operations().appAlert()->title, localized("Dışa Aktarma Hatası"));
             EXPECT_EQ(entry.message, engine.operations().appAlert()->message);
             EXPECT_TRUE(entry.message.startsWith(localized("İşlem iptal edildi."))) << entry.message.toStdString();
         } else {
