@@ -91,6 +91,8 @@ const std::set<std::string> kKeptByLock{
     "recoveryJobs",
     "isRecoveryQueueRunning",
     "activeRecoveryJobID",
+    // A replay's question for the window, which the lock's closing of the prompt answers.
+    "pendingComparisonPassword",
     "notificationPermissionState",
     "notificationServer",
     "recentPerformanceMetrics",
