@@ -127,6 +127,7 @@ QHash<int, QVariant> samples() {
     add(std::optional<ArchiveMetadata>(metadata));
     add(std::optional<OperationSummary>(
         OperationSummary{QUuid::createUuid(), OperationSummary::Kind::opened, "t", "m", {}, 1, 2, when}));
+    add(std::optional<ComparisonPasswordRequest>(ComparisonPasswordRequest{"İŞ", "/k/b.nv", std::nullopt}));
     add(std::optional<CompressionLevel>(CompressionLevel::fast));
     add(CompressionLevel::max);
     add(Argon2idSecurityMode::maximum);
