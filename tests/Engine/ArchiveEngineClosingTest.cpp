@@ -91,6 +91,8 @@ const std::set<std::string> kKeptByLock{
     "recoveryJobs",
     "isRecoveryQueueRunning",
     "activeRecoveryJobID",
+    // A replay's question for the window, which the lock's closing of the prompt answers.
+    "pendingComparisonPassword",
     "notificationPermissionState",
     "notificationServer",
     "recentPerformanceMetrics",
@@ -125,6 +127,7 @@ QHash<int, QVariant> samples() {
     add(std::optional<ArchiveMetadata>(metadata));
     add(std::optional<OperationSummary>(
         OperationSummary{QUuid::createUuid(), OperationSummary::Kind::opened, "t", "m", {}, 1, 2, when}));
+    add(std::optional<ComparisonPasswordRequest>(ComparisonPasswordRequest{"İŞ", "/k/b.nv", std::nullopt}));
     add(std::optional<CompressionLevel>(CompressionLevel::fast));
     add(CompressionLevel::max);
     add(Argon2idSecurityMode::maximum);

@@ -108,6 +108,69 @@ TEST_F(OperationRunnerTest, AFailureRecordsTheAlertsMessageQueuesItsJobAndAlerts
     EXPECT_FALSE(OperationRunnerTestPeer::hasTask(runner));
 }
 
+// One rule for every cancel, whichever flow ends it: a new vault's packaging and the health check tell a cancel
+// apart (their own entry, the status "İşlem iptal edildi.", no alert); every other operation's cancel ends as its
+// failures do, with the status "Bekleniyor..." and the alert.
+TEST_F(OperationRunnerTest, ACancelEndsByTheOneRuleOfItsOperation) {
+    using Kind = OperationSummary::Kind;
+    const struct {
+        Kind kind;
+        bool toldApart;
+    } rows[] = {{Kind::created, true},    {Kind::batchCreated, true}, {Kind::healthChecked, true},
+                {Kind::extracted, false}, {Kind::opened, false},      {Kind::compared, false},
+                {Kind::reported, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.kind));
+        ArchiveEngine& engine = makeEngine();
+        OperationRunner& runner = engine.runner();
+        const qsizetype historyBefore = engine.history().operationHistory().size();
+        const FlowStamp flow = runner.begin(kExport);
+        runner.cancelTask();
+        const std::exception_ptr error = std::make_exception_ptr(TaskCancelled{});
+        OperationEnding ending = OperationEnding::failed(
+            OperationRecord{
+                row.kind, Status::failed, QStringLiteral("İşlem tamamlanamadı"), {}, QStringLiteral("/d/x")},
+            OperationAlert{QStringLiteral("Hata"), QStringLiteral("çalışırken"), error});
+        ending.outcome = OperationRunner::outcomeOf(error, flow.task);
+        ending.statusEvenIfReplaced = true;
+        runner.end(flow.task, std::move(ending));
+
+        EXPECT_EQ(engine.operations().appAlert().has_value(), !row.toldApart);
+        EXPECT_EQ(engine.operations().statusMessage(), row.toldApart ? "İşlem iptal edildi." : "Bekleniyor...");
+        ASSERT_EQ(engine.history().operationHistory().size(), historyBefore + 1);
+        EXPECT_EQ(engine.history().operationHistory().first().status, Status::failed);
+        EXPECT_FALSE(engine.operations().isProcessing());
+    }
+}
+
+// A background check's ending is the status line's when nothing runs; while an operation runs, its cover keeps
+// the operation's title and the ending is noted beside it.
+TEST_F(OperationRunnerTest, ABackgroundEndingNeverTakesTheRunningOperationsTitle) {
+    ArchiveEngine& engine = makeEngine();
+    OperationRunner& runner = engine.runner();
+    const auto background = [](const QString& status) {
+        const QString path = QStringLiteral("/d/Kasa.nv");
+        return BackgroundEnding{
+            OperationSummary{QUuid::createUuid(), OperationSummary::Kind::healthChecked, "Kasa doğrulandı", "ok", path,
+                             1, 1, Date::now()},
+            {OperationSummary::Kind::healthChecked, Status::succeeded, "Arka plan doğrulaması tamamlandı", "ok", path},
+            status,
+            path};
+    };
+    const FlowStamp flow = runner.begin({QStringLiteral("Kasa hazırlanıyor..."),
+                                         QStringLiteral("Dosyalar kontrol ediliyor"), 0.08,
+                                         ForegroundOperationKind::singlePackaging});
+    runner.endBackground(background(QStringLiteral("Kasa doğrulandı.")));
+    EXPECT_EQ(engine.operations().statusMessage(), "Kasa hazırlanıyor...");
+    EXPECT_EQ(engine.operations().progressDetail(), std::optional<QString>("Dosyalar kontrol ediliyor"));
+    EXPECT_EQ(engine.operations().sideNote(), std::optional<QString>("Kasa doğrulandı."));
+    EXPECT_EQ(engine.history().operationHistory().first().title, "Arka plan doğrulaması tamamlandı");
+
+    runner.end(flow.task, OperationEnding::succeeded(QStringLiteral("Kasa hazır."), exportRecord("Kasa", "ok")));
+    runner.endBackground(background(QStringLiteral("Doğrulama başarısız.")));
+    EXPECT_EQ(engine.operations().statusMessage(), "Doğrulama başarısız.");
+}
+
 TEST_F(OperationRunnerTest, ACancelledOperationLeavesTheStatusOfOneBegunSince) {
     ArchiveEngine& engine = makeEngine();
     OperationRunner& runner = engine.runner();

@@ -447,6 +447,54 @@ TEST_F(RecoveryReplayTest, AnOpeningJobReplaysWithItsOwnKeyFile) {
     engine.closing().lockVault();
 }
 
+// A wrong second password is never kept: the comparison job's replay asks the window for it, with the job's
+// key file. A cancelled prompt leaves the job as it was (unfailed, no history entry, no alert) while the run goes
+// on with the job behind it; the right password answered completes it.
+TEST_F(RecoveryReplayTest, AComparisonJobWithoutAKeptSecondPasswordAsksForIt) {
+    ArchiveEngine& engine = recoveryEngine();
+    openInEngine(engine, m_vault, false);
+    const QString key = folder() + "/anahtar.key";
+    writeFile(key, "anahtar");
+    QCoro::waitFor(engine.health().compareVaults({m_vault, testing::secret("yanlış parola"), key}));
+    waitForQueueToRest(engine);
+    ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
+    const RecoveryJobRecord record = engine.recovery().recoveryJobs().first()->record();
+    ASSERT_FALSE(record.payload.get<ComparisonRecoveryPayload>()->comparedSecretAccount.has_value());
+    const QString behind = failReportSave(engine, folder() + "/out/rapor.md");
+    ASSERT_EQ(queuedIDs(engine), (QStringList{record.id, behind}));
+    engine.operations().dismissAlert();
+    const qsizetype historyBefore = engine.history().operationHistory().size();
+    const auto waitForPrompt = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return engine.recovery().pendingComparisonPassword().has_value(); }, 60'000));
+    };
+
+    engine.recovery().runRecoveryQueue();
+    waitForPrompt();
+    ASSERT_TRUE(engine.recovery().pendingComparisonPassword().has_value());
+    EXPECT_EQ(*engine.recovery().pendingComparisonPassword(), (ComparisonPasswordRequest{record.id, m_vault, key}));
+    EXPECT_EQ(engine.recovery().activeRecoveryJobID(), std::optional<QString>(record.id));  // waits for the answer
+    EXPECT_FALSE(engine.operations().isProcessing());
+
+    engine.recovery().cancelComparisonPassword();
+    waitForQueueToRest(engine);
+    EXPECT_EQ(queuedIDs(engine), QStringList{record.id});  // the job behind it ran and left
+    EXPECT_EQ(recordOf(engine, record.id), std::optional<RecoveryJobRecord>(record));
+    EXPECT_FALSE(engine.operations().appAlert().has_value())
+        << engine.operations().appAlert().value_or(AppAlert{}).message.toStdString();
+    const QList<OperationHistoryEntry> history = engine.history().operationHistory();
+    ASSERT_EQ(history.size(), historyBefore + 1);
+    EXPECT_EQ(history.first().kind, OperationSummary::Kind::reported);
+
+    engine.recovery().runRecoveryQueue();
+    waitForPrompt();
+    engine.recovery().answerComparisonPassword(testing::secret(kPassword), std::nullopt);
+    waitForQueueToRest(engine);
+    EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
+    EXPECT_TRUE(engine.health().latestComparisonResult().has_value());
+    EXPECT_EQ(engine.history().operationHistory().first().status, OperationHistoryEntry::Status::succeeded);
+    engine.closing().lockVault();
+}
+
 // With every location and secret in place, export and comparison jobs reach their operations unrefused,
 // and the operation's outcome alone decides whether the job leaves the queue.
 TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
@@ -466,12 +514,12 @@ TEST_F(RecoveryReplayTest, ExportAndComparisonJobsAreHandedToTheirOperations) {
          OperationSummary::Kind::extracted},
         {"item export", [&](ArchiveEngine& engine) { return extraction(engine, QStringLiteral("Belgeler/not.txt")); },
          OperationSummary::Kind::extracted},
-        {"comparison whose second password is gone",
+        {"comparison with its second password",
          [&](ArchiveEngine& engine) {
              ComparisonRecoveryPayload p;
              p.baseArchiveContext = vaultAccess(engine, m_vault);
              p.comparedArchiveURL = scoped(m_vault);
-             p.comparedSecretAccount = RecoverySecretEnvelope::makeAccountName();
+             p.comparedSecretAccount = storedAccount(engine, kPassword);
              return jobRecord(RecoveryJobPayload::comparison(p), "compare:" + m_vault);
          },
          OperationSummary::Kind::compared},

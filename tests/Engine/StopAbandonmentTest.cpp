@@ -118,7 +118,8 @@ TEST_F(StopAbandonmentTest, AStoppedWholeExportAbandonsItsWorkingCopyWithWhatItW
                 << file.path.toStdString() << " was written while named, or not taken";
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return exporting.isReady(); }, 60'000));
-        EXPECT_FALSE(engine.operations().appAlert());
+        // Stopped, it ends as any cancelled export does: as its failures do (the runner's one rule).
+        EXPECT_FALSE(engine.operations().isProcessing());
         for (const auto& [number, file] : m_watched)
             EXPECT_TRUE(overwrittenWithin(file.kept.get(), file.before, std::chrono::seconds(30)))
                 << file.path.toStdString();

@@ -319,7 +319,8 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         gate.release();
         await(exporting);
 
-        EXPECT_FALSE(engine.operations().appAlert());
+        // An export stopped by the closing ends as its failures do, with the alert.
+        EXPECT_EQ(engine.operations().appAlert().has_value(), c.closeWhileWriting);
         EXPECT_FALSE(engine.operations().isProcessing());
         EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());  // the closed vault's password is not kept
         EXPECT_TRUE(temporaryItems().filter("preview-materialized").isEmpty());
@@ -328,9 +329,11 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         const QString exported = QDir(m_destination).filePath(c.wholeVault ? "Kasa 2" : "alt 2");
         if (c.closeWhileWriting) {
             EXPECT_EQ(treeOf(m_destination), before);
-            EXPECT_EQ(engine.operations().statusMessage(), localized("İşlem iptal edildi."));
+            EXPECT_EQ(engine.operations().statusMessage(), "Bekleniyor...");
             EXPECT_EQ(entry.status, OperationHistoryEntry::Status::failed);
-            EXPECT_EQ(entry.message, localized("İşlem iptal edildi."));
+            ASSERT_TRUE(engine.operations().appAlert());
+            EXPECT_EQ(entry.message, engine.operations().appAlert()->message);
+            EXPECT_TRUE(entry.message.startsWith(localized("İşlem iptal edildi."))) << entry.message.toStdString();
         } else {
             EXPECT_EQ(treeOf(exported), c.wholeVault ? treeOf(m_source, "Belgeler") : treeOf(m_source + "/alt"));
             QMap<QString, QByteArray> rest = treeOf(m_destination);

@@ -121,6 +121,7 @@ private:
             NUVRA_TEST_STATE_WRITER(RecoveryController, recoveryArtifacts, setRecoveryArtifacts),
             NUVRA_TEST_STATE_WRITER(RecoveryController, isRecoveryQueueRunning, setIsRecoveryQueueRunning),
             NUVRA_TEST_STATE_WRITER(RecoveryController, activeRecoveryJobID, setActiveRecoveryJobID),
+            NUVRA_TEST_STATE_WRITER(RecoveryController, pendingComparisonPassword, setPendingComparisonPassword),
             NUVRA_TEST_STATE_WRITER(SessionController, isLockedByInactivity, setIsLockedByInactivity),
             NUVRA_TEST_STATE_WRITER(SessionController, pendingOpenURL, setPendingOpenURL),
             NUVRA_TEST_STATE_WRITER(SessionController, pendingOpenKeyfile, setPendingOpenKeyfile),

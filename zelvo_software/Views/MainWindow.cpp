@@ -134,8 +134,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(&engine.session(), &SessionController::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
     OpenVaultOperations operations =
         seams.operations ? *seams.operations : engineOpenVaultOperations(engine.openVault(), engine.health());
-    m_actions = new OpenVaultActions({engine.operations(), engine.runner(), engine.openVault()}, settings, dialogs,
-                                     std::move(operations), this);
+    m_actions = new OpenVaultActions({engine.operations(), engine.runner(), engine.openVault(), engine.recovery()},
+                                     settings, dialogs, std::move(operations), this);
 
     m_monitor = new ActivityMonitor([this] { resetAutoLockCountdown(); }, this);
     m_lockTimer = new QTimer(this);

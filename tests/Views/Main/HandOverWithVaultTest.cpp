@@ -6,6 +6,7 @@
 
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Views/Main/MainWindowAssemblyFixture.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
@@ -70,6 +71,38 @@ TEST_F(HandOverWithVault, ThePromptComesFirstAndTheUnlockedVaultLeavesTheFilesSt
     settle();
     EXPECT_EQ(a.handoff()->wizard(), nullptr);
     EXPECT_EQ(engine().creation().stagingURLs(), others);
+}
+
+// While an operation runs under its progress cover, whatever a later launch hands over waits: files to open (a
+// vault among them) and files to stage (the file manager's action) bring up no prompt and no wizard in front of
+// the cover; once the operation ends, the vault's prompt comes first and the wizard follows it.
+TEST_F(HandOverWithVault, WhatIsHandedOverDuringAnOperationWaitsForItsEnd) {
+    MainWindowAssembly& a = assemble();
+    store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    window->show();
+    const QString vault = makeVault(QStringLiteral("Kasa1.nv"));
+    const QStringList pictures{picture(QStringLiteral("foto1.jpg")), picture(QStringLiteral("yeşil.png"))};
+    const QStringList staged{picture(QStringLiteral("foto2.jpg")), picture(QStringLiteral("mavi.png"))};
+    const TaskHandle task = engine().runner().begin({QStringLiteral("Kasa hazırlanıyor...")}).task;
+    ASSERT_TRUE(engine().runner().isBusy());
+
+    window->handOverLocations(QStringList{vault} + pictures);
+    engine().creation().stageHandedOverItems(staged);
+    // The file manager's files are staged beside the operation; nothing comes up in front of its cover.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().creation().stagingURLs() == staged; }, 30'000));
+    waitForProbes();
+    settle();
+    EXPECT_EQ(window->opening()->prompt(), nullptr) << "the vault's prompt came up in front of the cover";
+    EXPECT_EQ(a.handoff()->wizard(), nullptr) << "the wizard came up in front of the cover";
+
+    engine().runner().end(task,
+                          OperationEnding::succeeded(QStringLiteral("Kasa hazır."), {OperationSummary::Kind::created}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->opening()->prompt() != nullptr; }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().creation().stagingURLs() == staged + pictures; }, 30'000));
+    EXPECT_EQ(a.handoff()->wizard(), nullptr) << "the wizard came over the password prompt";
+    window->opening()->cancelPendingArchive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.handoff()->wizard() != nullptr; }, 10'000));
+    a.handoff()->cancelPackagingSheet();
 }
 
 }  // namespace

@@ -16,6 +16,21 @@ namespace {
 
 constexpr const char* kBusyMessage = NUVRA_TEXT("Devam eden işlem bitmeden yeni bir işlem başlatılamaz.");
 
+// The one rule for a cancelled operation, whichever flow ends it. A new vault's packaging and the health check
+// tell a cancel apart: it is the user's own stop, kept as their entry and a retry, with the status "İşlem iptal
+// edildi." and nothing to warn about. Every other operation's cancel ends as its failures do, alert included.
+bool tellsCancelApart(OperationSummary::Kind kind) {
+    using Kind = OperationSummary::Kind;
+    return kind == Kind::created || kind == Kind::batchCreated || kind == Kind::healthChecked;
+}
+
+void applyCancelRule(OperationEnding& ending) {
+    if (ending.outcome != OperationOutcome::cancelled || !ending.history || !tellsCancelApart(ending.history->kind))
+        return;
+    ending.alert.reset();
+    ending.status = QStringLiteral("İşlem iptal edildi.");
+}
+
 }  // namespace
 
 OperationEnding OperationEnding::failed(OperationRecord history, OperationAlert alert) {
@@ -59,6 +74,7 @@ void OperationRunner::record(const OperationRecord& entry) {
 }
 
 void OperationRunner::end(const TaskHandle& task, OperationEnding ending) {
+    applyCancelRule(ending);
     if (ending.summary) m_operations.showSummary(ending.summary);
     // Queued before the entry is announced: its notification offers a retry only when there is a job to retry.
     if (ending.recoveryJob) m_queue.enqueueRecoveryJob(*ending.recoveryJob);
@@ -79,7 +95,8 @@ void OperationRunner::end(const TaskHandle& task, OperationEnding ending) {
 void OperationRunner::endBackground(const BackgroundEnding& ending) {
     m_operations.showSummary(ending.summary);
     record(ending.history);
-    m_operations.showStatus(ending.status);
+    // While a foreground operation runs, its cover keeps its title: the ending is noted beside it.
+    m_operations.showNote(ending.status);
     m_operations.recordPackagingMetric(ending.figurePath, ending.verification);
 }
 

@@ -41,9 +41,12 @@ public:
     bool refuseWhileBusy(const QString& title, const QString& message);
     // Shows the operation's status and progress and starts its task (cancelling the one before).
     FlowStamp begin(const OperationStart& start);
-    // Publishes the ending and ends the task.
+    // Publishes the ending and ends the task. A cancelled one ends by the one rule of its operation: a new
+    // vault's packaging and the health check tell a cancel apart (no alert, "İşlem iptal edildi."); every
+    // other operation's cancel ends as its failure does.
     void end(const TaskHandle& task, OperationEnding ending);
-    // Publishes the ending of a task beside the foreground operation, in the same order.
+    // Publishes the ending of a task beside the foreground operation, in the same order; its status is the
+    // status line's while no operation runs, else a note beside the running one's title.
     void endBackground(const BackgroundEnding& ending);
 
     // --- The task slot ---

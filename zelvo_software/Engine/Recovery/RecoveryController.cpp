@@ -49,8 +49,12 @@ QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(pat
 RecoveryController::RecoveryController(Context context, QObject* parent) : QObject(parent), m_context(context) {
     connect(&m_context.queue, &RecoveryJobQueue::recoveryJobsChanged, this,
             [this] { setRecoveryJobs(m_context.queue.recoveryJobs()); });
-    connect(&m_context.queue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this,
-            [this] { setActiveRecoveryJobID(m_context.queue.activeRecoveryJobID()); });
+    connect(&m_context.queue, &RecoveryJobQueue::activeRecoveryJobIDChanged, this, [this] {
+        setActiveRecoveryJobID(m_context.queue.activeRecoveryJobID());
+        // A job removed or cleared while its prompt is up: nothing waits for the answer any more.
+        if (pendingComparisonPassword() && pendingComparisonPassword()->jobID != activeRecoveryJobID())
+            setPendingComparisonPassword(std::nullopt);
+    });
     connect(&m_context.runner, &OperationRunner::operationStarted, this, &RecoveryController::noteOperationStarted);
     connect(&m_context.runner, &OperationRunner::operationEnded, this, &RecoveryController::noteOperationEnded);
     connect(&m_context.openVault, &OpenVaultController::workingFilesChanged, this,
@@ -130,12 +134,35 @@ QCoro::Task<> RecoveryController::replayRecoveryJob(std::shared_ptr<const Recove
 }
 
 void RecoveryController::replayNow(const RecoveryJob& job) {
-    const QString jobID = job.id();
+    runAsJob(job.id(), [&job] { job.run(); });
+}
+
+void RecoveryController::runAsJob(const QString& jobID, const std::function<void()>& start) {
     m_replayingRecoveryJobID = jobID;
     m_replayStartedOperation = false;
-    job.run();
+    m_replayAwaitsAnswer = false;
+    start();
     m_replayingRecoveryJobID.reset();
-    if (!std::exchange(m_replayStartedOperation, false)) emit recoveryOperationEnded(jobID, OperationOutcome::refused);
+    const bool awaits = std::exchange(m_replayAwaitsAnswer, false);
+    if (!std::exchange(m_replayStartedOperation, false) && !awaits)
+        emit recoveryOperationEnded(jobID, OperationOutcome::refused);
+}
+
+void RecoveryController::answerComparisonPassword(SecureBytes password, const std::optional<QString>& keyfile) {
+    const std::optional<ComparisonPasswordRequest> request = pendingComparisonPassword();
+    if (!request) return;
+    setPendingComparisonPassword(std::nullopt);
+    if (m_context.queue.activeRecoveryJobID() != request->jobID) return;
+    runAsJob(request->jobID, [&] {
+        m_context.health.compareVaults({request->vaultPath, std::move(password), keyfile});
+    });
+}
+
+void RecoveryController::cancelComparisonPassword() {
+    const std::optional<ComparisonPasswordRequest> request = pendingComparisonPassword();
+    if (!request) return;
+    setPendingComparisonPassword(std::nullopt);
+    if (m_context.queue.activeRecoveryJobID() == request->jobID) emit recoveryJobPostponed(request->jobID);
 }
 
 // Replaying a queued recovery job: its locations, secrets and settings are put back, its vault reopened
@@ -305,10 +332,17 @@ void RecoveryController::replayComparison(const ComparisonRecoveryPayload& paylo
         refuseRecoveryJob(NUVRA_TEXT("Karşılaştırma Hazır"), NUVRA_TEXT("Karşılaştırılacak ikinci kasa bulunamıyor."));
         return;
     }
-    // A lost second password is no refusal: the comparison then fails on its own.
     const RecoverySecrets* secrets = secretsOf(payload.comparedSecretAccount);
-    SecureBytes password = secrets ? secretOf(secrets->primaryPassword) : SecureBytes();
-    m_context.health.compareVaults({*compared, std::move(password), resolved(payload.comparedKeyfileURL)});
+    if (!secrets || !secrets->primaryPassword) {
+        // No password that never opened the second vault was kept: the window asks for it, as an opening's
+        // replay asks for its own, and the job waits for the answer.
+        m_replayAwaitsAnswer = true;
+        setPendingComparisonPassword(ComparisonPasswordRequest{m_replayingRecoveryJobID.value_or(QString()), *compared,
+                                                               resolved(payload.comparedKeyfileURL)});
+        return;
+    }
+    m_context.health.compareVaults(
+        {*compared, secretOf(secrets->primaryPassword), resolved(payload.comparedKeyfileURL)});
 }
 
 void RecoveryController::replayReportExport(const ReportExportRecoveryPayload& payload, const QString& dedupeKey) {

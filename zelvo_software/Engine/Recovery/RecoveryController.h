@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,15 @@ struct RecoverySecrets;
 // The recovery queue's jobs as the windows see them, in queue order.
 using RecoveryJobList = QList<std::shared_ptr<const RecoveryJob>>;
 
+// A comparison job's replay waiting for the second vault's password, which was never kept: the window asks
+// for it, its prompt starting with the job's key file.
+struct ComparisonPasswordRequest {
+    QString jobID;
+    QString vaultPath;
+    std::optional<QString> keyfile;
+    friend bool operator==(const ComparisonPasswordRequest&, const ComparisonPasswordRequest&) = default;
+};
+
 // The recovery queue as the windows see it and the replay of its jobs: the queued jobs, the open vault's
 // working files left to recover, whether the queue runs and which job it runs; the queue driver's commands and
 // the replays, which restart a failed operation under the operation runner. One lives on the GUI thread.
@@ -45,6 +55,8 @@ class RecoveryController : public QObject {
     NUVRA_ENGINE_STATE(QStringList, recoveryArtifacts, setRecoveryArtifacts);
     NUVRA_ENGINE_STATE(bool, isRecoveryQueueRunning, setIsRecoveryQueueRunning);
     NUVRA_ENGINE_STATE(std::optional<QString>, activeRecoveryJobID, setActiveRecoveryJobID);
+    NUVRA_ENGINE_STATE(std::optional<nuvra::ComparisonPasswordRequest>, pendingComparisonPassword,
+                       setPendingComparisonPassword);
 
 public:
     struct Context {
@@ -93,11 +105,20 @@ public:
     // the running job failed. Returns once the operation has begun or the replay was refused.
     void runRecoveryJob(const RecoveryJobRecord& record);
 
+    // The window's answer to pendingComparisonPassword: the comparison runs as the job's operation. Nothing
+    // when no job waits for it any more.
+    void answerComparisonPassword(SecureBytes password, const std::optional<QString>& keyfile);
+    // The prompt was cancelled (or closed by a lock): the job stays as it was, unfailed, and the queue goes on
+    // with the jobs behind it.
+    void cancelComparisonPassword();
+
     // The open vault's working files that exist now become the artifacts a recovery job may need.
     void refreshRecoveryArtifacts();
 
 signals:
     void recoveryOperationEnded(const QString& jobID, nuvra::OperationOutcome outcome);
+    // The job's replay was put off by the user: neither run nor failed.
+    void recoveryJobPostponed(const QString& jobID);
 
 private:
     friend struct RecoveryControllerTestPeer;
@@ -105,6 +126,9 @@ private:
     // The secrets of an account as memory holds them (the replay fetched them first); null without one.
     const RecoverySecrets* secretsOf(const std::optional<QString>& account) const;
     void replayNow(const RecoveryJob& job);
+    // Runs `start` as the job's replay: the foreground operation it begins is the job's; when it begins none
+    // (and waits for no answer), the replay ends refused.
+    void runAsJob(const QString& jobID, const std::function<void()>& start);
     // True when the access payload's vault is the open one; otherwise refuses, or starts reopening it and
     // marks the job failed (the user runs the job again once it is open), and answers false.
     bool reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccessPayload& access);
@@ -133,6 +157,7 @@ private:
     Context m_context;
     std::optional<QString> m_replayingRecoveryJobID;  // set while a job's action runs
     bool m_replayStartedOperation = false;
+    bool m_replayAwaitsAnswer = false;                     // the replay asked the window for a password
     std::optional<RecoveryOperation> m_recoveryOperation;  // the foreground task a replay started
     // Last member: it goes first and leaves no connection to a half-destroyed controller.
     std::unique_ptr<RecoveryQueueDriver> m_queueDriver;

@@ -12,10 +12,12 @@ RecoveryQueueDriver::RecoveryQueueDriver(Context context, QObject* parent) : QOb
     m_idleWaiter.setInterval(idlePollMilliseconds);
     connect(&m_idleWaiter, &QTimer::timeout, this, &RecoveryQueueDriver::lookWhetherIdle);
     connect(&m_context.recovery, &RecoveryController::recoveryOperationEnded, this, &RecoveryQueueDriver::takeOutcome);
+    connect(&m_context.recovery, &RecoveryController::recoveryJobPostponed, this, &RecoveryQueueDriver::postpone);
 }
 
 void RecoveryQueueDriver::run() {
     if (m_context.queue.recoveryJobs().isEmpty() || refusedWhileBusy()) return;
+    m_postponed.clear();
     setRunning(true);
     step();
 }
@@ -33,6 +35,7 @@ bool RecoveryQueueDriver::refusedWhileBusy() {
 void RecoveryQueueDriver::retry(const QString& id) {
     if (refusedWhileBusy()) return;
     m_context.queue.moveRecoveryJobToFront(id);
+    m_postponed.clear();
     setRunning(true);
     step();
 }
@@ -57,19 +60,27 @@ void RecoveryQueueDriver::step() {
         return;
     }
     if (m_context.queue.activeRecoveryJobID()) return;
-    if (m_context.queue.recoveryJobs().isEmpty()) {
+    const RecoveryJobQueue::JobPointer job = nextJob();
+    if (!job) {
         setRunning(false);
-        m_context.notifications.scheduleNotification(localized("İş kuyruğu tamamlandı"),
-                                                     localized("Kurtarma kuyruğundaki tüm işler işlendi."), false,
-                                                     std::nullopt, {});
+        // Jobs put off are not done: only a drained queue is announced.
+        if (m_context.queue.recoveryJobs().isEmpty())
+            m_context.notifications.scheduleNotification(localized("İş kuyruğu tamamlandı"),
+                                                         localized("Kurtarma kuyruğundaki tüm işler işlendi."), false,
+                                                         std::nullopt, {});
         return;
     }
     m_idleWaiter.stop();
     // The job stays queued while it runs; only its outcome takes it out.
-    const RecoveryJobQueue::JobPointer job = m_context.queue.recoveryJobs().first();
     m_context.queue.setActiveRecoveryJobID(job->id());
     m_context.queue.setActiveRecoveryJobDidFail(false);
     m_context.recovery.replayRecoveryJob(job);
+}
+
+std::shared_ptr<const RecoveryJob> RecoveryQueueDriver::nextJob() const {
+    for (const RecoveryJobQueue::JobPointer& job : m_context.queue.recoveryJobs())
+        if (!m_postponed.contains(job->id())) return job;
+    return nullptr;
 }
 
 void RecoveryQueueDriver::waitUntilIdle() {
@@ -103,6 +114,15 @@ void RecoveryQueueDriver::settle(const QString& jobID, OperationOutcome outcome)
     m_context.queue.setActiveRecoveryJobDidFail(false);
     m_context.queue.setActiveRecoveryJobID(std::nullopt);
     setRunning(false);
+}
+
+void RecoveryQueueDriver::postpone(const QString& jobID) {
+    if (m_context.queue.activeRecoveryJobID() != jobID) return;
+    m_postponed.insert(jobID);
+    m_context.queue.setActiveRecoveryJobDidFail(false);
+    m_context.queue.setActiveRecoveryJobID(std::nullopt);
+    // From the event loop, as an outcome is settled: the prompt's own call goes on first.
+    QMetaObject::invokeMethod(this, &RecoveryQueueDriver::step, Qt::QueuedConnection);
 }
 
 void RecoveryQueueDriver::setRunning(bool running) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 #include "Engine/Operations/OperationOutcome.h"
 
@@ -11,6 +13,7 @@ namespace nuvra {
 class NotificationController;
 class OperationRunner;
 class RecoveryController;
+class RecoveryJob;
 class RecoveryJobQueue;
 
 // Runs the recovery queue one job at a time on the GUI thread. A job stays queued while its replay
@@ -18,7 +21,8 @@ class RecoveryJobQueue;
 // and only an operation that finished without failing removes the job and its secrets and starts the
 // next one. Anything else keeps the job at the head and stops the queue until the user starts it again.
 // A foreground operation that is no replay refuses the queue's start; one that runs when the next job is
-// due is waited for on a timer.
+// due is waited for on a timer. A job the user puts off (its password prompt cancelled) stays where it is,
+// unfailed, and the run goes on with the jobs behind it.
 class RecoveryQueueDriver : public QObject {
     Q_OBJECT
 
@@ -56,11 +60,15 @@ private:
     void waitUntilIdle();
     void lookWhetherIdle();
     void takeOutcome(const QString& jobID, OperationOutcome outcome);
+    void postpone(const QString& jobID);
+    // The first queued job this run has not put off; null when none is left.
+    std::shared_ptr<const RecoveryJob> nextJob() const;
     void settle(const QString& jobID, OperationOutcome outcome);
     void setRunning(bool running);
 
     Context m_context;
     QTimer m_idleWaiter;
+    QSet<QString> m_postponed;  // jobs put off during this run
 };
 
 }  // namespace nuvra

@@ -30,10 +30,16 @@ quint64 ContainerFileWriter::writeEncryptedPayload(QByteArrayView encryptionKey,
 }
 
 quint64 ContainerFileWriter::writeEncryptedPayload(const std::function<QByteArrayView()>& encryptionKey,
-                                                   const PayloadProducer& produce) {
+                                                   const PayloadProducer& produce,
+                                                   const std::function<void()>& stopped) {
     BackgroundRecordSealer sealer(encryptionKey, [this](QByteArrayView records) { write(records); });
-    produce([&sealer](QByteArrayView piece) { sealer.seal(piece); });
-    return sealer.finish();
+    try {
+        produce([&sealer](QByteArrayView piece) { sealer.seal(piece); });
+        return sealer.finish();
+    } catch (...) {
+        if (stopped) stopped();
+        throw;
+    }
 }
 
 QByteArray ContainerFileWriter::encryptPreviewCatalog(QByteArrayView catalogJSON, QByteArrayView encryptionKey) {

@@ -47,8 +47,11 @@ public:
     // whatever `produce` throws.
     quint64 writeEncryptedPayload(QByteArrayView encryptionKey, const PayloadProducer& produce);
     // The same with sealing and writing on a thread of their own, overlapping `produce`; `encryptionKey`
-    // is called there once, before the first record, and may wait for the key's derivation.
-    quint64 writeEncryptedPayload(const std::function<QByteArrayView()>& encryptionKey, const PayloadProducer& produce);
+    // is called there once, before the first record, and may wait for the key's derivation. When the payload
+    // stops early (a failure, a cancellation), `stopped` runs on this thread before the sealing thread is let
+    // go of, which may wait for that derivation.
+    quint64 writeEncryptedPayload(const std::function<QByteArrayView()>& encryptionKey, const PayloadProducer& produce,
+                                  const std::function<void()>& stopped = {});
 
     // The catalog box (JSON length + 28 bytes); nothing is written. JSON longer than
     // ContainerFormat::maximumCatalogJSONLength is extractionLimitExceeded.

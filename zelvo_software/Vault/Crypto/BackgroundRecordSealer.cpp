@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <memory>
 
 namespace nuvra {
@@ -9,6 +10,9 @@ namespace nuvra {
 namespace {
 
 constexpr qsizetype kBatchBytes = 1 << 20;
+// How often a producer held back by the sealing thread looks whether it was cancelled: that thread may wait for
+// its key's derivation, which no cancel shortens.
+constexpr std::chrono::milliseconds kCancelLook{10};
 
 }  // namespace
 
@@ -44,10 +48,15 @@ void BackgroundRecordSealer::seal(QByteArrayView piece) {
     if (m_current.bytes.size() >= kBatchBytes) queueCurrent();
 }
 
+void BackgroundRecordSealer::waitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready) {
+    const CancellationToken token = CancellationToken::current();
+    while (!m_changed.wait_for(lock, kCancelLook, ready)) token.throwIfCancelled();
+}
+
 void BackgroundRecordSealer::queueCurrent() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(
-        lock, [this] { return m_failure || m_queue.size() < (m_keyReady ? kQueuedBatches : kQueuedBatchesBeforeKey); });
+    waitUntil(lock,
+              [this] { return m_failure || m_queue.size() < (m_keyReady ? kQueuedBatches : kQueuedBatchesBeforeKey); });
     if (m_failure) std::rethrow_exception(m_failure);
     m_queue.push_back(std::move(m_current));
     m_current = Batch{};
@@ -63,10 +72,11 @@ void BackgroundRecordSealer::queueCurrent() {
 quint64 BackgroundRecordSealer::finish() {
     if (!m_current.lengths.empty()) queueCurrent();
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_closed = true;
+        m_changed.notify_all();
+        waitUntil(lock, [this] { return m_finished; });
     }
-    m_changed.notify_all();
     m_thread.join();
     rethrowFailure();
     return m_sealedLength;
@@ -94,6 +104,8 @@ void BackgroundRecordSealer::run(const KeySource& key, const RecordSealer::Sink&
             }
             qsizetype at = 0;
             for (const qsizetype length : batch.lengths) {
+                // Nothing more is written once the job is cancelled, however long the key took.
+                token.throwIfCancelled();
                 sealer->seal(QByteArrayView(batch.bytes).sliced(at, length));
                 at += length;
             }
@@ -106,13 +118,13 @@ void BackgroundRecordSealer::run(const KeySource& key, const RecordSealer::Sink&
             sealer->flush();
             m_sealedLength = sealer->sealedLength();
         }
+        m_finished = true;
     } catch (...) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_failure = std::current_exception();
-        }
-        m_changed.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_failure = std::current_exception();
+        m_finished = true;
     }
+    m_changed.notify_all();
 }
 
 }  // namespace nuvra

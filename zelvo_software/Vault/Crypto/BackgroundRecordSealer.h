@@ -50,6 +50,8 @@ private:
         std::vector<qsizetype> lengths;
     };
     void queueCurrent();
+    // Waits on m_changed until `ready`; throws TaskCancelled once the calling thread's job is cancelled.
+    void waitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready);
     void run(const KeySource& key, const RecordSealer::Sink& sink, const CancellationToken& token);
     void rethrowFailure();
 
@@ -61,6 +63,7 @@ private:
     bool m_closed = false;            // no more batches will come
     bool m_keyReady = false;          // the sealing thread holds the key
     bool m_stopping = false;          // drop what is left
+    bool m_finished = false;          // the sealing thread is done
     std::exception_ptr m_failure;
     quint64 m_sealedLength = 0;
     std::thread m_thread;

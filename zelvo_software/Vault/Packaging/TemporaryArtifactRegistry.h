@@ -22,7 +22,8 @@ public:
     // Drops every entry equal to `path`; the item itself is left alone.
     void unregister(const QString& path) { m_urls.removeAll(path); }
     // Removes every registered item in registration order; a failure does not stop the others and
-    // leaves that item to the temporary-storage sweeps. The list is empty afterwards.
+    // leaves that item to the temporary-storage sweeps. The list is empty afterwards. Under a cancelled
+    // token the items are abandoned: their names go at once and their overwrite is bounded.
     void cleanup() noexcept;
 
     const QStringList& urls() const noexcept { return m_urls; }

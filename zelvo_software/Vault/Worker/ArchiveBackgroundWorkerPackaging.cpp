@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/FileHandle.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
@@ -91,6 +93,26 @@ public:
     }
 };
 
+// A cancelled packing takes the names of its temporary items where the cancel is seen: before a key derivation
+// still running is waited for, so the partial vault loses its name at once whatever the phase.
+class AbandonWhenCancelled {
+public:
+    explicit AbandonWhenCancelled(TemporaryArtifactRegistry& registry) : m_registry(registry) {}
+    ~AbandonWhenCancelled() {
+        if (std::uncaught_exceptions() > m_uncaught) abandonIfCancelled(m_registry);
+    }
+    AbandonWhenCancelled(const AbandonWhenCancelled&) = delete;
+    AbandonWhenCancelled& operator=(const AbandonWhenCancelled&) = delete;
+
+    static void abandonIfCancelled(TemporaryArtifactRegistry& registry) noexcept {
+        if (CancellationToken::current().isCancelled()) registry.cleanup();
+    }
+
+private:
+    TemporaryArtifactRegistry& m_registry;
+    const int m_uncaught = std::uncaught_exceptions();
+};
+
 }  // namespace
 
 QStringList ArchiveBackgroundWorker::packagingGrantLocations(const SingleVaultPackagingRequest& request) {
@@ -160,6 +182,9 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     const QString finalPath = uniqueSiblingURL(request.destinationURL);
     PackagingRequestChecks::checkRequest(request, finalPath);
     const bool hasHiddenVolume = !request.hiddenPassword.isEmpty();
+    // What a cancel abandons is overwritten once the writing threads have let go of it, all of it together.
+    AbandonedFiles abandoned;
+    const AbandonedFiles::Gathering gathering(abandoned);
     TemporaryArtifactRegistry registry(m_fileService);
     const QString vaultFileName = QFileInfo(finalPath).fileName();
 
@@ -194,6 +219,7 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
 
     // Phase 4: the keys, each derived once, overlapping the writing of the outer stream.
     const PackKeyDerivation derivation(request);
+    const AbandonWhenCancelled abandonBeforeWaitingForKeys(registry);
     const Argon2idParameters& parameters = request.argon2idParameters;
     throwIfCancelled();
 
@@ -248,7 +274,9 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
         return writer.writeEncryptedPayload([keys] { return keys.get().encryptionKey.view(); },
                                             [&](const ContainerFileWriter::PieceConsumer& consume) {
                                                 catalogJSON = writeVolumeStream(mainPlan, consume);
-                                            });
+                                            },
+                                            // Before the sealing thread is let go of: it may still wait for its key.
+                                            [&] { AbandonWhenCancelled::abandonIfCancelled(registry); });
     });
     const ContainerKeys& keys = derivation.keys.get();
     stats.keyDerivationSeconds += derivation.seconds();

@@ -7,6 +7,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Centres/HistoryCenterView.h"
 #include "Views/Centres/PerformanceCenterView.h"
@@ -59,17 +60,25 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
                                          settings, *m_seams.wizardPanels, &window, this);
     connect(m_handoff, &VaultCreationHandoff::autoLockCountdownResetRequested, &window,
             &MainWindow::resetAutoLockCountdown);
-    // Nothing opened or dropped meanwhile can reach the vault being handed to packaging.
-    window.setOpeningGate([handoff = QPointer<VaultCreationHandoff>(m_handoff)](std::function<void()> open) {
-        if (handoff) handoff->runWhenIdle(std::move(open));
-        else open();
+    // Nothing opened or dropped meanwhile can reach the vault being handed to packaging; and nothing comes up
+    // in front of a running operation's cover (where the vault would be refused at its last step).
+    window.setOpeningGate([self = QPointer<MainWindowAssembly>(this)](std::function<void()> open) {
+        if (!self) return open();
+        if (self->m_engine.runner().isBusy()) return self->m_waitingForOperation.push_back(std::move(open));
+        self->m_handoff->runWhenIdle(std::move(open));
     });
-    // The vault's password prompt comes first: a wizard over it would take the vault's password as a new one.
+    connect(&engine.runner(), &OperationRunner::isBusyChanged, this, [this] {
+        if (!m_engine.runner().isBusy()) runWhatWaitedForTheOperation();
+    });
+    // The vault's password prompt comes first: a wizard over it would take the vault's password as a new one
+    // (a handed-over vault's header is still being read, too).
     VaultOpeningController* opening = window.opening();
-    m_handoff->setSuggestionHold([opening = QPointer<VaultOpeningController>(opening)] {
-        return opening && opening->isUnlocking();
+    m_handoff->setSuggestionHold([this, opening = QPointer<VaultOpeningController>(opening)] {
+        return m_engine.runner().isBusy() || (opening && (opening->isUnlocking() || opening->runningProbes() > 0));
     });
     connect(opening, &VaultOpeningController::unlockingEnded, m_handoff,
+            &VaultCreationHandoff::followSuggestedPackagingMode);
+    connect(opening, &VaultOpeningController::probesEnded, m_handoff,
             &VaultCreationHandoff::followSuggestedPackagingMode);
     connect(m_workspace, &ArchiverWorkspaceView::openPackagingSheet, m_handoff,
             &VaultCreationHandoff::openPackagingSheet);
@@ -105,6 +114,12 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
     });
     connect(&window, &MainWindow::onboardingRequested, this, &MainWindowAssembly::presentOnboarding);
     followComparisonResult();
+}
+
+void MainWindowAssembly::runWhatWaitedForTheOperation() {
+    auto waiting = std::exchange(m_waitingForOperation, {});
+    for (auto& open : waiting) m_handoff->runWhenIdle(std::move(open));
+    m_handoff->followSuggestedPackagingMode();
 }
 
 // The window is already half destroyed when its children go: nothing here may reach it.

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QDialog;
 
@@ -23,7 +24,8 @@ class WizardPanels;
 
 // Puts the running main window together: the sidebar and the workspace column in their slots, the
 // workspace's toolbar, the vault-creation hand-off (openings and drops wait while it hands a finished
-// wizard to packaging), the vault information, the comparison result, the three centres, and the first
+// wizard to packaging, and while a foreground operation runs under its cover, as the wizard a staged
+// hand-over suggests does), the vault information, the comparison result, the three centres, and the first
 // launch's onboarding. The settings window belongs to the application, reached through `showSettings`.
 class MainWindowAssembly : public QObject {
     Q_OBJECT
@@ -50,6 +52,8 @@ public:
 private:
     void presentCentre(QDialog* centre);
     void followComparisonResult();
+    // The foreground operation ended: what waited for it comes up, the openings first.
+    void runWhatWaitedForTheOperation();
 
     MainWindow& m_window;
     ArchiveEngine& m_engine;
@@ -61,6 +65,7 @@ private:
     VaultCreationHandoff* m_handoff;
     QPointer<OnboardingView> m_onboarding;
     QPointer<VaultComparisonResultView> m_comparison;
+    std::vector<std::function<void()>> m_waitingForOperation;
 };
 
 }  // namespace nuvra

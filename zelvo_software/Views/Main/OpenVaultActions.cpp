@@ -8,6 +8,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -24,7 +25,41 @@ OpenVaultActions::OpenVaultActions(Controllers engine, SettingsStore& settings, 
       m_settings(settings),
       m_dialogs(dialogs),
       m_operations(std::move(operations)),
-      m_window(window) {}
+      m_window(window) {
+    connect(&engine.recovery, &RecoveryController::pendingComparisonPasswordChanged, this,
+            &OpenVaultActions::followReplayRequest);
+}
+
+QCoro::Task<> OpenVaultActions::followReplayRequest() {
+    const std::optional<ComparisonPasswordRequest> request = m_engine.recovery.pendingComparisonPassword();
+    if (!request) {
+        if (std::exchange(m_replayJobID, std::nullopt)) {
+            m_pendingComparisonURL.reset();
+            closePrompt();
+        }
+        co_return;
+    }
+    const QPointer<OpenVaultActions> self(this);
+    const LockWatch lock(m_window);
+    ++m_runningProbes;
+    QCoro::Task<HeaderSummary> probing = probedVaultHeader(m_engine.openVault, request->vaultPath);
+    const HeaderSummary summary = co_await probing;
+    if (!self) co_return;
+    --m_runningProbes;
+    if (m_engine.recovery.pendingComparisonPassword() != request) co_return;
+    if (lock.lockedSince()) {
+        m_engine.recovery.cancelComparisonPassword();
+        co_return;
+    }
+    if (!summary.isEncrypted) {
+        m_engine.recovery.answerComparisonPassword(SecureBytes(), request->keyfile);
+        co_return;
+    }
+    applyComparisonHeader(request->vaultPath, true, summary.hint);
+    m_replayJobID = request->jobID;
+    m_comparisonKeyfile = request->keyfile;
+    refreshPrompt();
+}
 
 QCoro::Task<> OpenVaultActions::promptExtract() {
     if (m_settings.boolValue(QStringLiteral("readOnlyPreviewMode")).value_or(false)) {
@@ -65,6 +100,7 @@ QCoro::Task<> OpenVaultActions::promptVaultComparison() {
 void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypted,
                                              const std::optional<QString>& hint) {
     if (m_prompt) m_prompt->passwordField()->wipe();
+    m_replayJobID.reset();
     m_comparisonHint = hint;
     // A key file chosen for an earlier comparison is not this vault's.
     m_comparisonKeyfile.reset();
@@ -80,6 +116,11 @@ void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypt
         connect(m_prompt, &PasswordPromptSheet::cancelRequested, this, &OpenVaultActions::cancelVaultComparison);
         connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this,
                 &OpenVaultActions::selectComparisonKeyfile);
+        // However the prompt goes unanswered (closed with the window's other sheets by a lock), a replay
+        // waiting for it is put off.
+        connect(m_prompt, &QObject::destroyed, this, [this] {
+            if (m_replayJobID) cancelVaultComparison();
+        });
         presentSheet(m_window, m_prompt);
     }
     refreshPrompt();
@@ -90,14 +131,20 @@ void OpenVaultActions::compareWithPendingVault() {
     const QString path = *m_pendingComparisonURL;
     SecureBytes password = m_prompt->passwordField()->trimmedSecret();
     m_pendingComparisonURL.reset();
+    const std::optional<QString> replay = std::exchange(m_replayJobID, std::nullopt);
     closePrompt();
-    m_operations.compareVaults({path, std::move(password), m_comparisonKeyfile});
+    if (replay)
+        m_engine.recovery.answerComparisonPassword(std::move(password), m_comparisonKeyfile);
+    else
+        m_operations.compareVaults({path, std::move(password), m_comparisonKeyfile});
 }
 
 void OpenVaultActions::cancelVaultComparison() {
     m_pendingComparisonURL.reset();
     m_comparisonKeyfile.reset();
+    const std::optional<QString> replay = std::exchange(m_replayJobID, std::nullopt);
     closePrompt();
+    if (replay) m_engine.recovery.cancelComparisonPassword();
 }
 
 QCoro::Task<> OpenVaultActions::selectComparisonKeyfile() {

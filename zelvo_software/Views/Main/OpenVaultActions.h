@@ -14,13 +14,14 @@ class OpenVaultController;
 class FileDialogs;
 class OperationController;
 class OperationRunner;
+class RecoveryController;
 class SettingsStore;
 
 // The main window's actions on the open vault: export everything into a chosen folder (refused in
 // read-only preview), compare with a second vault (its header read off the GUI thread, its password and
-// key file asked in the prompt when encrypted, both sent with the comparison), and save the verification
-// certificate. Each asks through a sheet of the window; the lock closes those sheets and a flow the lock
-// came into ends there, whatever answer comes after it.
+// key file asked in the prompt when encrypted, both sent with the comparison; a comparison job's replay asks
+// the same way), and save the verification certificate. Each asks through a sheet of the window; the lock closes those
+// sheets and a flow the lock came into ends there, whatever answer comes after it.
 class OpenVaultActions : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
         // Asked whether an operation could start before a panel is shown for it.
         OperationRunner& runner;
         OpenVaultController& openVault;
+        // A comparison job's replay asks here for the second vault's password.
+        RecoveryController& recovery;
     };
     OpenVaultActions(Controllers engine, SettingsStore& settings, FileDialogs& dialogs, OpenVaultOperations operations,
                      QWidget* window);
@@ -48,6 +51,9 @@ public:
     int runningProbes() const { return m_runningProbes; }
 
 private:
+    // The recovery queue's request for a second vault's password: the prompt comes up for it, or goes when
+    // no job waits for it any more.
+    QCoro::Task<> followReplayRequest();
     void applyComparisonHeader(const QString& path, bool isEncrypted, const std::optional<QString>& hint);
     void refreshPrompt();
     void closePrompt();
@@ -61,6 +67,8 @@ private:
     std::optional<QString> m_comparisonHint;
     std::optional<QString> m_comparisonKeyfile;
     QPointer<PasswordPromptSheet> m_prompt;
+    // The job whose replay the prompt answers; none: the user's own comparison.
+    std::optional<QString> m_replayJobID;
     int m_runningProbes = 0;
 };
 

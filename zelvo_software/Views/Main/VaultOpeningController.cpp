@@ -52,8 +52,8 @@ void VaultOpeningController::handleIncomingURL(const QString& path, const std::o
         QCoro::Task<HeaderSummary> probing = probedVaultHeader(openVault, path);
         const HeaderSummary summary = co_await probing;
         if (!self) co_return;
-        --self->m_runningProbes;
         self->applyProbe(path, summary.isEncrypted, summary.hint, keyfile);
+        self->endProbe();
     }(QPointer<VaultOpeningController>(this), m_openVault, path, keyfile);
 }
 
@@ -77,9 +77,9 @@ void VaultOpeningController::handleHandedOverURLs(const QStringList& paths) {
             staged.append(path);
             stagedPictures.append(path);
         }
-        --self->m_runningProbes;
         if (!staged.isEmpty()) self->m_creation.stageHandedOverItems(staged);
         for (const QString& path : stagedPictures) emit self->locationRouted(path);
+        self->endProbe();
     }(QPointer<VaultOpeningController>(this), m_openVault, paths);
 }
 
@@ -101,6 +101,10 @@ void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, c
         showPrompt();
     }
     emit locationRouted(path);
+}
+
+void VaultOpeningController::endProbe() {
+    if (--m_runningProbes == 0) emit probesEnded();
 }
 
 void VaultOpeningController::stageFileURL(const QString& path) { m_creation.stageLocation(path); }

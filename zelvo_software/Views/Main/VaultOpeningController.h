@@ -58,6 +58,8 @@ signals:
     void locationRouted(const QString& path);
     // `isUnlocking()` has turned false.
     void unlockingEnded();
+    // The last running probe has routed its locations.
+    void probesEnded();
 
 private:
     void applyProbe(const QString& path, bool isEncrypted, const std::optional<QString>& hint,
@@ -65,6 +67,7 @@ private:
     void showPrompt();
     void closePrompt();
     void endUnlockingIfDone();
+    void endProbe();
 
     CreationController& m_creation;
     OpenVaultController& m_openVault;

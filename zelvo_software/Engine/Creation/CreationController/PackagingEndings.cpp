@@ -35,7 +35,8 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     const QString title = localized(cancelled ? failure.cancelledTitle : failure.failedTitle);
     const OperationSummary::Kind kind =
         failure.isBatch ? OperationSummary::Kind::batchCreated : OperationSummary::Kind::created;
-    OperationEnding ending(OperationRunner::outcomeOf(error, task));
+    // Told apart by the error's type only: any other error after a cancel is a failure, with its alert.
+    OperationEnding ending(cancelled ? OperationOutcome::cancelled : OperationOutcome::failed);
     ending.history = OperationRecord{kind,         OperationHistoryEntry::Status::failed,
                                      title,        message,
                                      path,         std::nullopt,
@@ -47,7 +48,8 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     ending.recoveryJob = failure.isBatch ? PackagingRecovery::batchPackagingRecord(failure.recovery)
                                          : PackagingRecovery::singlePackagingRecord(failure.recovery);
 
-    ending.status = cancelled ? QStringLiteral("İşlem iptal edildi.") : QStringLiteral("Bekleniyor...");
+    // A cancel's status and alert follow the runner's rule.
+    ending.status = QStringLiteral("Bekleniyor...");
     ending.statusEvenIfReplaced = true;
     if (written) {
         OperationPerformanceMetric figure;
@@ -60,7 +62,7 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     ending.publish = [this, kind, title, message, path] {
         announceCreation(kind, OperationHistoryEntry::Status::failed, title, message, path);
     };
-    if (!cancelled) ending.alert = OperationAlert{QString::fromUtf8(failure.alertTitle), context, error, message};
+    ending.alert = OperationAlert{QString::fromUtf8(failure.alertTitle), context, error, message};
     m_context.runner.end(task, std::move(ending));
 }
 

@@ -134,7 +134,7 @@ void HealthController::finishComparisonFailure(const ComparisonRun& run, const s
     ending.statusEvenIfReplaced = true;
     // Every failure and every cancel leaves its retry: the second vault may come back, be repaired or be
     // unlocked another time. A password that never opened it proved nothing and is not kept (as opening
-    // keeps none): its retry then fails on its own until the comparison is asked again.
+    // keeps none): its retry asks for it again.
     const SecureBytes unproven;
     ending.recoveryJob = makeComparisonRecoveryRecord(run.url, run.unlocked ? run.password : unproven, run.keyfile);
     if (run.promptCancelled) {

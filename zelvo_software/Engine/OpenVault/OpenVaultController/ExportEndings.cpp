@@ -41,15 +41,17 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
     const Context& context = guard->m_context;
     const bool vaultStillOpen = context.runner.isVaultStillOpen(failed.flow);
     const bool cancelled = isTaskCancellation(error) || !vaultStillOpen;
-    const OperationRecord record{OperationSummary::Kind::extracted, OperationHistoryEntry::Status::failed,
-                                 localized(failed.historyTitle), localized("İşlem iptal edildi."), failed.destination};
-    OperationEnding ending = cancelled ? OperationEnding::cancelled(record)
-                                       : OperationEnding::failed(record, {QStringLiteral("Dışa Aktarma Hatası"),
-                                                                          QString::fromUtf8(failed.context), error});
-    if (!cancelled) {
-        ending.outcome = OperationRunner::outcomeOf(error, failed.flow.task);
-        ending.statusEvenIfReplaced = true;
-    }
+    const OperationRecord record{OperationSummary::Kind::extracted,
+                                 OperationHistoryEntry::Status::failed,
+                                 localized(failed.historyTitle),
+                                 {},
+                                 failed.destination};
+    // A cancel, the vault's closing included, ends as a failure does (the runner's rule for an export).
+    OperationEnding ending = OperationEnding::failed(
+        record, {QStringLiteral("Dışa Aktarma Hatası"), QString::fromUtf8(failed.context), error});
+    ending.outcome = cancelled ? OperationOutcome::cancelled : OperationRunner::outcomeOf(error, failed.flow.task);
+    // Another operation begun since keeps its status.
+    ending.statusEvenIfReplaced = !cancelled;
     // The job replays the vault this export began with, never whichever is open now; a vault closed
     // meanwhile keeps no password.
     if (vaultStillOpen && failed.access && guard->activeArchiveRecoveryContext())
