@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     nuvra::VideoReading::install(nuvra::ffmpegVideoReading());
 #endif
     if (argc == 3 && qstrcmp(argv[1], "--abort-on") == 0) abortOn = QString::fromUtf8(argv[2]);
-    nuvra::startScrubWorker();
-    nuvra::ScrubWorkerService(abortOn).serve(STDIN_FILENO, STDOUT_FILENO);
+    const nuvra::ChildFence fence = nuvra::startScrubWorker();
+    nuvra::ScrubWorkerService(abortOn).serve(STDIN_FILENO, STDOUT_FILENO, fence);
     // No exit handlers: nothing to save, and the libraries' caches need not be torn down.
     ::_exit(0);
 }

@@ -86,7 +86,9 @@ std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::acquire(const CancellationT
     dead.clear();  // their work folders go outside the lock
     if (process) return process;
     try {
-        return ScrubWorkerProcess::start(m_settings, token);
+        std::unique_ptr<ScrubWorkerProcess> started = ScrubWorkerProcess::start(m_settings, token);
+        noteFence(*started);
+        return started;
     } catch (const TaskCancelled&) {
         release(nullptr);
         throw;
@@ -109,6 +111,7 @@ void ScrubWorkerPool::startAhead() {
         std::unique_ptr<ScrubWorkerProcess> process;
         try {
             process = ScrubWorkerProcess::start(m_settings, m_aheadCancellation);
+            noteFence(*process);
         } catch (const TaskCancelled&) {
         } catch (const std::exception& error) {
             if (!m_startFailed.exchange(true))
@@ -118,6 +121,16 @@ void ScrubWorkerPool::startAhead() {
     });
     ++m_busy;
     ++m_startingAhead;
+}
+
+void ScrubWorkerPool::noteFence(const ScrubWorkerProcess& process) {
+    const ChildFence& fence = process.fence();
+    if (fence.isWhole() || m_saidUnfenced.exchange(true)) return;
+    // Once: every child of the program starts on the same kernel.
+    qCWarning(lcScrubWorkers).nospace()
+        << "files are read unfenced by " << m_settings.program << ":"
+        << (fence.filtered ? "" : " no system-call filter")
+        << (fence.landlockAbi > 0 ? "" : " no Landlock (every file of the user is readable by name)");
 }
 
 void ScrubWorkerPool::finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process) {

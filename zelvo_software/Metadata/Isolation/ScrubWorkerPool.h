@@ -48,6 +48,9 @@ public:
     // Whether a child could not be started (its program missing, silent, or of another build) since the
     // last call; clears it.
     bool takeStartFailure() noexcept { return m_startFailed.exchange(false); }
+    // Whether a child said in its greeting that its fence did not wholly hold (the kernel lacks seccomp or
+    // Landlock); the pool says it once in the log, as it says a child that cannot be started.
+    bool readsUnfenced() const noexcept { return m_saidUnfenced.load(); }
     // The children waiting for a request (for tests: a dead one is never among them for long).
     std::vector<pid_t> idleProcessIds() const;
 
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<ScrubWorkerProcess> acquire(const CancellationToken& token);
     void release(std::unique_ptr<ScrubWorkerProcess> process);
     void finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process);
+    void noteFence(const ScrubWorkerProcess& process);
 
     ScrubWorkerSettings m_settings;
     mutable std::mutex m_mutex;
@@ -66,6 +70,7 @@ private:
     // Requests waiting for a child that starts ahead: each such child is promised to one of them.
     std::size_t m_awaitingAhead = 0;
     std::atomic<bool> m_startFailed{false};
+    std::atomic<bool> m_saidUnfenced{false};
     CancellationToken m_aheadCancellation;
     std::thread m_ahead;
 };

@@ -35,8 +35,8 @@ ScrubAnswer pictureCheckAnswer(const QString& path) {
 
 }  // namespace
 
-void ScrubWorkerService::serve(int input, int output) const {
-    ScrubWorkerProtocol::serve(input, output, [this](const ScrubRequest& request) { return answer(request); });
+void ScrubWorkerService::serve(int input, int output, const ChildFence& fence) const {
+    ScrubWorkerProtocol::serve(input, output, fence, [this](const ScrubRequest& request) { return answer(request); });
 }
 
 ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {

@@ -14,7 +14,8 @@ public:
     // `abortOnFileName`: tests only, a file of this name makes the child abort.
     explicit ScrubWorkerService(QString abortOnFileName = {}) : m_abortOnFileName(std::move(abortOnFileName)) {}
 
-    void serve(int input, int output) const;
+    // Greets with what of the fence held.
+    void serve(int input, int output, const ChildFence& fence) const;
     ScrubAnswer answer(const ScrubRequest& request) const;
 
 private:

@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
     nuvra::PreviewWorkerService service;
     service.warmUp();
     // Fenced as the other readers are, once QtPdf, its fonts and the picture plugins are loaded.
-    nuvra::startScrubWorker();
-    nuvra::ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, [&service](const nuvra::ScrubRequest& request) {
-        return service.answer(request);
-    });
+    const nuvra::ChildFence fence = nuvra::startScrubWorker();
+    nuvra::ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, fence,
+                                      [&service](const nuvra::ScrubRequest& request) { return service.answer(request); });
     ::_exit(0);
 }

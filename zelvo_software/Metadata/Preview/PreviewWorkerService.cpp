@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <cmath>
 
+#include "FileService/Files/HandedOverFile.h"
 #include "Metadata/Preview/PreviewPictures.h"
 
 namespace nuvra {
@@ -87,6 +88,7 @@ void PreviewWorkerService::unload() {
     if (m_document) m_document->close();
     m_document.reset();
     m_buffer.close();
+    m_fileDevice.close();
     m_bytes.clear();
     m_file.clear();
 }
@@ -98,8 +100,12 @@ QPdfDocument* PreviewWorkerService::documentFor(const ScrubRequest& request) {
         unload();
         m_document = std::make_unique<QPdfDocument>();
         if (request.content.isEmpty()) {
+            // The file its parent handed over: the fence lets the child open none of the user's by name.
             m_file = request.filePath;
-            m_document->load(m_file);
+            UniqueFd fd = HandedOverFile::openForReading(m_file);
+            if (!fd || !m_fileDevice.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return nullptr;
+            fd.release();
+            m_document->load(&m_fileDevice);
         } else {
             m_bytes = request.content;
             m_buffer.setBuffer(&m_bytes);

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <memory>
 
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<QPdfDocument> m_document;
     QByteArray m_bytes;
     QBuffer m_buffer;
+    QFile m_fileDevice;  // a document read from a file rather than from bytes
     QString m_file;
 };
 
