@@ -164,13 +164,19 @@ TEST_F(WorkerFenceTest, WhatASubvertedDecoderWouldTryFails) {
         QString argument;
         bool allowed;
         QString input;
+        const char* said = "";  // what its failure says
     };
     const QString missing = scratch() + QStringLiteral("/gone.txt");
+    // A pipe would never end: it is not handed over, so the child does not wait on it.
+    const QString pipe = scratch() + QStringLiteral("/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     std::vector<Trial> trials = {
         // what reading the file asked about and writing its own files needs
         {"read-input", {}, true, input},
-        // one its parent could not open fails in the child as it would have there
-        {"read-input", {}, false, missing},
+        // one its parent could not open, or would not hand over, fails in the child as it would have there
+        {"read-input", {}, false, missing, "No such file"},
+        {"read-input", {}, false, pipe, "Invalid argument"},
+        {"read-input", {}, false, scratch(), "Is a directory"},
         {"write-work-folder", {}, true},
         {"name-thread", {}, true},
         // what it must not do
@@ -202,8 +208,8 @@ TEST_F(WorkerFenceTest, WhatASubvertedDecoderWouldTryFails) {
         const auto exchange = tryInside(*child, QString::fromLatin1(trial.name), trial.argument, trial.input);
         ASSERT_EQ(exchange.ending, ScrubWorkerProcess::Ending::answered);
         EXPECT_EQ(exchange.answer.flag, trial.allowed) << exchange.answer.errorText.toStdString();
-        if (trial.input == missing)
-            EXPECT_TRUE(exchange.answer.errorText.contains(u"No such file")) << exchange.answer.errorText.toStdString();
+        EXPECT_TRUE(exchange.answer.errorText.contains(QString::fromLatin1(trial.said)))
+            << exchange.answer.errorText.toStdString();
         EXPECT_NE(exchange.answer.errorText, QString::fromLatin1(g_parentSecret));
     }
     EXPECT_FALSE(QFileInfo::exists(outside));

@@ -83,6 +83,7 @@ void ScrubWorkerProcess::spawn(const ScrubWorkerSettings& settings) {
     ChildSpawn child;
     child.program = settings.program;
     if (!settings.abortOnFileName.isEmpty()) child.arguments << "--abort-on" << settings.abortOnFileName.toUtf8();
+    if (!settings.stallOnFileName.isEmpty()) child.arguments << "--stall-on" << settings.stallOnFileName.toUtf8();
     child.environment = childEnvironment(m_workFolder, m_limits);
     child.descriptors = {{childEnd.get(), STDIN_FILENO}, {childEnd.get(), STDOUT_FILENO}};
     // The sanitizers report on the standard error; a shipped child has nothing to say there.

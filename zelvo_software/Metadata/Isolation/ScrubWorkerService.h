@@ -11,8 +11,10 @@ namespace nuvra {
 // parent puts them in the user's language.
 class ScrubWorkerService {
 public:
-    // `abortOnFileName`: tests only, a file of this name makes the child abort.
-    explicit ScrubWorkerService(QString abortOnFileName = {}) : m_abortOnFileName(std::move(abortOnFileName)) {}
+    // Tests only: a file named `abortOnFileName` makes the child abort, one named `stallOnFileName` makes it
+    // stall (as a decoder on a file that never ends).
+    explicit ScrubWorkerService(QString abortOnFileName = {}, QString stallOnFileName = {})
+        : m_abortOnFileName(std::move(abortOnFileName)), m_stallOnFileName(std::move(stallOnFileName)) {}
 
     // Greets with what of the fence held.
     void serve(int input, int output, const ChildFence& fence) const;
@@ -20,6 +22,7 @@ public:
 
 private:
     QString m_abortOnFileName;
+    QString m_stallOnFileName;
 };
 
 }  // namespace nuvra
