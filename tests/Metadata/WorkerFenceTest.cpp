@@ -18,7 +18,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStringList>
 #include <chrono>
 #include <cstring>
@@ -37,6 +36,7 @@
 #include "Metadata/PictureFixtures.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/VideoMetadata.h"
+#include "support/CategoryLog.h"
 
 namespace nuvra {
 namespace {
@@ -95,28 +95,8 @@ int kernelLandlockAbi() {
     return abi > 0 ? int(abi) : 0;
 }
 
-// What the pools write to their log while the test runs.
-class PoolLog {
-public:
-    PoolLog() {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&PoolLog::handle);
-    }
-    ~PoolLog() {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (s_lines && context.category && QByteArray(context.category) == "com.zelvosoftware.archive.ScrubWorkers")
-            s_lines->append(message);
-    }
-    static inline QStringList* s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous;
-};
+// What the pools write to their log.
+const QByteArray kPoolLog = "com.zelvosoftware.archive.ScrubWorkers";
 
 class WorkerFenceTest : public TemporaryBaseFixture {};
 
@@ -268,7 +248,7 @@ TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
     ScrubRequest request{ScrubRequestKind::auditEntry, MetadataProtectionMode::standard, input,
                          QStringLiteral("read-input"), {}};
 
-    PoolLog log;
+    const CategoryLog log(kPoolLog);
     ScrubWorkerPool pool(fencedSettings(program));
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
@@ -288,7 +268,7 @@ TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
     EXPECT_TRUE(log.lines().front().contains(u"no Landlock")) << log.lines().front().toStdString();
 
     // A fenced child is no news.
-    PoolLog quiet;
+    const CategoryLog quiet(kPoolLog);
     ScrubWorkerPool fenced(fencedSettings(QStringLiteral(NUVRA_FENCE_PROBE)));
     EXPECT_EQ(fenced.exchange(request, 0).ending, ScrubWorkerProcess::Ending::answered);
     EXPECT_EQ(fenced.readsUnfenced(), kernelLandlockAbi() == 0);
