@@ -15,6 +15,7 @@
 #include "Engine/Operations/FailureMessages.h"
 #include "Interruption.h"
 #include "MetadataModeArgument.h"
+#include "Models/MetadataAuditReport.h"
 #include "ReadCommandSupport.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
@@ -74,6 +75,7 @@ int runAuditCommand(const QStringList& arguments) {
         const MetadataAuditReport audit = future.result();
         report["seconds"] = double(timer.nsecsElapsed()) / 1e9;
         report["report"] = audit.toJson();
+        if (audit.unstartedReader) report["notice"] = unstartedReaderNotice(*audit.unstartedReader).toStdString();
         std::printf("%s\n", report.dump().c_str());
         return 0;
     } catch (const TaskCancelled& cancelled) {

@@ -28,6 +28,7 @@
 #include "Models/ArchiveError.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
+#include "Models/MetadataAuditReport.h"
 #include "Models/VaultExpiry.h"
 #include "PasswordInput.h"
 #include "PeakMemory.h"
@@ -269,6 +270,9 @@ int runPackCommand(const QStringList& arguments) {
         Json kept = Json::array();
         for (const QString& path : statistics.keptWithMetadata) kept.push_back(path.toStdString());
         report["keptWithMetadata"] = kept;
+        // Why they were kept, when no program was there to read them: said once, in the user's language.
+        if (statistics.unstartedReader)
+            report["notice"] = unstartedReaderNotice(*statistics.unstartedReader).toStdString();
         report["seconds"] = Json{
             {"planning", statistics.planningSeconds},
             {"keyDerivation", statistics.keyDerivationSeconds},

@@ -8,6 +8,7 @@
 #include "Core/SystemError.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "FileService/Files/DestinationFolder.h"
+#include "FileService/Planning/MetadataSanitizing.h"
 #include "FileService/Temporary/TemporaryRoot.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/KeyDerivation.h"
@@ -93,6 +94,19 @@ TEST(FailureMessagesTest, SystemErrorsByDomainAndCode) {
                      "Kasayı kilitleyip yeniden açın, ardından sağlık kontrolünü tekrar çalıştırın."));
     EXPECT_EQ(message("ArchiveEngine.Biometrics", 3001),
               joined("Kimlik doğrulaması tamamlanamadı.", "Hesap parolanızla tekrar deneyin."));
+}
+
+// A missing reading program is the installation's fault: the refusal says what is missing and what to do.
+TEST(FailureMessagesTest, AMissingReaderIsNamedAsTheCause) {
+    const SystemError missing(QString::fromLatin1(MetadataSanitizing::unstartedReaderDomain), 0,
+                              QStringLiteral("/usr/libexec/nuvra/nuvra-scrub-worker"));
+    const QString expected =
+        joined("Dosyaları okuyan program başlatılamadı (/usr/libexec/nuvra/nuvra-scrub-worker); resim, PDF ve "
+               "filmlerin üst verisi denetlenemedi.",
+               "Nuvra'yı yeniden kurun ya da bu dosyaları üst verileriyle eklemek için dengeli korumayla yeniden "
+               "deneyin.");
+    EXPECT_EQ(FailureMessages::userMessage(missing, QStringLiteral("kasa oluşturulurken")), expected);
+    EXPECT_EQ(FailureMessages::userMessage(missing, QStringLiteral("toplu kasa oluşturulurken")), expected);
 }
 
 // The failure `error` about `item`, as a thrower that names its item raises it.

@@ -224,6 +224,16 @@ void writePdfWithStrayByteBeforeLargeInfo(const QString& path, int keys, const Q
     writeBytes(path, pdf.bytes);
 }
 
+void writePdfWithDeepInfo(const QString& path, int levels) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    pdf.object("<< /Author (Ay\\376e Y\\375lmaz) /Nested " + QByteArray(levels, '[') + QByteArray(levels, ']') + " >>");
+    finishWithTable(pdf, 4);
+    writeBytes(path, pdf.bytes);
+}
+
 void writePdfWithChainedCrossReferences(const QString& path, int count, int rowsEach) {
     PdfText pdf;
     pdf.object("<< /Type /Catalog /Pages 2 0 R >>");

@@ -38,6 +38,10 @@ void writePdfWithStrayByteBeforeLongArray(const QString& path, int megabytes, co
 // before it, between the objects.
 void writePdfWithStrayByteBeforeLargeInfo(const QString& path, int keys, const QByteArray& stray);
 
+// A document whose information dictionary holds an author and a list nested `levels` deep: a reader that
+// stops at some depth cannot read the dictionary whole.
+void writePdfWithDeepInfo(const QString& path, int levels);
+
 // A document whose cross-reference streams, `count` of them chained by /Prev, each list `rowsEach` objects
 // that no other one lists: each stream small, the table they make together large.
 void writePdfWithChainedCrossReferences(const QString& path, int count, int rowsEach);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
 #include "Metadata/MetadataTestSupport.h"
@@ -35,7 +36,7 @@ protected:
         writeFile(m_folder + "/not.txt", "düz metin");
     }
 
-    BenchRun bench(const QStringList& arguments, const QByteArray& input = {}) {
+    BenchRun bench(const QStringList& arguments, const QByteArray& input = {}, const QString& binary = benchBinary()) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", scratch() + "/config");  // no stored language choice
@@ -44,7 +45,7 @@ protected:
         environment.insert("LANGUAGE", "tr_TR");
         environment.insert("LANG", "tr_TR.UTF-8");
         process.setProcessEnvironment(environment);
-        process.start(benchBinary(), arguments);
+        process.start(binary, arguments);
         process.write(input);
         process.closeWriteChannel();
         process.waitForFinished(120'000);
@@ -122,6 +123,54 @@ TEST_F(NuvraBenchMetadataTest, AnAggressivePackFailsOnADocumentThatCannotBeClean
     EXPECT_EQ(standard.exitCode, 0) << standard.err.toStdString();
     const auto packed = nlohmann::json::parse(standard.out.toStdString());
     EXPECT_EQ(packed.value("keptWithMetadata", nlohmann::json()), nlohmann::json::array({"Belgeler/mektup.docx"}));
+}
+
+// A copy of the tool outside its build tree looks for its reading programs where they are installed; none is
+// there. Both modes say so once, in Turkish, blame no file, and put nothing else on the error output.
+TEST_F(NuvraBenchMetadataTest, AMissingReaderIsSaidOnceInTheUsersLanguage) {
+    const QString moved = scratch() + "/elsewhere/nuvra-bench";
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    ASSERT_TRUE(QFile::copy(benchBinary(), moved));
+
+    const BenchRun audit = bench({"audit", m_folder, "--metadata-protection", "Dengeli"}, {}, moved);
+    ASSERT_EQ(audit.exitCode, 0) << audit.err.toStdString();
+    const auto audited = nlohmann::json::parse(audit.out.toStdString());
+    ASSERT_EQ(audited["report"]["entries"].size(), 2u);
+    if (audited["report"]["entries"][1]["detectedTags"] != nlohmann::json::array({"Üst Veri Denetlenemedi"}))
+        GTEST_SKIP() << "the reading programs are installed here";
+    ASSERT_TRUE(audited.contains("notice")) << audit.out.toStdString();
+    const QString notice = QString::fromStdString(audited["notice"]);
+    const QRegularExpressionMatch said =
+        QRegularExpression("^Dosyaları okuyan program başlatılamadı \\((/.+/nuvra-scrub-worker)\\); resim, PDF ve "
+                           "filmlerin üst verisi denetlenemedi\\.$")
+            .match(notice);
+    ASSERT_TRUE(said.hasMatch()) << notice.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(said.captured(1)));
+    EXPECT_EQ(audited["report"]["entries"][1]["plannedAction"],
+              "Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.");
+    EXPECT_TRUE(audit.err.isEmpty()) << audit.err.toStdString();
+
+    const QString vault = scratch() + "/kasa.nv";
+    const BenchRun standard =
+        bench({"pack", m_folder, "--out", vault, "--metadata-protection", "Dengeli"}, "şifre\n", moved);
+    ASSERT_EQ(standard.exitCode, 0) << standard.err.toStdString();
+    const auto packed = nlohmann::json::parse(standard.out.toStdString());
+    EXPECT_EQ(packed.value("keptWithMetadata", nlohmann::json()), nlohmann::json::array({"Belgeler/rapor.pdf"}));
+    EXPECT_EQ(QString::fromStdString(packed.value("notice", "")), notice);
+    EXPECT_TRUE(standard.err.isEmpty()) << standard.err.toStdString();
+
+    const QString refused = scratch() + "/refused.nv";
+    const BenchRun aggressive =
+        bench({"pack", m_folder, "--out", refused, "--metadata-protection", "Maksimum"}, "şifre\n", moved);
+    EXPECT_EQ(aggressive.exitCode, 1);
+    const QList<QByteArray> lines = aggressive.err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1) << aggressive.err.toStdString();
+    const auto failure = nlohmann::json::parse(lines[0].toStdString());
+    const QString message = QString::fromStdString(failure["error"]);
+    EXPECT_TRUE(message.startsWith(notice)) << message.toStdString();
+    EXPECT_FALSE(message.contains("Öğe:")) << message.toStdString();
+    EXPECT_FALSE(failure.contains("path"));
+    EXPECT_FALSE(exists(refused));
 }
 
 }  // namespace

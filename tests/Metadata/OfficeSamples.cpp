@@ -191,6 +191,43 @@ void writeOfficePackage(const QString& path, const OfficeSample& sample) {
     ziptest::writeZipItems(path, officePackage(sample));
 }
 
+namespace {
+
+// Where the end record begins in a package our writer made (no comment, no zip64).
+qsizetype endRecordOf(const QByteArray& package) {
+    const qsizetype end = package.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    EXPECT_EQ(end, package.size() - zipformat::end::kSize);
+    return end;
+}
+
+quint32 directoryOffsetOf(const QByteArray& package) {
+    return *uint32LE(package, endRecordOf(package) + zipformat::end::kDirectoryOffsetOffset);
+}
+
+}  // namespace
+
+void writePackageWithUnlistedPart(const QString& path, const OfficeSample& sample, const QString& part) {
+    ziptest::writeZipItems(path, officePackage(sample));
+    QByteArray package = testsupport::readFile(path);
+    ziptest::writeZipItems(path, {{part, propertyContent(part)}});
+    const QByteArray single = testsupport::readFile(path);
+    const QByteArray entry = single.first(directoryOffsetOf(single));  // header, data and descriptor
+
+    const quint32 directory = directoryOffsetOf(package);
+    const qsizetype end = endRecordOf(package);
+    package.insert(directory, entry);
+    ziptest::patchLE32(package, end + entry.size() + zipformat::end::kDirectoryOffsetOffset,
+                       directory + quint32(entry.size()));
+    testsupport::writeFile(path, package);
+}
+
+void writePackageWithComment(const QString& path, const OfficeSample& sample, const QByteArray& comment) {
+    ziptest::writeZipItems(path, officePackage(sample));
+    QByteArray package = testsupport::readFile(path);
+    ziptest::patchLE16(package, endRecordOf(package) + zipformat::end::kCommentLengthOffset, quint16(comment.size()));
+    testsupport::writeFile(path, package + comment);
+}
+
 QString officePackageProblems(const QString& path) {
     // The system's interpreter: it starts in a fraction of the time of a version manager's shim.
     const auto result =

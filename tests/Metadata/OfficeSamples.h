@@ -30,6 +30,13 @@ void addDataItem(QList<ziptest::ZipItem>& items, const QByteArray& content);
 // Adds settings to a document that name `target` as its attached template.
 void addAttachedTemplate(QList<ziptest::ZipItem>& items, const QByteArray& target);
 
+// A package of `sample` whose bytes before its central directory also hold a whole local entry of `part`
+// holding the sample's own content for that name, which the directory does not list: a reader that streams
+// the file (bsdtar -xOf -) extracts it, one that reads the directory never sees it.
+void writePackageWithUnlistedPart(const QString& path, const OfficeSample& sample, const QString& part);
+// A package of `sample` whose end record carries `comment` as the archive's comment.
+void writePackageWithComment(const QString& path, const OfficeSample& sample, const QByteArray& comment);
+
 // Python's zipfile and XML parser open the package as an office application would begin to: every entry's
 // CRC checks, every XML part parses, "_rels/.rels" and "[Content_Types].xml" are there, and each Override and
 // each internal package relationship names a part that exists. Empty output means it opens.

@@ -89,6 +89,13 @@ void writePdf(const QString& path, const PdfSample& sample) {
             page.replaceKey("/Metadata", packet);
             page.replaceKey("/PieceInfo", parse(pdf, "<< /Nuvra << /LastModified (D:20240101) /Private (x) >> >>"));
         }
+        if (i == 0 && !sample.pageXmp.empty()) {
+            QPDFObjectHandle packet = QPDFObjectHandle::newStream(&pdf, sample.pageXmp);
+            packet.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+            packet.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+            page.replaceKey("/Metadata", packet);
+        }
+        if (i == 0 && !sample.pagePieceInfo.empty()) page.replaceKey("/PieceInfo", parse(pdf, sample.pagePieceInfo));
         document.addPage(QPDFPageObjectHelper(page), false);
     }
     if (!sample.info.empty()) {

@@ -16,6 +16,8 @@ struct PdfSample {
     bool infoInCatalog = false;  // the catalog refers to the information dictionary too
     std::string xmp;             // the catalog's /Metadata packet; none when empty
     bool pageMetadata = false;   // /Metadata and /PieceInfo on every page
+    std::string pageXmp;         // the first page's own /Metadata packet alone; none when empty
+    std::string pagePieceInfo;   // the first page's /PieceInfo alone, in PDF syntax; none when empty
     // An outline entry "Giriş", a text field "ad" with the value "Ayşe", a named destination "intro", an
     // attached file "ek.txt", page labels and a structure tree.
     bool documentParts = false;

@@ -1,13 +1,18 @@
 // Fields outside the detection's first lists (Windows' picture properties, an Exif block that names no
-// field, a PDF's other keys and properties, bytes after a TIFF, a HEIF picture or a PDF's end, an office
-// package's data items and template path) are found through the sanitizer that sends outside files to a
-// child as by this process, and its copy holds none of them, in UTF-8 or in UCS-2.
+// field, a PDF's other keys and properties, a page's own packet and private data, bytes after a TIFF, a HEIF
+// picture or a PDF's end, an office package's data items, template path and comment) are found through the
+// sanitizer that sends outside files to a child as by this process, and its copy holds none of them, in
+// UTF-8 or in UCS-2. What the rewrite would drop unread is "Üst Veri Denetlenemedi" there too.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
+#include <optional>
+#include <vector>
 
+#include "Metadata/HostilePdfs.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
 #include "Metadata/Isolation/ScrubWorkerProgram.h"
 #include "Metadata/MetadataSanitizer.h"
@@ -18,9 +23,12 @@
 #include "Metadata/PdfSamples.h"
 #include "Metadata/PictureFixtures.h"
 #include "Metadata/PictureMetadata.h"
+#include "support/ArchiveErrors.h"
 
 namespace nuvra {
 namespace {
+
+using testsupport::archiveErrorOf;
 
 const QByteArray kOwner = "Ayse-Yilmaz-Owner";
 const QByteArray kOwnerInUcs2 = QByteArray("A\0y\0s\0e\0-\0Y\0i\0l\0m\0a\0z\0", 22);
@@ -28,12 +36,12 @@ const QByteArray kOwnerInUcs2 = QByteArray("A\0y\0s\0e\0-\0Y\0i\0l\0m\0a\0z\0", 
 class PersonalFieldsIsolationTest : public TemporaryBaseFixture {
 protected:
     QString path(const QString& name) const { return scratch() + u'/' + name; }
-    // What a reader sees of a copy: an office package's parts inflated, any other file's bytes.
+    // What a reader sees of a copy: its bytes, and an office package's parts inflated.
     static QByteArray readable(const QString& copy) {
         if (!copy.endsWith(u".docx")) return readFile(copy);
         const auto unzipped = metadatatest::runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), copy});
         EXPECT_EQ(unzipped.exitCode, 0);
-        return unzipped.output.toUtf8();
+        return readFile(copy) + unzipped.output.toUtf8();
     }
     static QStringList labelsOf(const QString& copy) {
         if (copy.endsWith(u".pdf")) return pdfMetadataTags(copy, true);
@@ -45,18 +53,43 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::Append));
         out.write(tail);
     }
+
+    struct Sample {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    // Makes each sample, then checks it in both active modes through a child and in this process, which must
+    // give the same entry; `check` goes on from there.
+    using Check = std::function<void(const IsolatedMetadataSanitizer& isolated, const QString& file,
+                                     const std::optional<MetadataAuditEntry>& entry, MetadataProtectionMode mode)>;
+    void checkEach(const std::vector<Sample>& samples, const Check& check) {
+        const IsolatedMetadataSanitizer isolated(oneChild());
+        const MetadataSanitizer inProcess;
+        for (const Sample& sample : samples) {
+            SCOPED_TRACE(sample.name);
+            const QString file = path(QLatin1String(sample.name));
+            sample.make(file);
+            for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
+                SCOPED_TRACE(int(mode));
+                const auto entry = isolated.auditEntry(file, QLatin1String(sample.name), mode);
+                EXPECT_TRUE(entry.has_value()) << "listed as clean";
+                EXPECT_EQ(entry, inProcess.auditEntry(file, QLatin1String(sample.name), mode));
+                EXPECT_TRUE(isolated.carriesMetadata(file, mode));
+                check(isolated, file, entry, mode);
+            }
+        }
+    }
+
+    static std::shared_ptr<ScrubWorkerPool> oneChild() {
+        ScrubWorkerSettings settings;
+        settings.program = ScrubWorkerProgram::path();
+        settings.childCount = 1;
+        return std::make_shared<ScrubWorkerPool>(settings);
+    }
 };
 
 TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
-    ScrubWorkerSettings settings;
-    settings.program = ScrubWorkerProgram::path();
-    settings.childCount = 1;
-    const IsolatedMetadataSanitizer isolated(std::make_shared<ScrubWorkerPool>(settings));
-    const MetadataSanitizer inProcess;
-    const struct {
-        const char* name;
-        std::function<void(const QString&)> make;
-    } cases[] = {
+    const std::vector<Sample> samples = {
         {"windows.jpg",
          [&](const QString& file) {
              test::makePlainPicture(path("plain.jpg"));
@@ -103,6 +136,20 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
                  kOwner.toStdString() + "</rdf:li></rdf:Bag></xmpRights:Owner></rdf:Description></rdf:RDF></x:xmpmeta>";
              metadatatest::writePdf(file, sample);
          }},
+        {"page-creator.pdf",
+         [](const QString& file) {
+             metadatatest::PdfSample sample;
+             sample.pageXmp = metadatatest::xmpPacket(
+                 "dc:creator", "<rdf:Seq><rdf:li>" + kOwner.toStdString() + "</rdf:li></rdf:Seq>");
+             metadatatest::writePdf(file, sample);
+         }},
+        {"page-private-data.pdf",
+         [](const QString& file) {
+             metadatatest::PdfSample sample;
+             sample.pagePieceInfo = "<< /Editor << /LastModified (D:20240101) /Private (" + kOwner.toStdString() +
+                                    ") >> >>";
+             metadatatest::writePdf(file, sample);
+         }},
         {"appended.pdf",
          [&](const QString& file) {
              metadatatest::writePdf(file, {});
@@ -114,6 +161,10 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
              metadatatest::addDataItem(items, metadatatest::ownerDataItem(kOwner));
              ziptest::writeZipItems(file, items);
          }},
+        {"commented.docx",
+         [](const QString& file) {
+             metadatatest::writePackageWithComment(file, {}, "Saved on " + kOwner + "'s computer");
+         }},
         {"template.docx",
          [](const QString& file) {
              QList<ziptest::ZipItem> items = metadatatest::officePackage({});
@@ -121,28 +172,40 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
              ziptest::writeZipItems(file, items);
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = path(QLatin1String(c.name));
-        c.make(file);
-        for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
-            SCOPED_TRACE(int(mode));
-            const auto entry = isolated.auditEntry(file, QLatin1String(c.name), mode);
-            EXPECT_TRUE(entry.has_value()) << "listed as clean";
-            EXPECT_EQ(entry, inProcess.auditEntry(file, QLatin1String(c.name), mode));
-            EXPECT_TRUE(isolated.carriesMetadata(file, mode));
+    checkEach(samples, [&](const IsolatedMetadataSanitizer& isolated, const QString& file,
+                           const std::optional<MetadataAuditEntry>&, MetadataProtectionMode mode) {
+        const QString copy = rootPath() + QStringLiteral("/copy-") + QFileInfo(file).fileName();
+        ASSERT_TRUE(isolated.sanitizeMetadata(file, copy, mode));
+        const QByteArray bytes = readable(copy);
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_FALSE(bytes.contains(kOwner)) << "the copy still holds it";
+        EXPECT_FALSE(bytes.contains(kOwnerInUcs2)) << "the copy still holds it in UCS-2";
+        const QStringList left = labelsOf(copy);
+        EXPECT_TRUE(left.isEmpty()) << left.join(u',').toStdString();
+        QFile::remove(copy);
+    });
+}
 
-            const QString copy = rootPath() + QStringLiteral("/copy-") + QLatin1String(c.name);
-            ASSERT_TRUE(isolated.sanitizeMetadata(file, copy, mode));
-            const QByteArray bytes = readable(copy);
-            EXPECT_FALSE(bytes.isEmpty());
-            EXPECT_FALSE(bytes.contains(kOwner)) << "the copy still holds it";
-            EXPECT_FALSE(bytes.contains(kOwnerInUcs2)) << "the copy still holds it in UCS-2";
-            const QStringList left = labelsOf(copy);
-            EXPECT_TRUE(left.isEmpty()) << left.join(u',').toStdString();
-            QFile::remove(copy);
-        }
-    }
+// A dictionary qpdf reads as null past its depth, a part only a streaming reader finds: the rewrite would
+// drop them unread, so the child and this process call them unchecked alike, and neither cleans the file.
+TEST_F(PersonalFieldsIsolationTest, WhatTheReaderCannotReadWholeIsUncheckedInTheChild) {
+    const std::vector<Sample> samples = {
+        {"deeply-nested-information.pdf",
+         [](const QString& file) { metadatatest::writePdfWithDeepInfo(file, 400'000); }},
+        {"unlisted-core-properties.docx",
+         [](const QString& file) {
+             metadatatest::writePackageWithUnlistedPart(file, {}, QStringLiteral("docProps/core.xml"));
+         }},
+    };
+    checkEach(samples, [&](const IsolatedMetadataSanitizer& isolated, const QString& file,
+                           const std::optional<MetadataAuditEntry>& entry, MetadataProtectionMode mode) {
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->detectedTags, std::vector<QString>{QStringLiteral("Üst Veri Denetlenemedi")});
+        const QString copy = rootPath() + QStringLiteral("/copy-") + QFileInfo(file).fileName();
+        EXPECT_EQ(archiveErrorOf([&] { isolated.sanitizeMetadata(file, copy, mode); }),
+                  ArchiveError::metadataSanitizationFailed);
+        EXPECT_FALSE(QFile::exists(copy));
+    });
 }
 
 }  // namespace

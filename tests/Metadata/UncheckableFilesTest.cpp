@@ -203,6 +203,12 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
         // the end record would find no properties part.
         {"counted-as-none.docx", underCounted(0)},
         {"counted-as-three.docx", underCounted(3)},
+        // A reader that streams the file (bsdtar -xOf -) finds the author in a part the directory does not list.
+        {"unlisted-core-properties.docx",
+         [](const QString& path) {
+             metadatatest::writePackageWithUnlistedPart(path, {QStringLiteral("docx"), {}},
+                                                        QStringLiteral("docProps/core.xml"));
+         }},
         {"metadata-bomb.pdf",
          [](const QString& path) {
              metadatatest::writePdfBomb(path, metadatatest::PdfBomb::catalogMetadata, 1 << 30);
@@ -216,6 +222,9 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
              metadatatest::writePdfBomb(path, metadatatest::PdfBomb::crossReferenceStream, 512 << 20);
          }},
         {"long-keywords.pdf", [](const QString& path) { metadatatest::writePdfWithLongInfoArray(path, 2); }},
+        // qpdf reads a dictionary nested past its depth as null, and the author in it with it.
+        {"deeply-nested-information.pdf",
+         [](const QString& path) { metadatatest::writePdfWithDeepInfo(path, 400'000); }},
         {"chained-cross-references.pdf",
          [](const QString& path) { metadatatest::writePdfWithChainedCrossReferences(path, 8, 30'000); }},
     };

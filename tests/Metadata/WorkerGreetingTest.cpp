@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QLoggingCategory>
 
 #include "Core/CancellationToken.h"
+#include "Core/FailedItem.h"
+#include "Core/SystemError.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
 #include "Metadata/PdfSamples.h"
@@ -44,15 +47,20 @@ protected:
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return program;
     }
+    // A folder of a picture and a titled document, which only a child reads.
+    QString stagedFiles() const {
+        const QString staged = scratch() + QStringLiteral("/Staged");
+        QDir().mkpath(staged);
+        test::makePlainPicture(staged + QStringLiteral("/photo.png"));
+        metadatatest::PdfSample sample;
+        sample.info = {{"/Title", "(Gizli Rapor)"}};
+        metadatatest::writePdf(staged + QStringLiteral("/report.pdf"), sample);
+        return staged;
+    }
 };
 
 TEST_F(WorkerGreetingTest, AChildOfAnotherBuildIsNotAskedAndTheAuditAndThePackSaySoOnce) {
-    const QString staged = scratch() + QStringLiteral("/Staged");
-    QDir().mkpath(staged);
-    test::makePlainPicture(staged + QStringLiteral("/photo.png"));
-    metadatatest::PdfSample sample;
-    sample.info = {{"/Title", "(Gizli Rapor)"}};
-    metadatatest::writePdf(staged + QStringLiteral("/report.pdf"), sample);
+    const QString staged = stagedFiles();
     writeFile(staged + QStringLiteral("/notes.txt"), "notlar");
 
     struct Case {
@@ -95,6 +103,77 @@ TEST_F(WorkerGreetingTest, AChildOfAnotherBuildIsNotAskedAndTheAuditAndThePackSa
         EXPECT_EQ(statistics.unstartedReader, program);
         EXPECT_EQ(statistics.keptWithMetadata, QStringList({"Staged/photo.png", "Staged/report.pdf"}));
     }
+}
+
+// Messages of the workers' pool at warning or above while a test runs: what a user of the tool would find on
+// their terminal.
+QStringList g_poolWarnings;
+void keepPoolWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && QByteArrayView(context.category).contains("ScrubWorkers"))
+        g_poolWarnings << message;
+}
+
+// With the program that reads files missing (a broken install), no file is blamed: each entry, the pack's
+// summary and the maximum mode's refusal give that cause, in the user's language, and nothing in English goes
+// to the error output.
+TEST_F(WorkerGreetingTest, AMissingReaderIsTheCauseGivenInEveryModeAndNoFileIsBlamed) {
+    const QString staged = stagedFiles();
+    const QString program = scratch() + QStringLiteral("/missing/nuvra-scrub-worker");
+    ScrubWorkerSettings settings;
+    settings.program = program;
+    const auto sanitizer = std::make_shared<IsolatedMetadataSanitizer>(std::make_shared<ScrubWorkerPool>(settings),
+                                                                       std::make_shared<ScrubWorkerPool>(settings));
+    ArchiveBackgroundWorker worker({.name = "missing", .metadataSanitizer = sanitizer});
+    g_poolWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepPoolWarnings);
+
+    const struct {
+        MetadataProtectionMode mode;
+        const char* action;
+    } modes[] = {
+        {MetadataProtectionMode::standard,
+         "Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek."},
+        {MetadataProtectionMode::aggressive,
+         "Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek "
+         "ve paketleme durdurulacak."},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(int(m.mode));
+        const MetadataAuditReport report =
+            worker.run(CancellationToken(), [&] { return worker.auditMetadata({staged}, m.mode); }).result();
+        ASSERT_EQ(report.entries.size(), 2u);
+        for (const MetadataAuditEntry& entry : report.entries) {
+            EXPECT_EQ(entry.detectedTags, std::vector<QString>{kUncheckedLabel}) << entry.path.toStdString();
+            EXPECT_EQ(entry.plannedAction, QString::fromUtf8(m.action)) << entry.path.toStdString();
+        }
+        EXPECT_EQ(report.unstartedReader, program);
+
+        SingleVaultPackagingRequest request;
+        request.roots = {staged};
+        request.destinationURL = scratch() + QStringLiteral("/Kasa-%1.nv").arg(int(m.mode));
+        request.password = test::secret("doğru at pil zımba");
+        request.argon2idParameters = Argon2idParameters::cheapest();
+        request.applyMetadataProtection(m.mode);
+        VaultWriteStatistics statistics;
+        QFuture<QString> written =
+            worker.run(CancellationToken(), [&] { return worker.writeVault(request, &statistics); });
+        if (m.mode == MetadataProtectionMode::standard) {
+            written.waitForFinished();
+            EXPECT_EQ(statistics.unstartedReader, program);
+            EXPECT_EQ(statistics.keptWithMetadata, QStringList({"Staged/photo.png", "Staged/report.pdf"}));
+            continue;
+        }
+        try {
+            written.result();
+            ADD_FAILURE() << "the maximum mode packed files it could not check";
+        } catch (const SystemError& error) {
+            EXPECT_EQ(error.domain(), QLatin1String(MetadataSanitizing::unstartedReaderDomain));
+            EXPECT_EQ(error.text(), program);
+            EXPECT_EQ(failedItemPath(error), std::nullopt) << "a file is blamed";
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_poolWarnings.isEmpty()) << g_poolWarnings.join(u'\n').toStdString();
 }
 
 }  // namespace

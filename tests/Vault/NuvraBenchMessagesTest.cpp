@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +17,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "FileService/TemporaryBaseFixture.h"
@@ -43,9 +50,11 @@ protected:
     }
 
     // Runs the tool in Turkish with no stored settings of the user's; the report is the last line printed.
-    MessagesRun bench(const QStringList& arguments) {
+    MessagesRun bench(const QStringList& arguments, const QString& temporaryBase = {}) {
         QProcess process;
-        process.setProcessEnvironment(testsupport::turkishEnvironment(scratch() + "/config"));
+        QProcessEnvironment environment = testsupport::turkishEnvironment(scratch() + "/config");
+        if (!temporaryBase.isEmpty()) environment.insert("NUVRA_TEMP_BASE", temporaryBase);
+        process.setProcessEnvironment(environment);
         process.start(nuvraBenchBinary(), arguments);  // inherits NUVRA_TEMP_BASE
         process.write(QByteArray(kMessagesPassword) + "\n");
         process.closeWriteChannel();
@@ -200,6 +209,175 @@ TEST_F(NuvraBenchMessagesTest, AnItemExportDestinationIsCheckedFirstAndNamed) {
     }
     if (mounted) ::umount2(QFile::encodeName(readOnly).constData(), MNT_DETACH);
     if (!mounted) GTEST_SKIP() << "no read-only mount (needs root); the missing folder was checked";
+}
+
+// A vault's destination folder that is missing, a file or behind a link to nothing is named with what is wrong
+// with it, for `pack` and `create` alike: never the advice to choose the sources again.
+TEST_F(NuvraBenchMessagesTest, AVaultDestinationIsNamedWithWhatIsWrongWithIt) {
+    writeFile(scratch() + "/dosya.txt", "dolu");
+    ASSERT_TRUE(QFile::link(scratch() + "/gitmiş", scratch() + "/bağ"));
+    ASSERT_TRUE(QFile::link(scratch() + "/döngü", scratch() + "/döngü"));
+    struct Case {
+        const char* name;
+        QString out;
+        std::string message;
+    };
+    const QString missing = scratch() + "/yok/alt";
+    const Case cases[] = {
+        {"a folder that does not exist", missing + "/v.nv",
+         namedMessage("Seçilen hedef klasör yok.", missing, "Var olan bir klasör seçin.")},
+        {"a link to nothing", scratch() + "/bağ/v.nv",
+         namedMessage(("Hedef klasör oluşturulamıyor: yolundaki " + scratch() +
+                       "/bağ var olmayan bir konumu gösteren bir bağlantı.")
+                          .toStdString()
+                          .c_str(),
+                      scratch() + "/bağ", "Bağlantıyı düzeltin veya var olan bir klasörün içinde bir hedef seçin.")},
+        {"a link to itself", scratch() + "/döngü/v.nv",
+         namedMessage(("Hedef klasör oluşturulamıyor: yolundaki " + scratch() +
+                       "/döngü var olmayan bir konumu gösteren bir bağlantı.")
+                          .toStdString()
+                          .c_str(),
+                      scratch() + "/döngü", "Bağlantıyı düzeltin veya var olan bir klasörün içinde bir hedef seçin.")},
+        {"a file", scratch() + "/dosya.txt/v.nv",
+         namedMessage(("Hedef klasör oluşturulamıyor: yolundaki " + scratch() + "/dosya.txt bir dosya, klasör değil.")
+                          .toStdString()
+                          .c_str(),
+                      scratch() + "/dosya.txt", "Var olan bir klasörün içinde bir hedef seçin.")},
+    };
+    for (const char* command : {"pack", "create"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(command) + ": " + c.name);
+            // The request is refused before any key is derived.
+            const MessagesRun run = bench({command, scratch() + "/src/Kasa", "--out", c.out});
+            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+            // `pack` prints the item's path on a line after its report.
+            nlohmann::json report;
+            for (const QByteArray& line : run.err.split('\n'))
+                if (line.startsWith('{')) report = nlohmann::json::parse(line.toStdString(), nullptr, false);
+            ASSERT_TRUE(report.is_object()) << run.err.toStdString();
+            EXPECT_EQ(report.value("error", ""), c.message) << run.err.toStdString();
+            EXPECT_EQ(rootEntries(), QStringList());
+        }
+    }
+}
+
+// A temporary folder that cannot be made is named as the temporary folder, with the reason: never as a
+// destination or a source, nor as an operation that "cannot be completed now".
+TEST_F(NuvraBenchMessagesTest, AnUnusableTemporaryFolderIsNamedAsSuch) {
+    const char* advice =
+        "Geçici klasörün konumunu (XDG_CACHE_HOME veya NUVRA_TEMP_BASE) yazılabilir bir klasöre ayarlayıp yeniden "
+        "deneyin.";
+    writeFile(scratch() + "/dosya", "dolu");
+    const QString readOnly = scratch() + "/salt-okunur";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    const bool mounted = ::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY, "size=1m") == 0;
+    struct Case {
+        const char* name;
+        QString base;
+        const char* reason;
+    };
+    std::vector<Case> cases{
+        {"a file", scratch() + "/dosya", "Geçici klasörün yerinde veya yolunda bir dosya var."},
+        {"below a file", scratch() + "/dosya/alt", "Geçici klasörün yerinde veya yolunda bir dosya var."},
+        {"under /proc", "/proc/nuvra-geçici", "Geçici klasör oluşturulamıyor veya açılamıyor."},
+    };
+    if (mounted)
+        cases.push_back({"a read-only disk", readOnly + "/geçici", "Geçici klasör salt okunur bir diskte; oraya yazılamıyor."});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MessagesRun run =
+            bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", scratch() + "/v.nv"} + cheapestArgon2(), c.base);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        nlohmann::json report;
+        for (const QByteArray& line : run.err.split('\n'))
+            if (line.startsWith('{')) report = nlohmann::json::parse(line.toStdString(), nullptr, false);
+        const std::string message = report.value("error", "");
+        EXPECT_EQ(message.substr(0, message.find('\n')), c.reason) << run.err.toStdString();
+        EXPECT_NE(message.find(advice), std::string::npos) << message;
+        EXPECT_FALSE(QFileInfo::exists(scratch() + "/v.nv"));
+    }
+    if (mounted) ::umount2(QFile::encodeName(readOnly).constData(), MNT_DETACH);
+}
+
+// A destination disk too small for the vault is named: the folder, not the temporary one.
+TEST_F(NuvraBenchMessagesTest, AFullDestinationIsNamed) {
+    const QString full = scratch() + "/dolu";
+    ASSERT_TRUE(QDir().mkpath(full));
+    if (::mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no small disk to fill (mounting needs root)";
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+    writeFile(scratch() + "/src/Kasa/büyük.bin", noise);
+    const MessagesRun run = bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", full + "/v.nv"} + cheapestArgon2());
+    ::umount2(QFile::encodeName(full).constData(), MNT_DETACH);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    nlohmann::json report;
+    for (const QByteArray& line : run.err.split('\n'))
+        if (line.startsWith('{')) report = nlohmann::json::parse(line.toStdString(), nullptr, false);
+    const std::string message = report.value("error", "");
+    EXPECT_EQ(message.substr(0, message.find("\n\n")), "Bu işlem için yeterli boş disk alanı yok.\nÖğe: " + full.toStdString())
+        << run.err.toStdString();
+}
+
+// An item in a chosen folder that is no file nor folder is named with what it is, and that such items are
+// not packed: never the advice about the save location or the opening's title.
+TEST_F(NuvraBenchMessagesTest, AnItemThatIsNoFileNorFolderIsNamedWithWhatItIs) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* message;
+    };
+    const auto link = [](const char* target) {
+        return [target](const QString& path) { return QFile::link(QString::fromUtf8(target), path); };
+    };
+    const Case cases[] = {
+        {"a link", [&](const QString& path) { return QFile::link(scratch() + "/src/Kasa/a.txt", path); },
+         "Bu öğe bir sembolik bağlantı; bağlantılar kasaya konmaz."},
+        {"a link to nothing", link("/yok/hiç"),
+         "Bu öğe var olmayan bir konumu gösteren bir bağlantı; bağlantılar kasaya konmaz."},
+        {"a link to itself", [](const QString& path) { return QFile::link(path, path); },
+         "Bu öğe kendi kendini gösteren bir bağlantı döngüsü; bağlantılar kasaya konmaz."},
+        {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "Bu öğe bir adlandırılmış kanal (FIFO); bu tür öğeler kasaya konmaz."},
+        {"a socket",
+         [](const QString& path) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const QByteArray name = QFile::encodeName(path);
+             if (fd < 0 || size_t(name.size()) >= sizeof(address.sun_path)) return false;
+             std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+             const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+             ::close(fd);
+             return bound;
+         },
+         "Bu öğe bir soket; bu tür öğeler kasaya konmaz."},
+        // A device node needs root: the row is passed over elsewhere.
+        {"a device",
+         [](const QString& path) {
+             return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         },
+         "Bu öğe bir aygıt dosyası; bu tür öğeler kasaya konmaz."},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = scratch() + QStringLiteral("/tuhaf-%1").arg(index++);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(folder + "/a.txt", "içerik");
+        const QString item = folder + "/öğe";
+        if (!c.make(item)) continue;
+        const MessagesRun run = bench(QStringList{"pack", folder, "--out", scratch() + "/tuhaf.nv"} + cheapestArgon2());
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        nlohmann::json report;
+        for (const QByteArray& line : run.err.split('\n'))
+            if (line.startsWith('{')) report = nlohmann::json::parse(line.toStdString(), nullptr, false);
+        EXPECT_EQ(report.value("error", ""),
+                  namedMessage(c.message, item, "Öğeyi seçimden veya bulunduğu klasörden çıkarıp yeniden deneyin."))
+            << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(scratch() + "/tuhaf.nv"));
+        EXPECT_EQ(rootEntries(), QStringList());
+    }
 }
 
 // An entry whose data does not decode to what it declares decrypted with the right password: exporting or

@@ -261,7 +261,8 @@ TEST_F(NuvraBenchPackTest, DestinationIsCheckedBeforeTheKeys) {
     const BenchRun run =
         pack({scratch() + "/main", "--out", missingFolder + "/k.nv", "--keyfile", scratch() + "/main"}, "şifre\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.errorReport().value("detail", "").find("POSIX 2:"), std::string::npos) << run.err.toStdString();
+    EXPECT_NE(run.errorReport().value("detail", "").find("Destination.Missing 2:"), std::string::npos)
+        << run.err.toStdString();
     EXPECT_EQ(run.errorLine(1), QFile::encodeName(missingFolder));
     EXPECT_EQ(rootEntries(), QStringList());
 }
@@ -331,7 +332,7 @@ TEST_F(NuvraBenchPackTest, MessagesFollowTheLanguageAndTheContextOfPacking) {
     EXPECT_EQ(link.exitCode, 1);
     const std::string linkMessage = link.errorReport().value("error", "");
     // Making a vault never reads as failing to open one: a link is content a vault does not take.
-    EXPECT_EQ(linkMessage.rfind("Bu içerik Nuvra tarafından desteklenmiyor.\nÖğe: ", 0), 0u) << linkMessage;
+    EXPECT_EQ(linkMessage.rfind("Bu öğe bir sembolik bağlantı; bağlantılar kasaya konmaz.\nÖğe: ", 0), 0u) << linkMessage;
     EXPECT_EQ(linkMessage.find("açılamadı"), std::string::npos) << linkMessage;
     EXPECT_EQ(link.errorLine(1), QFile::encodeName(scratch() + "/main/bağ"));
     QFile::remove(scratch() + "/main/bağ");

@@ -112,9 +112,10 @@ TEST_F(PackagingRequestChecksTest, EveryRuleIsCheckedBeforePlanning) {
          },
          "KeyDerivation.Password 3"},
         {"missing carrier", [&](auto& r) { r.carrierImageURL = scratch() + "/yok.jpg"; }, "POSIX 2"},
-        {"missing destination folder", [&](auto& r) { r.destinationURL = scratch() + "/yok/Kasa.nv"; }, "POSIX 2"},
+        {"missing destination folder", [&](auto& r) { r.destinationURL = scratch() + "/yok/Kasa.nv"; },
+         "Destination.Missing 2"},
         {"destination folder that is a file", [&](auto& r) { r.destinationURL = scratch() + "/src/a.txt/Kasa.nv"; },
-         "POSIX 20"},
+         "Destination.Unusable 2"},
         {"name over the folder's limit",
          [&](auto& r) { r.destinationURL = scratch() + "/out/" + QString(253, QLatin1Char('n')) + ".nv"; }, "POSIX 36"},
     };

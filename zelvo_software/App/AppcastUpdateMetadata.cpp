@@ -26,12 +26,6 @@ const KindRow& row(AppUpdateKind kind) { return kKinds[static_cast<int>(kind)]; 
 
 QString rawValue(AppUpdateKind kind) { return QString::fromLatin1(row(kind).raw); }
 
-std::optional<AppUpdateKind> appUpdateKindFromRawValue(const QString& text) {
-    for (const KindRow& r : kKinds)
-        if (text == QLatin1String(r.raw)) return r.kind;
-    return std::nullopt;
-}
-
 QString displayName(AppUpdateKind kind) { return localized(row(kind).name); }
 
 QString statusSymbol(AppUpdateKind kind) { return QString::fromLatin1(row(kind).symbol); }

@@ -9,7 +9,6 @@ namespace nuvra {
 enum class AppUpdateKind { none, normal, critical, mandatory };
 
 QString rawValue(AppUpdateKind kind);
-std::optional<AppUpdateKind> appUpdateKindFromRawValue(const QString& text);
 // "Güncel", "Normal Güncelleme", ... in the interface language.
 QString displayName(AppUpdateKind kind);
 // The status symbol that goes with a kind.

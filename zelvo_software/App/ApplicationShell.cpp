@@ -19,6 +19,7 @@
 #include "Core/Localization.h"
 #include "Core/OwnerOnlyFolder.h"
 #include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
 #include "Platform/DeviceOwnerAuthenticator.h"
 #include "Views/Kit/AccountPasswordDialog.h"
 #include "Views/Kit/Mnemonics.h"
@@ -137,6 +138,7 @@ ApplicationShell::ApplicationShell(SettingsStore& settings, Options options, QOb
     parts.versionText = [] { return AppVersion::displayString(); };
     parts.showSettings = [this] { m_settingsWindow->show(); };
     m_assembly = new MainWindowAssembly(*m_mainWindow, *m_engine, settings, std::move(parts));
+    m_settingsWindow->standOver(m_mainWindow->sheets());
     connect(m_mainWindow.get(), &MainWindow::shown, this, &ApplicationShell::configureRuntimeServices);
     MandatoryUpdateBlockView* overlay = m_mainWindow->mandatoryUpdateOverlay();
     connect(overlay, &MandatoryUpdateBlockView::checkRequested, m_updater.get(), &AppUpdateController::checkForUpdates);
@@ -238,12 +240,18 @@ void ApplicationShell::buildApplicationMenu() {
     QAction* check = menu->addAction(localized("Güncellemeleri Denetle..."));
     check->setObjectName(QStringLiteral("checkForUpdatesAction"));
     connect(check, &QAction::triggered, m_updater.get(), &AppUpdateController::checkForUpdates);
-    const auto follow = [this, check] { check->setEnabled(m_updater->canCheckForUpdates()); };
-    connect(m_updater.get(), &AppUpdateController::changed, check, follow);
-    follow();
     menu->addSeparator();
     QAction* preferences = menu->addAction(localized("Ayarlar..."));
     preferences->setObjectName(QStringLiteral("settingsAction"));
+    // Under the lock's cover the menu reaches only About and quitting; the cover itself unlocks.
+    const auto follow = [this, check, preferences] {
+        const bool covered = m_engine->session().isLockedByInactivity();
+        check->setEnabled(m_updater->canCheckForUpdates() && !covered);
+        preferences->setEnabled(!covered);
+    };
+    connect(m_updater.get(), &AppUpdateController::changed, check, follow);
+    connect(&m_engine->session(), &SessionController::isLockedByInactivityChanged, menu, follow);
+    follow();
     // Ctrl+, as most desktops have it, with the desktop's own binding where it has one.
     QList<QKeySequence> preferenceKeys{QKeySequence(Qt::CTRL | Qt::Key_Comma)};
     for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Preferences))

@@ -1,6 +1,9 @@
 #include "App/SettingsWindowLauncher.h"
 
 #include "App/SettingsWindowSources.h"
+#include "Engine/ArchiveEngine.h"
+#include "Engine/Session/SessionController.h"
+#include "Views/Kit/WindowSheets.h"
 #include "Views/Settings/SettingsWindow.h"
 
 namespace nuvra {
@@ -16,12 +19,17 @@ SettingsWindowLauncher::SettingsWindowLauncher(ArchiveEngine& engine, SettingsSt
 
 SettingsWindowLauncher::~SettingsWindowLauncher() { m_window.reset(); }
 
+void SettingsWindowLauncher::standOver(WindowSheets* sheets) { m_sheets = sheets; }
+
 void SettingsWindowLauncher::show() {
+    if (m_engine.session().isLockedByInactivity()) return;
     if (!m_window) {
         m_window = std::make_unique<SettingsWindow>(settingsEngineParts(m_engine), m_settings, m_updater.get(),
                                                     m_telemetry.get());
         connect(m_window.get(), &SettingsWindow::quitRequested, this, &SettingsWindowLauncher::quitRequested);
     }
+    // Again at each showing: a lock lets go of all it closed.
+    if (m_sheets) m_sheets->adopt(m_window.get());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

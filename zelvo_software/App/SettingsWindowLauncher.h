@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 namespace nuvra {
@@ -12,9 +13,11 @@ class ArchiveEngine;
 class SettingsStore;
 class SettingsWindow;
 class UsageTelemetryController;
+class WindowSheets;
 
 // Opens the settings window, made on first use with the engine and both controllers, and brings it
-// back to the front when it is open already.
+// back to the front when it is open already. It acts on the vault's settings, so it stands with the main
+// window's sheets: refused while the lock covers the vault, and closed by every lock.
 class SettingsWindowLauncher : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +25,8 @@ public:
                            UsageTelemetryController& telemetry, QObject* parent = nullptr);
     ~SettingsWindowLauncher() override;
 
+    // The registry of the main window the settings window stands over.
+    void standOver(WindowSheets* sheets);
     void show();
     SettingsWindow* window() const { return m_window.get(); }
 
@@ -34,6 +39,7 @@ private:
     std::unique_ptr<AppSettingsUpdateSource> m_updater;
     std::unique_ptr<AppSettingsTelemetrySource> m_telemetry;
     std::unique_ptr<SettingsWindow> m_window;
+    QPointer<WindowSheets> m_sheets;
 };
 
 }  // namespace nuvra

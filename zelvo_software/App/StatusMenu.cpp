@@ -53,6 +53,7 @@ StatusMenu::StatusMenu(OpenVaultController& openVault, SessionController& sessio
 
     connect(&m_openVault, &OpenVaultController::isPreviewModeChanged, this, &StatusMenu::refresh);
     connect(&m_updater, &AppUpdateController::changed, this, &StatusMenu::refresh);
+    connect(&m_session, &SessionController::isLockedByInactivityChanged, this, &StatusMenu::refresh);
     refresh();
 }
 
@@ -61,7 +62,8 @@ void StatusMenu::refresh() {
     m_archiveOpen->setVisible(open);
     m_lockVault->setVisible(open);
     m_ready->setVisible(!open);
-    m_checkForUpdates->setEnabled(m_updater.canCheckForUpdates());
+    // Under the lock's cover only its way out (the lock command, which closes the vault) and quitting.
+    m_checkForUpdates->setEnabled(m_updater.canCheckForUpdates() && !m_session.isLockedByInactivity());
 }
 
 }  // namespace nuvra

@@ -11,7 +11,8 @@ class OpenVaultController;
 class SessionController;
 
 // The tray icon's menu: the heading, the vault's state with the lock command while a vault is open,
-// the update check, the version line and quitting. It follows the open vault and the update checker.
+// the update check, the version line and quitting. It follows the open vault, its lock and the update
+// checker.
 class StatusMenu : public QMenu {
     Q_OBJECT
 public:

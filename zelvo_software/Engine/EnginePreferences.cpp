@@ -76,6 +76,7 @@ bool EnginePreferences::showCompletionNotifications() const {
     return storedBoolean(showCompletionNotificationsKey).value_or(false);
 }
 bool EnginePreferences::showDesktopFiles() const { return storedBoolean(showDesktopFilesKey).value_or(false); }
+bool EnginePreferences::readOnlyPreviewMode() const { return storedBoolean(readOnlyPreviewModeKey).value_or(false); }
 
 std::optional<bool> EnginePreferences::storedBoolean(const char* key) const {
     const std::optional<SettingsStore::Value> value = m_store.value(QString::fromLatin1(key));

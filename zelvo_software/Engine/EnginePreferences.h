@@ -25,6 +25,7 @@ public:
     static constexpr const char* rememberRecentVaultsKey = "rememberRecentVaults";
     static constexpr const char* showCompletionNotificationsKey = "showCompletionNotifications";
     static constexpr const char* showDesktopFilesKey = "showDesktopFiles";
+    static constexpr const char* readOnlyPreviewModeKey = "readOnlyPreviewMode";
     static constexpr const char* desktopBookmarkKey = "desktopDirectoryBookmark";
     static constexpr const char* operationHistoryKey = "operationHistory";
     static constexpr const char* recentsKey = "recentVaults";
@@ -59,6 +60,8 @@ public:
     bool rememberRecentVaults() const;
     bool showCompletionNotifications() const;
     bool showDesktopFiles() const;
+    // Absent: off. While on, nothing of the open vault is exported, whoever asks.
+    bool readOnlyPreviewMode() const;
 
     PackagingVerificationPlan verificationPlan(bool autoVerify, std::optional<qint64> inputBytes,
                                                std::optional<qint64> outputBytes) const;

@@ -38,7 +38,6 @@ public:
 
     qint64 fileCount() const noexcept { return m_fileCount; }
     quint64 fileBytes() const noexcept { return m_fileBytes; }
-    quint64 sidecarBytes() const noexcept { return m_sidecarBytes; }
     quint64 totalBytes() const noexcept { return m_fileBytes + m_sidecarBytes; }
 
 private:

@@ -9,6 +9,11 @@
 
 namespace nuvra {
 
+bool LocalMetadataSanitizer::handles(const QString& filePath) {
+    const MetadataFileType type = MetadataFileTypes::typeOf(filePath);
+    return type == MetadataFileType::office || type == MetadataFileType::sidecar;
+}
+
 MetadataFindings LocalMetadataSanitizer::findings(const QString& filePath, MetadataProtectionMode mode) {
     switch (MetadataFileTypes::typeOf(filePath)) {
         case MetadataFileType::sidecar:
@@ -27,6 +32,11 @@ MetadataFindings LocalMetadataSanitizer::findings(const QString& filePath, Metad
 std::optional<MetadataAuditEntry> LocalMetadataSanitizer::auditEntry(const QString& filePath,
                                                                      const QString& archivePath,
                                                                      MetadataProtectionMode mode) const {
+    return entry(filePath, archivePath, mode);
+}
+
+std::optional<MetadataAuditEntry> LocalMetadataSanitizer::entry(const QString& filePath, const QString& archivePath,
+                                                                MetadataProtectionMode mode) {
     MetadataFindings found = findings(filePath, mode);
     // What packing will do is what its rewrite does: the package's entries are read as it reads them.
     if (!found.unreadable && !found.labels.isEmpty() && !found.uncopyable &&

@@ -1,8 +1,8 @@
 #include "Metadata/MetadataAuditEntries.h"
 
 #include "FileService/Planning/MetadataFileTypes.h"
+#include "Metadata/LocalMetadataSanitizer.h"
 #include "Metadata/MetadataAuditTexts.h"
-#include "Metadata/OfficeMetadata.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/ScrubTrialAnswers.h"
@@ -11,22 +11,19 @@
 namespace nuvra {
 
 MetadataFindings MetadataAuditEntries::findings(const QString& filePath, MetadataProtectionMode mode) {
-    const bool aggressive = mode == MetadataProtectionMode::aggressive;
     switch (MetadataFileTypes::typeOf(filePath)) {
-        case MetadataFileType::sidecar:
-            return MetadataAuditTexts::sidecarFindings(filePath, mode);
         case MetadataFileType::picture:
-            return imageMetadataFindings(filePath, aggressive);
+            return imageMetadataFindings(filePath, mode == MetadataProtectionMode::aggressive);
         case MetadataFileType::pdf:
             return pdfMetadataFindings(filePath, true);
-        case MetadataFileType::office:
-            return officeMetadataFindings(filePath, aggressive);
         case MetadataFileType::movie:
             return VideoReading::installed().findings(filePath);
+        case MetadataFileType::office:
+        case MetadataFileType::sidecar:
         case MetadataFileType::none:
             break;
     }
-    return {};
+    return LocalMetadataSanitizer::findings(filePath, mode);
 }
 
 QStringList MetadataAuditEntries::detectedTags(const QString& filePath, MetadataProtectionMode mode) {
@@ -45,18 +42,14 @@ std::optional<MetadataAuditEntry> MetadataAuditEntries::uncheckedEntry(const QSt
 
 std::optional<MetadataAuditEntry> MetadataAuditEntries::entry(const QString& filePath, const QString& entryPath,
                                                               MetadataProtectionMode mode) {
+    if (LocalMetadataSanitizer::handles(filePath)) return LocalMetadataSanitizer::entry(filePath, entryPath, mode);
     MetadataFindings found = findings(filePath, mode);
-    const bool aggressive = mode == MetadataProtectionMode::aggressive;
-    // What packing will do is what its scrub does with the file: a picture's copy is tried here, and an office
-    // package's entries are read as its rewrite reads them.
-    if (!found.unreadable && !found.labels.isEmpty() && !found.uncopyable) {
-        const MetadataFileType type = MetadataFileTypes::typeOf(filePath);
-        if (type == MetadataFileType::picture)
-            found.uncopyable = !ScrubTrialAnswers::answer(filePath, int(mode),
-                                                          [&] { return imageCanBeCleaned(filePath, aggressive); });
-        else if (type == MetadataFileType::office)
-            found.uncopyable = !ScrubTrialAnswers::answer(
-                filePath, int(mode), [&] { return officeDocumentCanBeCleaned(filePath, aggressive); });
+    // What packing will do is what its scrub does with the file: a picture's copy is tried here.
+    if (!found.unreadable && !found.labels.isEmpty() && !found.uncopyable &&
+        MetadataFileTypes::typeOf(filePath) == MetadataFileType::picture) {
+        const bool aggressive = mode == MetadataProtectionMode::aggressive;
+        found.uncopyable =
+            !ScrubTrialAnswers::answer(filePath, int(mode), [&] { return imageCanBeCleaned(filePath, aggressive); });
     }
     return MetadataAuditTexts::entry(filePath, entryPath, mode, found);
 }

@@ -49,6 +49,13 @@ constexpr const char* kUncheckedAction =
 constexpr const char* kUncheckedAggressiveAction = NUVRA_TEXT(
     "Dosya okunamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.");
 
+// No program could be started to read the file: the file is not at fault.
+constexpr const char* kUnstartedReaderAction =
+    NUVRA_TEXT("Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.");
+constexpr const char* kUnstartedReaderAggressiveAction =
+    NUVRA_TEXT("Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; maksimum korumada "
+               "arşivlenmeyecek ve paketleme durdurulacak.");
+
 // A file that was read but cannot be copied clean keeps its labels: what it carries is known.
 constexpr const char* kUncopyableAction = NUVRA_TEXT(
     "Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi "
@@ -79,15 +86,18 @@ QStringList MetadataAuditTexts::labelsOf(const MetadataFindings& found) {
 }
 
 std::optional<MetadataAuditEntry> MetadataAuditTexts::uncheckedEntry(const QString& filePath, const QString& entryPath,
-                                                                     MetadataProtectionMode mode) {
+                                                                     MetadataProtectionMode mode, Unchecked why) {
     const KindTexts* kind = kindOf(MetadataFileTypes::typeOf(filePath));
     if (kind == nullptr || kind->type == MetadataFileType::sidecar) return std::nullopt;
     MetadataAuditEntry entry;
     entry.path = withoutControlCharacters(entryPath);
     entry.fileKind = kind->kindIsLocalized ? localized(kind->kind) : QString::fromLatin1(kind->kind);
     entry.detectedTags = {localized(kUncheckedLabel)};
-    entry.plannedAction =
-        localized(mode == MetadataProtectionMode::aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
+    const bool aggressive = mode == MetadataProtectionMode::aggressive;
+    if (why == Unchecked::unstartedReader)
+        entry.plannedAction = localized(aggressive ? kUnstartedReaderAggressiveAction : kUnstartedReaderAction);
+    else
+        entry.plannedAction = localized(aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
     return entry;
 }
 

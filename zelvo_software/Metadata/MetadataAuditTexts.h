@@ -23,10 +23,14 @@ struct MetadataAuditTexts {
     // or none. See MetadataAuditEntries::entry.
     static std::optional<MetadataAuditEntry> entry(const QString& filePath, const QString& entryPath,
                                                    MetadataProtectionMode mode, const MetadataFindings& found);
-    // The entry of a handled file that could not be read as its type, whatever it holds. None for a type the
-    // audit does not handle.
+    // Why a file's metadata went unchecked: the file could not be read as its type, or no program was there to
+    // read it.
+    enum class Unchecked { unreadableFile, unstartedReader };
+    // The entry of a handled file whose metadata went unchecked, whatever it holds. None for a type the audit
+    // does not handle.
     static std::optional<MetadataAuditEntry> uncheckedEntry(const QString& filePath, const QString& entryPath,
-                                                            MetadataProtectionMode mode);
+                                                            MetadataProtectionMode mode,
+                                                            Unchecked why = Unchecked::unreadableFile);
 };
 
 }  // namespace nuvra

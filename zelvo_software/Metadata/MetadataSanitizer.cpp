@@ -3,8 +3,8 @@
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/Planning/MetadataFileTypes.h"
+#include "Metadata/LocalMetadataSanitizer.h"
 #include "Metadata/MetadataAuditEntries.h"
-#include "Metadata/OfficeMetadata.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/ScrubberRun.h"
@@ -24,6 +24,8 @@ bool MetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtect
 
 bool MetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                                          MetadataProtectionMode mode) const {
+    if (LocalMetadataSanitizer::handles(sourcePath))
+        return LocalMetadataSanitizer().sanitizeMetadata(sourcePath, destinationPath, mode);
     if (mode == MetadataProtectionMode::disabled) return false;
     // What cannot be read cannot be proven clean: the balanced mode packs it as it is, the maximum one stops.
     if (MetadataAuditEntries::findings(sourcePath, mode).unreadable)
@@ -39,10 +41,9 @@ bool MetadataSanitizer::scrubWith(const QString& sourcePath, const QString& dest
             return sanitizeImage(sourcePath, destinationPath, aggressive);
         case MetadataFileType::pdf:
             return sanitizePdf(sourcePath, destinationPath);
-        case MetadataFileType::office:
-            return sanitizeOfficeDocument(sourcePath, destinationPath, aggressive);
         case MetadataFileType::movie:
             return VideoReading::installed().sanitize(sourcePath, destinationPath);
+        case MetadataFileType::office:
         case MetadataFileType::sidecar:
         case MetadataFileType::none:
             break;

@@ -5,8 +5,8 @@
 namespace nuvra {
 
 // The metadata protection of every handled type, in the calling process: each file's audit entry, and the
-// scrubber chosen by the file's lower-cased extension (pictures, then PDF, then office packages, then movies)
-// writing the copy. Movies are read with what the program installed (VideoReading): without the movie code,
+// scrubber chosen by the file's lower-cased extension (pictures, then PDF, then movies) writing the copy;
+// office packages and sidecars as LocalMetadataSanitizer handles them. Movies are read with what the program installed (VideoReading): without the movie code,
 // a movie is a file it cannot read. It lives in the readers' library, which only the worker programs link (their children
 // answer IsolatedMetadataSanitizer's requests with it); the programs that hold keys never run it.
 class MetadataSanitizer final : public MetadataSanitizing {

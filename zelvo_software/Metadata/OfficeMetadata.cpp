@@ -31,6 +31,8 @@ constexpr UsualPart kUsualParts[] = {
 constexpr const char* kThumbnailParts[] = {"docProps/thumbnail.jpeg", "docProps/thumbnail.png",
                                            "docProps/thumbnail.emf", "docProps/thumbnail.wmf"};
 constexpr const char* kThumbnailLabel = NUVRA_TEXT("OpenXML Küçük Resim");
+// The package's own comment, or an entry's, which a ZIP tool or the program that saved it may have written.
+constexpr const char* kCommentLabel = NUVRA_TEXT("Arşiv Açıklaması");
 
 // The package relationships that name the same parts wherever they lie, by the end of their type (the
 // transitional and the strict forms).
@@ -65,6 +67,7 @@ struct PackageMetadata {
     QList<MetadataPart> parts;
     QList<MetadataPart> personalParts;  // kept, made neutral
     bool relationshipsRead = true;      // false: "_rels/.rels" is there but cannot be read
+    bool commented = false;             // the rebuilt package leaves the comments out
 };
 
 // A part kept with a person's data is labelled as the properties part whose kind of data it holds: a data
@@ -93,6 +96,7 @@ PackageMetadata packageMetadata(const QString& path, bool includeThumbnails) {
     FileHandle file = FileHandle::forReading(path);
     const OfficePackageDirectory directory = OfficePackageDirectory::read(file);
     PackageMetadata found;
+    found.commented = directory.commented;
     QList<MetadataPart> candidates;
     for (const UsualPart& part : kUsualParts) candidates.append({QString::fromLatin1(part.name), part.label});
     if (includeThumbnails) {
@@ -121,6 +125,7 @@ PackageMetadata packageMetadata(const QString& path, bool includeThumbnails) {
 QStringList labelsOf(const PackageMetadata& found) {
     QStringList labels;
     for (const MetadataPart& part : found.parts + found.personalParts) labels.append(localized(part.label));
+    if (found.commented) labels.append(localized(kCommentLabel));
     labels.removeDuplicates();
     return labels;
 }
@@ -175,7 +180,7 @@ bool sanitizeOfficeDocument(const QString& sourcePath, const QString& destinatio
     // The proof reads the copy's own directory and relationships, whatever its name says.
     WorkingCopyFile::requireClean(destinationPath, [&] {
         const PackageMetadata copy = packageMetadata(destinationPath, aggressive);
-        return copy.relationshipsRead && copy.parts.isEmpty() && copy.personalParts.isEmpty();
+        return copy.relationshipsRead && copy.parts.isEmpty() && copy.personalParts.isEmpty() && !copy.commented;
     });
     return true;
 }

@@ -1,7 +1,11 @@
 #include "Metadata/OfficePackageDirectory.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
 
+#include "Core/CancellationToken.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Zip/LittleEndian.h"
@@ -19,7 +23,13 @@ namespace zf = zipformat;
 struct DirectoryExtent {
     uint64_t offset = 0;
     uint64_t size = 0;
+    bool commented = false;  // the end record's comment holds something
 };
+
+// Anything but white space and NULs: what a person or a program wrote there.
+bool holdsText(QByteArrayView bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return !std::isspace(uchar(c)) && c != '\0'; });
+}
 
 // Where the end record (or its zip64 form) puts the central directory, found as the ZIP reader finds it:
 // the last end record whose comment ends the file.
@@ -31,8 +41,9 @@ DirectoryExtent directoryExtent(FileHandle& file) {
     for (qsizetype at = tail.size() - zf::end::kSize; at >= 0; --at) {
         if (uint32LE(tail, at) != zf::end::kSignature) continue;
         if (at + zf::end::kSize + *uint16LE(tail, at + zf::end::kCommentLengthOffset) != tail.size()) continue;
+        const bool commented = holdsText(QByteArrayView(tail).sliced(at + zf::end::kSize));
         DirectoryExtent extent{*uint32LE(tail, at + zf::end::kDirectoryOffsetOffset),
-                               *uint32LE(tail, at + zf::end::kDirectorySizeOffset)};
+                               *uint32LE(tail, at + zf::end::kDirectorySizeOffset), commented};
         if (extent.offset != zf::kZip64Marker32 && extent.size != zf::kZip64Marker32 &&
             *uint16LE(tail, at + zf::end::kTotalEntriesOffset) != zf::kZip64Marker16)
             return extent;
@@ -46,30 +57,74 @@ DirectoryExtent directoryExtent(FileHandle& file) {
         const QByteArray record = file.readExactly(zf::zip64end::kSize);
         if (uint32LE(record, 0) != zf::zip64end::kSignature) break;
         return {*uint64LE(record, zf::zip64end::kDirectoryOffsetOffset),
-                *uint64LE(record, zf::zip64end::kDirectorySizeOffset)};
+                *uint64LE(record, zf::zip64end::kDirectorySizeOffset), commented};
     }
     throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidEndOfCentralDirectory);
 }
 
 // The end record counts the directory's entries and gives its size; a reader that trusts the count sees
 // fewer parts than one that walks the directory (Python, unzip and 7-Zip list them all). A package whose
-// directory holds more headers than its count cannot be checked.
-void requireCountedDirectory(FileHandle& file, const ZIPArchiveIndex& index) {
-    const DirectoryExtent extent = directoryExtent(file);
+// directory holds more headers than its count cannot be checked. Returns whether a header's comment holds
+// something.
+bool requireCountedDirectory(FileHandle& file, const ZIPArchiveIndex& index, const DirectoryExtent& extent) {
     if (extent.offset > file.size() || extent.size > file.size() - extent.offset)
         throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidCentralDirectory);
     // Header by header: the directory's declared size is the file's to choose.
     qsizetype headers = 0;
+    bool commented = false;
     for (uint64_t at = 0; extent.size - at >= uint64_t(zf::central::kSize); ++headers) {
         if (headers > index.entries.size()) break;
         file.seek(extent.offset + at);
         const QByteArray header = file.readExactly(zf::central::kSize);
         if (uint32LE(header, 0) != zf::central::kSignature) break;
+        const uint16_t commentLength = *uint16LE(header, zf::central::kCommentLengthOffset);
         at += uint64_t(zf::central::kSize) + *uint16LE(header, zf::central::kNameLengthOffset) +
-              *uint16LE(header, zf::central::kExtraLengthOffset) + *uint16LE(header, zf::central::kCommentLengthOffset);
+              *uint16LE(header, zf::central::kExtraLengthOffset);
+        if (commentLength > 0 && !commented && extent.size - std::min(at, extent.size) >= commentLength) {
+            file.seek(extent.offset + at);
+            commented = holdsText(file.readExactly(commentLength));
+        }
+        at += commentLength;
         if (at > extent.size) break;
     }
     if (headers != index.entries.size()) throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidCentralDirectory);
+    return commented;
+}
+
+// Fails when a local header signature lies in [from, to) of the file.
+void requireNoLocalHeader(FileHandle& file, uint64_t from, uint64_t to) {
+    constexpr uint64_t kChunk = 1 << 20;
+    const QByteArray signature("PK\x03\x04", 4);
+    for (uint64_t at = from; at < to; at += kChunk) {
+        throwIfCancelled();
+        // Three bytes more, so that a signature cut by the chunk's end is seen whole.
+        const uint64_t length = std::min<uint64_t>(to - at, kChunk) + uint64_t(signature.size() - 1);
+        file.seek(at);
+        const QByteArray bytes = file.readExactly(qint64(std::min<uint64_t>(length, file.size() - at)));
+        const qsizetype found = bytes.indexOf(signature);
+        if (found >= 0 && at + uint64_t(found) < to)
+            throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidCentralDirectory);
+    }
+}
+
+// A reader that streams the package (bsdtar -xOf -) meets every local header before the directory and takes
+// each for a part, listed or not; the rewrite copies only the listed ones, and nothing here reads the rest.
+// A package whose bytes outside its listed entries hold a local header cannot be checked.
+void requireListedLocalEntries(FileHandle& file, const ZIPArchiveIndex& index, uint64_t directoryOffset) {
+    std::vector<std::pair<uint64_t, uint64_t>> listed;  // each entry's header and data
+    listed.reserve(std::size_t(index.entries.size()));
+    for (const ZIPArchiveEntry& entry : index.entries) {
+        const uint64_t data = entry.dataOffset(file);
+        listed.emplace_back(entry.localHeaderOffset, data + std::min(entry.compressedSize, UINT64_MAX - data));
+    }
+    std::sort(listed.begin(), listed.end());
+    listed.emplace_back(directoryOffset, directoryOffset);
+    uint64_t at = 0;
+    for (const auto& [start, end] : listed) {
+        if (at >= directoryOffset) break;
+        if (start > at) requireNoLocalHeader(file, at, std::min(start, directoryOffset));
+        at = std::max(at, end);
+    }
 }
 
 OfficePackageDirectory checked(ZIPArchiveIndex index) {
@@ -97,7 +152,10 @@ OfficePackageDirectory OfficePackageDirectory::read(const QString& path) {
 
 OfficePackageDirectory OfficePackageDirectory::read(FileHandle& file) {
     OfficePackageDirectory directory = checked(ZIPArchiveIndex::load(file));
-    requireCountedDirectory(file, directory.index);
+    const DirectoryExtent extent = directoryExtent(file);
+    const bool entryCommented = requireCountedDirectory(file, directory.index, extent);
+    requireListedLocalEntries(file, directory.index, extent.offset);
+    directory.commented = extent.commented || entryCommented;
     return directory;
 }
 

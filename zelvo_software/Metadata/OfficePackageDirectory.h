@@ -10,10 +10,13 @@ class FileHandle;
 
 // The central directory of an office package (a ZIP file), read and checked without writing anything:
 // entry names normalised and unique (ZIP reader), at most as many entries and as many declared bytes as an
-// extraction accepts. Nothing here inflates an entry, so a package that would unpack to terabytes costs
-// no more than its directory.
+// extraction accepts, as many headers as the end record counts, and no local header outside the listed
+// entries. Nothing here inflates an entry, so a package that would unpack to terabytes costs no more than
+// its directory (and its bytes between entries).
 struct OfficePackageDirectory {
     ZIPArchiveIndex index;
+    // The archive's comment or an entry's holds something; a rebuilt package carries none.
+    bool commented = false;
 
     // Throws ZIPArchiveReaderError, ArchiveError (invalid names, duplicates, extractionLimitExceeded) or
     // SystemError, as the ZIP reader does.

@@ -15,12 +15,12 @@ namespace {
 constexpr const char* kDescriptiveLabel = NUVRA_TEXT("PDF Belge Bilgileri");
 constexpr const char* kTechnicalLabel = NUVRA_TEXT("PDF Teknik Bilgileri");
 
-// One revision's fields as its information dictionary and its catalog's XMP packet hold them.
+// One revision's fields as its information dictionary, its pages and its XMP packets hold them.
 void addRevisionFields(XmpDocumentFields& fields, const PdfRevisionMetadata& revision) {
     fields.descriptive = fields.descriptive || revision.descriptive;
     fields.technical = fields.technical || revision.technical;
-    if (revision.xmpPacket) {
-        const XmpDocumentFields packet = XmpDocumentFields::of(*revision.xmpPacket);
+    for (const QByteArray& xmp : revision.xmpPackets) {
+        const XmpDocumentFields packet = XmpDocumentFields::of(xmp);
         fields.descriptive = fields.descriptive || packet.descriptive;
         fields.technical = fields.technical || packet.technical;
     }

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -101,27 +103,61 @@ std::size_t open(QPDF& pdf, const QpdfInput& input) {
     return bounds.stream;
 }
 
-// The fields of the revision `pdf` was opened at.
-PdfRevisionMetadata revisionMetadata(QPDF& pdf, std::size_t bound) {
-    PdfRevisionMetadata fields;
-    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-    if (info.isDictionary()) {
-        fields.descriptive = anyMeaningful(info, kDescriptiveKeys) || anyOtherMeaningful(info);
-        fields.technical = anyMeaningful(info, kTechnicalKeys);
+// Reads the metadata objects of the revision `pdf` was opened at. qpdf reads an object it cannot parse whole
+// (nested past its depth, too broken) as null and only warns; the rewrite drops it all the same, so the
+// detection may not take it for an absent one.
+class RevisionReader {
+public:
+    RevisionReader(QPDF& pdf, std::size_t bound) : m_pdf(pdf), m_budget(bound) {}
+
+    PdfRevisionMetadata read() {
+        PdfRevisionMetadata fields;
+        QPDFObjectHandle info = requireRead(m_pdf.getTrailer().getKey("/Info"));
+        if (info.isDictionary()) {
+            for (const std::string& key : info.getKeys()) requireRead(info.getKey(key));
+            fields.descriptive = anyMeaningful(info, kDescriptiveKeys) || anyOtherMeaningful(info);
+            fields.technical = anyMeaningful(info, kTechnicalKeys);
+        }
+        addPacket(m_pdf.getRoot().getKey("/Metadata"), fields);
+        for (QPDFObjectHandle page : m_pdf.getAllPages()) {
+            throwIfCancelled();
+            addPacket(page.getKey("/Metadata"), fields);
+            // An application's private data, which the rewrite drops with the page's packet.
+            fields.descriptive = hasMeaningfulValue(requireRead(page.getKey("/PieceInfo"))) || fields.descriptive;
+        }
+        return fields;
     }
-    QPDFObjectHandle xmp = pdf.getRoot().getKey("/Metadata");
-    if (xmp.isStream()) {
-        requireWithinBound(xmp, bound);
+
+private:
+    QPDFObjectHandle requireRead(QPDFObjectHandle object) {
+        if (!object.isIndirect() || !object.isNull()) return object;
+        if (!m_table) m_table = m_pdf.getXRefTable();
+        if (m_table->count(object.getObjGen()) != 0) throw PdfObjectUnreadable();
+        return object;  // a reference to nothing, which every reader takes for null
+    }
+
+    // Every packet of the revision together stays within the bound of one.
+    void addPacket(QPDFObjectHandle xmp, PdfRevisionMetadata& fields) {
+        if (!requireRead(xmp).isStream()) return;
+        if (xmp.isIndirect() && !m_packetsRead.insert(xmp.getObjGen()).second) return;
+        requireWithinBound(xmp, m_budget);
         try {
             const auto buffer = xmp.getStreamData(qpdf_dl_generalized);
-            fields.xmpPacket =
-                QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+            m_budget -= std::min(m_budget, std::size_t(buffer->getSize()));
+            fields.xmpPackets.emplace_back(reinterpret_cast<const char*>(buffer->getBuffer()),
+                                           qsizetype(buffer->getSize()));
         } catch (const std::exception&) {
             // A packet that cannot be decoded says nothing.
         }
     }
-    return fields;
-}
+
+    QPDF& m_pdf;
+    std::size_t m_budget;
+    std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> m_table;
+    std::set<QPDFObjGen> m_packetsRead;
+};
+
+PdfRevisionMetadata revisionMetadata(QPDF& pdf, std::size_t bound) { return RevisionReader(pdf, bound).read(); }
 
 // Where each revision of the file but the last one ends: after each end marker but the last. A marker that
 // ends no revision (inside a stream, a linearized file's first section) does not open as a document.
@@ -142,10 +178,10 @@ bool hasDataAfterLastEnd(std::string_view file) {
     return rest.find_first_not_of(std::string_view(" \t\r\n\f\0", 6)) != std::string_view::npos;
 }
 
-// What each earlier revision holds. One that passes a bound cannot be checked, and is taken as holding
-// values: the rewrite drops every earlier revision whatever they hold.
+// What each earlier revision holds. One that passes a bound or whose metadata cannot be read whole cannot be
+// checked, and is taken as holding values: the rewrite drops every earlier revision whatever they hold.
 std::vector<PdfRevisionMetadata> earlierRevisions(std::string_view bytes, std::size_t bound) {
-    const PdfRevisionMetadata unchecked{true, true, std::nullopt};
+    const PdfRevisionMetadata unchecked{true, true, {}};
     std::vector<std::size_t> ends = earlierRevisionEnds(bytes);
     std::vector<PdfRevisionMetadata> revisions;
     std::size_t tried = 0;
@@ -163,6 +199,8 @@ std::vector<PdfRevisionMetadata> earlierRevisions(std::string_view bytes, std::s
             requireBoundedObjectStreams(revision, bound);
             revisions.push_back(revisionMetadata(revision, bound));
         } catch (const PdfStreamTooLarge&) {
+            revisions.push_back(unchecked);
+        } catch (const PdfObjectUnreadable&) {
             revisions.push_back(unchecked);
         } catch (const TaskCancelled&) {
             throw;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -14,8 +13,9 @@ struct PdfRevisionMetadata {
     // A title, author, subject, creator or keywords with a value, or any key outside the standard ones
     // (an office suite's /Company, /SourceModified) with one.
     bool descriptive = false;
-    bool technical = false;               // a producer, creation or modification date with a value
-    std::optional<QByteArray> xmpPacket;  // the catalog's /Metadata stream, decoded
+    bool technical = false;  // a producer, creation or modification date with a value
+    // The catalog's and the pages' /Metadata streams, decoded (a stream shared by pages once).
+    std::vector<QByteArray> xmpPackets;
 };
 
 // What a PDF says about itself, as far as metadata goes: its current revision's, and the earlier revisions'
@@ -34,18 +34,27 @@ struct PdfStreamTooLarge : std::runtime_error {
     PdfStreamTooLarge() : std::runtime_error("a PDF stream inflates past its bound") {}
 };
 
+// An object that holds metadata is in the file, but the reader could not read it whole (nested past its
+// depth, or too broken to parse) and sees a null: what it holds cannot be checked.
+struct PdfObjectUnreadable : std::runtime_error {
+    PdfObjectUnreadable() : std::runtime_error("a PDF metadata object cannot be read whole") {}
+};
+
 // The one place that talks to qpdf. Its source is built as C++17: qpdf's headers do not compile as C++20
 // with clang and libstdc++ 12, so this header holds no qpdf type.
 struct QpdfDocument {
     static constexpr std::size_t kEarlierRevisionsRead = 32;
 
     // The information dictionary's fields (a value counts unless absent, null, blank text, or an empty list or
-    // dictionary), the catalog's XMP packet, the page count and whether data follows the last end marker; the same
-    // fields of each earlier revision that opens on its own (the file up to one of its earlier end markers); past
-    // kEarlierRevisionsRead markers tried, the rest are taken as holding values. Throws PdfStreamTooLarge when the
-    // document passes its PdfCostBounds or the packet would inflate past its stream bound (what qpdf inflates or parses
-    // while opening is measured before it opens the file), TaskCancelled when the job is cancelled, std::exception when
-    // the file cannot be read as a PDF.
+    // dictionary; a page's /PieceInfo with a value counts as descriptive), the catalog's and the pages' XMP packets,
+    // the page count and whether data follows the last end marker; the same fields of each earlier revision that
+    // opens on its own (the file up to one of its earlier end markers); past kEarlierRevisionsRead markers tried, the
+    // rest are taken as holding values, as is one whose metadata cannot be read whole. Throws PdfStreamTooLarge when
+    // the document passes its PdfCostBounds or its packets together would inflate past its stream bound (what qpdf
+    // inflates or parses while opening is measured before it opens the file), PdfObjectUnreadable when the current
+    // revision's information dictionary, one of its values, or a catalog's or page's /Metadata or /PieceInfo is in the
+    // file but reads as null, TaskCancelled when the job is cancelled, std::exception when the file cannot be read as
+    // a PDF.
     static PdfInformation read(const QString& path);
 
     // Writes the whole document again into `descriptor` (a new, empty file; not closed here) without the

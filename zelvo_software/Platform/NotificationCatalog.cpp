@@ -33,12 +33,6 @@ NotificationAction action(const char* identifier) {
 
 }  // namespace
 
-QList<NotificationAction> standardNotificationActions() {
-    QList<NotificationAction> actions;
-    for (const ActionRow& row : kActions) actions.append(action(row.identifier));
-    return actions;
-}
-
 QList<NotificationCategory> standardNotificationCategories() {
     const CategoryRow rows[] = {
         {NotificationCategoryID::created, {NotificationActionID::openArchive, NotificationActionID::showInFinder}},

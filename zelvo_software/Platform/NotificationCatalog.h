@@ -39,8 +39,6 @@ struct NotificationCategory {
     bool operator==(const NotificationCategory&) const = default;
 };
 
-// The four actions with their titles.
-QList<NotificationAction> standardNotificationActions();
 
 // The four categories: created vault, report, completion with a file, failure.
 QList<NotificationCategory> standardNotificationCategories();

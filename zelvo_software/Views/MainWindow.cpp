@@ -147,13 +147,14 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, &MainWindow::scheduleRefresh);
     // Not left to the coalesced refresh: a panel's answer in the same turn would still be taken.
     connect(&engine.session(), &SessionController::isLockedByInactivityChanged, this, [this] {
-        if (m_engine.session().isLockedByInactivity()) closeSheetsForLock();
+        const bool locked = m_engine.session().isLockedByInactivity();
+        m_sheets->setCovered(locked);
+        if (locked) m_sheets->closeAll();
     });
     // The screen saver's signal, the tray's and the toolbar's lock close the vault itself.
     connect(&engine.openVault(), &OpenVaultController::isPreviewModeChanged, this, [this] {
-        if (!m_engine.openVault().isPreviewMode()) closeSheetsForLock();
+        if (!m_engine.openVault().isPreviewMode()) m_sheets->closeAll();
     });
-    connect(&engine.closing(), &VaultClosing::vaultLocked, this, &MainWindow::closeContentSheets);
     for (auto signal : {&OperationController::isProcessingChanged, &OperationController::statusMessageChanged,
                         &OperationController::progressValueChanged, &OperationController::progressDetailChanged,
                         &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged,
@@ -193,19 +194,6 @@ void MainWindow::setToolbar(QToolBar* toolbar) {
     scheduleRefresh();
 }
 
-void MainWindow::presentVaultContentSheet(QDialog* sheet) {
-    m_contentSheets.removeAll(nullptr);
-    m_contentSheets.append(sheet);
-    presentSheet(this, sheet);
-    // Shown only once the lock clears.
-    if (m_engine.session().isLockedByInactivity()) sheet->hide();
-}
-
-void MainWindow::presentVaultItemsSheet(QDialog* sheet) {
-    presentVaultContentSheet(sheet);
-    m_sheets->track(sheet);
-}
-
 void MainWindow::presentArchiveInfo(QWidget* popover) {
     if (m_infoPopover) m_infoPopover->close();
     m_infoPopover = popover;
@@ -214,7 +202,7 @@ void MainWindow::presentArchiveInfo(QWidget* popover) {
     popover->setParent(this, Qt::Popup);
     popover->move(mapToGlobal(rect().center()) -
                   QPoint(popover->sizeHint().width() / 2, popover->sizeHint().height() / 2));
-    if (!m_engine.session().isLockedByInactivity()) popover->show();
+    m_sheets->present(popover);
 }
 
 void MainWindow::openLocations(const QStringList& paths, const std::optional<QString>& keyfile) {
@@ -281,33 +269,6 @@ void MainWindow::refreshNow() {
     // The lock's cover lets a little of the window through: nothing of the vault may show there.
     m_content->setVisible(!locked);
     if (m_toolbar) m_toolbar->setEnabled(!locked);
-    if (locked && m_infoPopover) m_infoPopover->close();
-    if (locked != m_wasLocked) applyLockToSheets(locked);
-    m_wasLocked = locked;
-}
-
-void MainWindow::applyLockToSheets(bool locked) {
-    m_contentSheets.removeAll(nullptr);
-    for (const QPointer<QDialog>& sheet : m_contentSheets) sheet->setVisible(!locked);
-    if (!locked) return;
-    // A window opened from inside the content goes disabled with it: it could neither be closed nor let the
-    // cover's buttons be reached. The lock closes it.
-    QList<QPointer<QWidget>> inside;
-    for (QWidget* child : m_content->findChildren<QWidget*>())
-        if (child->isWindow() && child->isVisible()) inside.append(child);
-    for (const QPointer<QWidget>& child : inside)
-        if (child) child->close();
-}
-
-void MainWindow::closeContentSheets() {
-    const QList<QPointer<QDialog>> sheets = std::exchange(m_contentSheets, {});
-    for (const QPointer<QDialog>& sheet : sheets)
-        if (sheet) sheet->close();
-}
-
-void MainWindow::closeSheetsForLock() {
-    m_sheets->closeAll();
-    if (m_infoPopover) m_infoPopover->close();
 }
 
 QCoro::Task<std::optional<QString>> MainWindow::pickDesktopFolder(QString start, QString prompt, QString message) {

@@ -48,14 +48,10 @@ public:
     void setSidebar(QWidget* sidebar);      // the sidebar column (190 to 260 wide)
     void setWorkspace(QWidget* workspace);  // the detail column: hero, header bar, health panel, browser
     void setToolbar(QToolBar* toolbar);     // disabled while the lock shows
-    // The panels, prompts and dialogs open over the window, which the lock closes.
+    // Everything open over the window, the settings window among it: every lock closes it, and what is
+    // presented under the lock's cover waits for it to lift.
     WindowSheets* sheets() const { return m_sheets; }
-    // Sheets that show vault content: hidden while the lock shows, shown again after it clears; closed
-    // when a lock closes the vault.
-    void presentVaultContentSheet(QDialog* sheet);
-    // A sheet that lists a vault's items: closed by every lock (one presented under the lock waits for it).
-    void presentVaultItemsSheet(QDialog* sheet);
-    // The vault-information popover: closed when the lock falls.
+    // The vault-information popover, one at a time, through the registry.
     void presentArchiveInfo(QWidget* popover);
     QWidget* contentArea() const { return m_content; }
 
@@ -104,11 +100,6 @@ protected:
 
 private:
     void scheduleRefresh();
-    void applyLockToSheets(bool locked);
-    void closeContentSheets();
-    // The lock came (the inactivity lock, or the open vault locked or closed): every panel, prompt and
-    // dialog open over the window closes, and the flows that asked them end.
-    void closeSheetsForLock();
     QCoro::Task<std::optional<QString>> pickDesktopFolder(QString start, QString prompt, QString message);
     void showAlert();
     void setTargeted(bool targeted);
@@ -141,12 +132,10 @@ private:
     VaultOpeningController* m_opening;
     OpenVaultActions* m_actions;
     OpeningGate m_openingGate;
-    QList<QPointer<QDialog>> m_contentSheets;
     QPointer<QDialog> m_alert;
     QPointer<QWidget> m_infoPopover;
     RefreshCoalescer* m_refresh = new RefreshCoalescer(this, [this] { refreshNow(); });
     bool m_isTargeted = false;
-    bool m_wasLocked = false;
 };
 
 }  // namespace nuvra

@@ -17,6 +17,7 @@
 #include "Views/Browser/BrowserItemDelegates.h"
 #include "Views/Browser/VaultItemAccess.h"
 #include "Views/Gallery/InRAMGalleryView.h"
+#include "Views/support/ShownText.h"
 
 namespace nuvra {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(BrowserSelectionLooksTest, TheCrumbsShowEveryFolderWhereThereIsRoomAndAnE
             EXPECT_EQ(crumbs.last()->text(), QStringLiteral("Yıllık Raporlar Arşivi"));
             EXPECT_EQ(crumbs[1]->text(), QStringLiteral("Belgeler"));
         } else {
-            EXPECT_EQ(ellipsis->toolTip(), QStringLiteral("Belgeler"));
+            EXPECT_EQ(testing::asQtShowsToolTip(ellipsis->toolTip()).shown, QStringLiteral("Belgeler"));
         }
         EXPECT_LT(trail->mapTo(&header, QPoint(trail->width() - 1, 0)).x(), search->mapTo(&header, QPoint(0, 0)).x());
     }

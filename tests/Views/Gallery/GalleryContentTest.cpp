@@ -1,5 +1,5 @@
 // The gallery's rendering of loaded bytes: PDF documents, pictures of every kind (decoded by its child),
-// text, and the fallback of what does not decode.
+// bounded text, and the failure page for what does not decode.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Gallery/GalleryFixtures.h"
+#include "Core/Localization.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryDecoding.h"
 #include "Views/Gallery/GalleryPages.h"
@@ -63,6 +64,38 @@ TEST(GalleryDecoding, TextIsUtf8ElseLatin1) {
     EXPECT_EQ(GalleryDecoding::textPreview(QByteArray("şifre")), QStringLiteral("şifre"));
     EXPECT_EQ(GalleryDecoding::textPreview(QByteArray("caf\xe9", 4)), QStringLiteral("café"));
     EXPECT_EQ(GalleryDecoding::textPreview(QByteArray()), QString());
+    EXPECT_EQ(GalleryDecoding::textPreview(QByteArray("a\tb\r\nc\n")), QStringLiteral("a\tb\r\nc\n"));
+}
+
+TEST(GalleryDecoding, TextIsBoundedAndBinaryIsNoText) {
+    using namespace GalleryDecoding;
+    const QString shortened = QStringLiteral("\n") + localized("(Önizleme kısaltıldı.)");
+    const QString binary = localized("<İkili içerik — metin olarak gösterilemiyor>");
+    const QByteArray line = QByteArray(kTextPreviewLineLength, 'x');
+    // A "ş" cut in two by the byte limit: left out, and the rest still reads as UTF-8.
+    QByteArray cutCharacter = (QByteArray(99, 'a') + '\n').repeated(kTextPreviewBytes / 100);
+    cutCharacter += QByteArray(kTextPreviewBytes - 1 - cutCharacter.size(), 'a') + "ş";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+    } rows[] = {
+        {"a line at the limit", line, QString::fromLatin1(line)},
+        {"a line past it", line + "yz", QString::fromLatin1(line) + u'…' + shortened},
+        {"lines at the limit", QByteArray("s\n").repeated(kTextPreviewLines - 1) + "s",
+         QStringLiteral("s\n").repeated(kTextPreviewLines - 1) + u's'},
+        {"lines past it", QByteArray("s\n").repeated(kTextPreviewLines + 1),
+         QStringLiteral("s\n").repeated(kTextPreviewLines - 1) + u's' + shortened},
+        {"a character cut by the byte limit", cutCharacter,
+         QString::fromLatin1(cutCharacter.first(kTextPreviewBytes - 1)) + shortened},
+        {"a NUL", QByteArray("metin\0metin", 11), binary},
+        {"control bytes", QByteArray("\x01\x02\x03\x04" "abcdefghijklmnop"), binary},
+        {"Latin-1 controls", QByteArray("\x81\x82\x83\x84\x85\x86" "abcdefghijkl"), binary},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(textPreview(row.bytes), row.shown);
+    }
 }
 
 class GalleryContentFixture : public ::testing::Test {
@@ -87,7 +120,7 @@ protected:
     }
 };
 
-TEST_F(GalleryContentFixture, DrawsEveryKindAndFallsBackToText) {
+TEST_F(GalleryContentFixture, DrawsEveryKindAndSaysWhatDoesNotDraw) {
     for (const QString extension : {"png", "jpg", "gif", "webp", "heic"}) {
         SCOPED_TRACE(extension.toStdString());
         show(testing::galleryPicture(extension), extension);
@@ -98,14 +131,16 @@ TEST_F(GalleryContentFixture, DrawsEveryKindAndFallsBackToText) {
     EXPECT_EQ(view.shown(), Shown::pdf);
     EXPECT_TRUE(isDrawn(shot()));
 
+    // Named a document or a picture, it is none: said so, never laid out as text.
     show(QByteArray("%PDF-1.4 but not really"), "pdf");
-    EXPECT_EQ(view.shown(), Shown::text);
-    EXPECT_EQ(view.shownText(), QStringLiteral("%PDF-1.4 but not really"));
+    EXPECT_EQ(view.shown(), Shown::failed);
+    EXPECT_EQ(view.failureText(), localized("Önizleme yüklenemedi"));
 
     QByteArray corrupt = testing::galleryPicture("png");
     corrupt.truncate(30);
     show(corrupt, "png");
-    EXPECT_EQ(view.shown(), Shown::text);
+    EXPECT_EQ(view.shown(), Shown::failed);
+    EXPECT_EQ(view.failureText(), localized("Önizleme yüklenemedi"));
 
     show(QByteArray(), "txt");
     EXPECT_EQ(view.shown(), Shown::text);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +121,65 @@ TEST_F(FilesAndFoldersDialogTest, ReturnOnATypedFolderEntersIt) {
             EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(c.shownAfter).canonicalPath());
         }
         EXPECT_EQ(dialog.chosenPaths(), c.chosen);
+    }
+}
+
+// Fault: several quoted names typed in the name field gave only the one the field's completion had selected
+// in the list. Every typed name is taken, or the panel says which it could not find and stays open.
+TEST_F(FilesAndFoldersDialogTest, EveryTypedNameIsTakenOrNamedAsMissing) {
+    for (const char* name : {"c d.txt", "e.txt", "f.txt"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto paths = [&](const QStringList& names) {
+        QStringList result;
+        for (const QString& name : names) result.append(QDir(folder.path()).filePath(name));
+        result.sort();
+        return result;
+    };
+    const struct {
+        const char* name;
+        QString typed;
+        QStringList chosen;   // empty: the panel stays open
+        QString missingNamed;  // what its alert names
+    } cases[] = {
+        {"three files", QStringLiteral("\"a.txt\" \"b.txt\" \"e.txt\""),
+         paths({"a.txt", "b.txt", "e.txt"}), {}},
+        {"five names, one with a space, and a folder",
+         QStringLiteral("\"a.txt\" \"b.txt\" \"c d.txt\" \"e.txt\" \"klasör\""),
+         paths({"a.txt", "b.txt", "c d.txt", "e.txt", "klasör"}), {}},
+        {"one missing among them", QStringLiteral("\"a.txt\" \"yok.txt\" \"b.txt\""), {}, QStringLiteral("yok.txt")},
+        {"one missing alone", QStringLiteral("yok.txt"), {}, QStringLiteral("yok.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.show();
+        auto* dialog = new FilesAndFoldersDialog(&window, QStringLiteral("Dosya Seç"));
+        dialog->setDirectory(folder.path());
+        dialog->show();
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        // Typed as a person types: into the focused field of the active panel, which the panel leaves as it is.
+        QApplication::setActiveWindow(dialog);
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        field->insert(c.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (!c.chosen.isEmpty()) {
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            QStringList chosen = dialog->chosenPaths();
+            chosen.sort();
+            EXPECT_EQ(chosen, c.chosen);
+        } else {
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_NE(dialog->result(), QDialog::Accepted);
+            auto* alert = dialog->findChild<QMessageBox*>(QStringLiteral("alertSheet"));
+            ASSERT_NE(alert, nullptr);
+            EXPECT_TRUE(alert->informativeText().endsWith(c.missingNamed)) << alert->informativeText().toStdString();
+            EXPECT_TRUE(dialog->chosenPaths().isEmpty());
+        }
+        delete dialog;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/support/GoldenImage.h"
+#include "Views/support/ShownText.h"
 
 namespace nuvra {
 namespace {
@@ -134,7 +135,7 @@ TEST(KitLabels, ElidedLabelCutsAndTellsTheWholeTextInItsTooltip) {
     window.show();
     EXPECT_TRUE(label.isElided());
     EXPECT_TRUE(label.displayedText().contains(QChar(0x2026)));
-    EXPECT_EQ(label.toolTip(), label.text());
+    EXPECT_EQ(testing::asQtShowsToolTip(label.toolTip()).shown, label.text());
     label.resize(2000, 20);
     EXPECT_FALSE(label.isElided());
     EXPECT_TRUE(label.toolTip().isEmpty());

@@ -1,11 +1,12 @@
-// The centres list vaults' names and paths and the comparison result lists two vaults' items: none of them
-// stays on screen once the lock comes, whichever way it comes. A centre waits hidden for the unlock and is
-// closed when the lock closed the vault itself (there is no unlock to wait for); the comparison result,
-// the vaults' own items, is closed by every lock.
+// The centres list vaults' names and paths and the comparison result lists two vaults' items: whichever way
+// the lock comes, it treats them as it treats every window over the vault, and closes them; none comes back
+// after the unlock. One presented while the cover is up waits hidden for the unlock, and is closed with the
+// vault when the cover closes it instead.
 
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 #include "Core/Date.h"
@@ -20,6 +21,7 @@
 #include "Views/Centres/RecoveryCenterView.h"
 #include "Views/Centres/VaultComparisonResultView.h"
 #include "Views/Main/ActivityMonitor.h"
+#include "Views/Main/LockWays.h"
 #include "Views/Main/MainWindowAssemblyFixture.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "support/HealthControllerTestPeer.h"
@@ -27,7 +29,8 @@
 namespace nuvra {
 namespace {
 
-enum class CentreLockWay { minimised, autoLockTimer, screenSaver };
+using testing::kLockWays;
+using testing::LockWay;
 
 class CentresUnderLock : public testing::MainWindowAssemblyFixture {
 protected:
@@ -55,26 +58,7 @@ protected:
         settle();
     }
 
-    void lock(CentreLockWay way) {
-        switch (way) {
-            case CentreLockWay::minimised:
-                window->showMinimized();
-                window->showNormal();
-                break;
-            case CentreLockWay::autoLockTimer:
-                for (int tick = 0; tick <= 60 && !engine().session().isLockedByInactivity(); ++tick)
-                    window->handleAutoLockTick();
-                break;
-            case CentreLockWay::screenSaver:
-                emit m_screenSaver.sleeping();
-                break;
-        }
-        settle();
-        if (way == CentreLockWay::screenSaver)
-            ASSERT_FALSE(engine().openVault().isPreviewMode());
-        else
-            ASSERT_TRUE(engine().session().isLockedByInactivity());
-    }
+    void lock(LockWay way) { testing::lockBy(way, *window, engine(), m_screenSaver, [] { settle(); }); }
 
     SleepSource m_screenSaver;
     QString m_vault;
@@ -92,34 +76,25 @@ TEST_F(CentresUnderLock, NoCentreNorComparisonResultStaysOnScreenUnderTheLock) {
         const char* name;
         std::function<void(MainWindowAssembly&, ArchiveEngine&)> open;
         std::function<QDialog*(QWidget*)> shown;
-        bool waitsForUnlock;  // hidden under the inactivity lock and shown again after it; else closed
     } windows[] = {
         {"the history centre", [](MainWindowAssembly& a, ArchiveEngine&) { emit a.sidebar()->historyCenterRequested(); },
-         findShown<HistoryCenterView>, true},
+         findShown<HistoryCenterView>},
         {"the performance centre",
          [](MainWindowAssembly& a, ArchiveEngine&) { emit a.sidebar()->performanceCenterRequested(); },
-         findShown<PerformanceCenterView>, true},
+         findShown<PerformanceCenterView>},
         {"the recovery centre",
          [](MainWindowAssembly& a, ArchiveEngine&) { emit a.sidebar()->recoveryCenterRequested(); },
-         findShown<RecoveryCenterView>, true},
+         findShown<RecoveryCenterView>},
         {"the comparison result",
          [](MainWindowAssembly&, ArchiveEngine& e) {
              HealthControllerTestPeer::setLatestComparisonResult(
                  e.health(), VaultComparisonResult({}, {}, QStringLiteral("a.nv"), QStringLiteral("b.nv"),
                                                    Date::fromUnixSeconds(1'700'000'000)));
          },
-         findShown<VaultComparisonResultView>, false},
-    };
-    const struct {
-        const char* name;
-        CentreLockWay way;
-    } ways[] = {
-        {"the window minimised", CentreLockWay::minimised},
-        {"the auto-lock timer", CentreLockWay::autoLockTimer},
-        {"the screen saver's signal", CentreLockWay::screenSaver},
+         findShown<VaultComparisonResultView>},
     };
     MainWindowAssembly& a = begin();
-    for (const auto& way : ways) {
+    for (const auto& way : kLockWays) {
         for (const auto& shownWindow : windows) {
             SCOPED_TRACE(std::string(shownWindow.name) + ", locked by " + way.name);
             openVault();
@@ -129,36 +104,50 @@ TEST_F(CentresUnderLock, NoCentreNorComparisonResultStaysOnScreenUnderTheLock) {
             lock(way.way);
             EXPECT_EQ(shownWindow.shown(window.get()), nullptr) << "on screen under the lock";
             // Unlocked, or (the vault closed by the lock) opened again.
-            if (way.way == CentreLockWay::screenSaver)
+            if (way.way == LockWay::screenSaver)
                 openVault();
             else
                 engine().session().clearInactivityLock();
             settle();
-            const bool back = way.way != CentreLockWay::screenSaver && shownWindow.waitsForUnlock;
             QDialog* after = shownWindow.shown(window.get());
-            EXPECT_EQ(after != nullptr, back) << (back ? "not shown again after the unlock" : "came back");
+            EXPECT_EQ(after, nullptr) << "came back";
             if (after) after->close();
             settle();
         }
     }
 }
 
-// A centre hidden under the inactivity lock waits for the unlock; closing the vault from the cover instead
-// is no unlock, and the centre does not come back over the window left behind.
-TEST_F(CentresUnderLock, ACentreHiddenByTheLockIsClosedWithTheVaultFromTheCover) {
+// A centre asked for while the cover is up (a click queued behind the lock) waits for the unlock;
+// closing the vault from the cover instead is no unlock, and the centre never shows over the window left
+// behind.
+TEST_F(CentresUnderLock, ACentreAskedForUnderTheCoverWaitsAndIsClosedWithTheVaultFromTheCover) {
     MainWindowAssembly& a = begin();
-    openVault();
-    emit a.sidebar()->historyCenterRequested();
-    settle();
-    ASSERT_NE(findShown<HistoryCenterView>(window.get()), nullptr);
-    lock(CentreLockWay::minimised);
-    auto* closeVault = window->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));
-    ASSERT_NE(closeVault, nullptr);
-    closeVault->click();
-    settle();
-    ASSERT_FALSE(engine().openVault().isPreviewMode());
-    ASSERT_FALSE(engine().session().isLockedByInactivity());
-    EXPECT_EQ(findShown<HistoryCenterView>(window.get()), nullptr);
+    for (const bool unlock : {true, false}) {
+        SCOPED_TRACE(unlock ? "unlocked" : "the vault closed from the cover");
+        openVault();
+        lock(LockWay::minimised);
+        emit a.sidebar()->historyCenterRequested();
+        settle();
+        EXPECT_EQ(findShown<HistoryCenterView>(window.get()), nullptr) << "shown over the cover";
+        if (unlock) {
+            engine().session().clearInactivityLock();
+            settle();
+            QDialog* back = findShown<HistoryCenterView>(window.get());
+            EXPECT_NE(back, nullptr) << "not shown after the unlock";
+            if (back) back->close();
+            settle();
+            continue;
+        }
+        auto* closeVault = window->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));
+        ASSERT_NE(closeVault, nullptr);
+        closeVault->click();
+        settle();
+        ASSERT_FALSE(engine().openVault().isPreviewMode());
+        ASSERT_FALSE(engine().session().isLockedByInactivity());
+        EXPECT_EQ(findShown<HistoryCenterView>(window.get()), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChildren<HistoryCenterView*>().isEmpty(); }, 10'000))
+            << "kept, hidden";
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Views/Main/MainWindowFixture.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
+#include "Views/support/ShownText.h"
 #include "support/EnglishStringTable.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/QtPrinters.h"
@@ -91,7 +92,7 @@ TEST_P(MainWindowCrumbsTest, DeepInAFolderTheCurrentFolderKeepsItsNameAndTheSide
         EXPECT_TRUE(header.rect().contains(QRect(search->mapTo(&header, QPoint(0, 0)), search->size())));
         if (c.dropped) {
             EXPECT_TRUE(ellipsis->isVisible());
-            EXPECT_EQ(ellipsis->toolTip(), QString::fromUtf8(c.dropped));
+            EXPECT_EQ(testing::asQtShowsToolTip(ellipsis->toolTip()).shown, QString::fromUtf8(c.dropped));
         }
     }
 }

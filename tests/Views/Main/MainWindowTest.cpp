@@ -22,6 +22,7 @@
 #include "Engine/Session/SessionController.h"
 #include "Views/Browser/BrowserHeader.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/SheetPresenter.h"
 #include "Views/Main/ActivityMonitor.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
@@ -201,26 +202,30 @@ TEST_F(MainWindowFixture, TheLockCoversButtonLabelsKeepClearOfTheirBorders) {
     }
 }
 
-TEST_F(MainWindowFixture, VaultContentWaitsBehindTheLockAndTheInfoPopoverCloses) {
+// Whatever presents it, a sheet or popover over the vault is closed by the lock; one presented under the
+// cover waits for it to lift, and the next lock closes it too.
+TEST_F(MainWindowFixture, EverySheetIsClosedByTheLockAndOnePresentedUnderItWaits) {
     MainWindow& w = makeWindow();
     w.show();
     setPreviewOpen(engine());
     QPointer<QWidget> info = new QLabel(QStringLiteral("bilgi"));
     w.presentArchiveInfo(info);
     EXPECT_TRUE(info->isVisible());
+    QPointer<QDialog> before = new QDialog;
+    presentSheet(&w, before);
+    EXPECT_TRUE(before->isVisible());
     engine().session().lockByInactivity();
-    w.refreshNow();
     QCoreApplication::processEvents();
     EXPECT_TRUE(info.isNull() || !info->isVisible());
-    auto* sheet = new QDialog;
-    w.presentVaultContentSheet(sheet);
+    EXPECT_TRUE(before.isNull() || !before->isVisible());
+    QPointer<QDialog> sheet = new QDialog;
+    presentSheet(&w, sheet);
     EXPECT_FALSE(sheet->isVisible());  // waits until the lock clears
     engine().session().clearInactivityLock();
-    w.refreshNow();
-    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet && sheet->isVisible(); }, 10'000));
     engine().session().lockByInactivity();
-    w.refreshNow();
-    EXPECT_FALSE(sheet->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
 }
 
 TEST_F(MainWindowFixture, CloseVaultOnTheLockCoverClosesTheVault) {

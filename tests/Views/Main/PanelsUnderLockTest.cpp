@@ -35,6 +35,7 @@
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/WindowSheets.h"
 #include "Views/Main/ActivityMonitor.h"
+#include "Views/Main/LockWays.h"
 #include "Views/Main/MainWindowAssemblyFixture.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/Wizard/WizardPanels.h"
@@ -48,16 +49,8 @@
 namespace nuvra {
 namespace {
 
-enum class LockWay { minimised, autoLockTimer, screenSaver };
-
-const struct {
-    const char* name;
-    LockWay way;
-} kLockWays[] = {
-    {"the window minimised", LockWay::minimised},
-    {"the auto-lock timer", LockWay::autoLockTimer},
-    {"the screen saver's signal", LockWay::screenSaver},
-};
+using testing::kLockWays;
+using testing::LockWay;
 
 // What a road answers its panel with.
 enum class Answer { folder, file, secondVault, desktop };
@@ -135,26 +128,7 @@ protected:
         return {};
     }
 
-    void lock(LockWay way) {
-        switch (way) {
-            case LockWay::minimised:
-                window->showMinimized();
-                window->showNormal();
-                break;
-            case LockWay::autoLockTimer:
-                for (int tick = 0; tick <= 60 && !engine().session().isLockedByInactivity(); ++tick)
-                    window->handleAutoLockTick();
-                break;
-            case LockWay::screenSaver:
-                emit m_screenSaver.sleeping();
-                break;
-        }
-        settle();
-        if (way == LockWay::screenSaver)
-            ASSERT_FALSE(engine().openVault().isPreviewMode());
-        else
-            ASSERT_TRUE(engine().session().isLockedByInactivity());
-    }
+    void lock(LockWay way) { testing::lockBy(way, *window, engine(), m_screenSaver, [] { settle(); }); }
 
     // The panels and prompts still shown over the window.
     QStringList stillOpen() const {

@@ -14,6 +14,7 @@
 #include "Models/SettingsEnums.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/support/GoldenImage.h"
+#include "Views/support/ShownText.h"
 #include "Views/support/WindowLook.h"
 
 namespace nuvra {
@@ -80,7 +81,7 @@ TEST_P(AuditSheetLooks, FileNamesComeFirstAndGroupHeadersWrapWithinTheView) {
             for (int file = 0; file < view->model()->rowCount(parent); ++file) {
                 const QModelIndex name = view->model()->index(file, 0, parent);
                 const QString path = name.data().toString();
-                EXPECT_EQ(name.data(Qt::ToolTipRole).toString(), path);
+                EXPECT_EQ(testing::asQtShowsToolTip(name.data(Qt::ToolTipRole).toString()).shown, path);
                 // The whole path, or where it is longer than half the view, at least that half.
                 const int needed = QFontMetrics(view->font()).horizontalAdvance(path) + 16 /* the kind symbol */;
                 EXPECT_GE(view->visualRect(name).width(), std::min(needed, room / 2))

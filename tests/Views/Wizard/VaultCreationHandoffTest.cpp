@@ -264,7 +264,7 @@ TEST(WizardAuditSheet, DrawsKindAndTagSymbols) {
                                                   {QStringLiteral("/b.pdf"), QStringLiteral("doc.richtext")},
                                                   {QStringLiteral("/c.mov"), QStringLiteral("video.fill")}};
         EXPECT_EQ(path.data(MetadataAuditFindingsModel::KindRole).toString(),
-                  kindSymbols.value(path.data(Qt::ToolTipRole).toString()));
+                  kindSymbols.value(path.data(Qt::DisplayRole).toString()));
         EXPECT_TRUE(SymbolMap::contains(path.data(MetadataAuditFindingsModel::KindRole).toString()));
         const QModelIndex tags = model->index(row, 3, group);
         for (const QString& tagSymbol : tags.data(MetadataAuditFindingsModel::TagsRole).toStringList())

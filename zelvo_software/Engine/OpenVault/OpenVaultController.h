@@ -190,6 +190,9 @@ public:
     // Writes the open content into a new folder inside `destination`, verifies it against the manifest
     // and reveals it; a failure removes only a folder this call created.
     QCoro::Task<> exportAllContents(QString destination);
+    // With read-only mode on, says that exporting is off and answers true: every export road asks this
+    // first, a replayed recovery job included, so the mode holds whoever starts the export.
+    bool refuseExportWhileReadOnly();
     // The export folder's name for a vault name: trimmed, extension dropped, "Çıkartılan Arşiv" if blank.
     static QString exportFolderName(const QString& vaultName);
     // `candidate` when free, else "name 2" ... "name 10000", else "<UUID>-name" untested.

@@ -1,5 +1,7 @@
 #include "Engine/Operations/FailureMessages.h"
 
+#include "Engine/Operations/PlaceFailureMessages.h"
+
 #include <QLocale>
 #include <cerrno>
 #include <array>
@@ -12,12 +14,13 @@
 #include "Core/SystemError.h"
 #include "FileService/Files/ArchivePaths.h"
 #include "FileService/Files/DestinationFolder.h"
+#include "FileService/Planning/MetadataSanitizing.h"
 #include "FileService/Temporary/TemporaryRoot.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
+#include "Models/MetadataAuditReport.h"
 #include "Vault/Crypto/KeyDerivation.h"
 #include "Vault/Packaging/CarrierPicture.h"
-#include "Vault/Reading/ExportOutput.h"
 #include "Vault/Reading/VolumeDecryptor.h"
 
 namespace nuvra {
@@ -32,14 +35,6 @@ bool containsAny(const QString& text, std::initializer_list<const char*> keyword
         if (folded.contains(turkish.toLower(QString::fromUtf8(keyword)))) return true;
     }
     return false;
-}
-
-// A path as a person can read it: control characters (a NUL in a hostile name) shown as U+FFFD.
-QString readablePath(const QString& path) {
-    QString text = path;
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
-    return text;
 }
 
 // Keywords shared by the title table and the context tests.
@@ -126,6 +121,9 @@ constexpr Pair kKeyfileUnreadable{NUVRA_TEXT("Anahtar dosyası okunamıyor."),
                                   NUVRA_TEXT("Okunabilen, içinde veri olan bir dosyayı anahtar dosyası olarak seçin.")};
 constexpr const char* kEmptyKeyfileSuggestion = NUVRA_TEXT("İçinde veri olan bir anahtar dosyası seçin.");
 constexpr const char* kCarrierSuggestion = NUVRA_TEXT("Kasa içermeyen bir JPEG veya PNG görseli seçin.");
+// The program that reads pictures, documents and movies is missing or broken: a fault of the installation.
+constexpr const char* kUnstartedReaderSuggestion = NUVRA_TEXT(
+    "Nuvra'yı yeniden kurun ya da bu dosyaları üst verileriyle eklemek için dengeli korumayla yeniden deneyin.");
 constexpr Pair kNoConnection{NUVRA_TEXT("İnternet bağlantısı kurulamadı."),
                              NUVRA_TEXT("Bağlantınızı kontrol edip tekrar deneyin.")};
 
@@ -170,19 +168,6 @@ bool isSourcePath(const QString& item) { return item.startsWith(u'/'); }
 QString unsupportedSourceMessage() {
     return FailureMessages::joinMessage(ArchiveError(ArchiveError::unsupportedArchiveContent).errorDescription(),
                                         localized(kCreationFailed.suggestion));
-}
-
-// A destination folder that cannot be made because of an item on its way (`error`'s text is its path).
-QString unusableDestinationMessage(const SystemError& error) {
-    const QString obstacle = readablePath(error.text());
-    if (error.code() == DestinationFolder::danglingLink)
-        return FailureMessages::joinMessage(
-            localizedFormat("Hedef klasör oluşturulamıyor: yolundaki %@ var olmayan bir konumu gösteren bir bağlantı.",
-                            obstacle),
-            localized("Bağlantıyı düzeltin veya var olan bir klasörün içinde bir hedef seçin."));
-    return FailureMessages::joinMessage(
-        localizedFormat("Hedef klasör oluşturulamıyor: yolundaki %@ bir dosya, klasör değil.", obstacle),
-        localized("Var olan bir klasörün içinde bir hedef seçin."));
 }
 
 // A source whose path inside the vault would be deeper or longer than a vault path may be.
@@ -246,12 +231,14 @@ QString namingItem(const QString& message, const std::optional<QString>& item) {
     const QString separator = QStringLiteral("\n\n");
     const qsizetype advice = message.indexOf(separator);
     const QString head = advice < 0 ? message : message.left(advice);
-    const QString named = localizedFormat("%@\nÖğe: %@", head, readablePath(*item));
+    const QString named = localizedFormat("%@\nÖğe: %@", head, PlaceFailureMessages::readablePath(*item));
     return advice < 0 ? named : named + message.mid(advice);
 }
 
 QString messageOf(const std::exception& error, const QString& context) {
     const std::optional<QString> item = failedItemPath(error);
+    if (const auto* unsupported = dynamic_cast<const UnsupportedSourceItem*>(&error))
+        return PlaceFailureMessages::unsupportedItem(unsupported->kind());
     if (const auto* archive = dynamic_cast<const ArchiveError*>(&error))
         return archiveErrorMessage(*archive, context, item);
     if (dynamic_cast<const TaskCancelled*>(&error)) return joined(kCancelled);
@@ -272,9 +259,15 @@ QString messageOf(const std::exception& error, const QString& context) {
                 localized(system->code() == KeyDerivation::emptyKeyfileCode ? kEmptyKeyfileSuggestion
                                                                             : kOpeningFailed.suggestion));
         if (system->domain() == QLatin1String(TemporaryRoot::notPrivateDomain)) return joined(kTemporaryNotPrivate);
-        if (system->domain() == QLatin1String(ExportOutput::missingDestinationDomain))
+        if (system->domain() == QLatin1String(TemporaryRoot::unusableDomain))
+            return PlaceFailureMessages::unusableTemporaryFolder(system->code());
+        if (system->domain() == QLatin1String(DestinationFolder::missingDomain))
             return joined(kMissingDestination);
-        if (system->domain() == QLatin1String(DestinationFolder::errorDomain)) return unusableDestinationMessage(*system);
+        if (system->domain() == QLatin1String(DestinationFolder::errorDomain))
+            return PlaceFailureMessages::unusableDestination(*system);
+        if (system->domain() == QLatin1String(MetadataSanitizing::unstartedReaderDomain))
+            return FailureMessages::joinMessage(unstartedReaderNotice(system->text()),
+                                                localized(kUnstartedReaderSuggestion));
         if (isPosixDomain(system->domain()) && system->code() == ENOSPC && isTemporaryItem(item))
             return joined(kTemporaryNoSpace);
         // A refused carrier picture says why in its own text.

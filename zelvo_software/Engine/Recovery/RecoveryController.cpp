@@ -272,6 +272,11 @@ bool RecoveryController::reopenRecoveryVaultIfNeeded(const RecoveryArchiveAccess
 }
 
 void RecoveryController::replayExtraction(const ExtractionRecoveryPayload& payload) {
+    // Refused before the vault is reopened for it: read-only mode would refuse the export afterwards anyway.
+    if (m_context.openVault.refuseExportWhileReadOnly()) {
+        setActiveRecoveryJobDidFail(true);
+        return;
+    }
     if (!reopenRecoveryVaultIfNeeded(payload.archiveContext)) return;
     const std::optional<QString> folder = resolved(payload.destinationDirectory);
     if (!folder) {

@@ -28,7 +28,7 @@ std::optional<std::pair<QString, DestinationFolder::Problem>> obstacle(const QSt
         if (::lstat(name.constData(), &own) != 0) return std::nullopt;  // missing from here down: made
         struct stat target {};
         if (::stat(name.constData(), &target) != 0) {
-            if (S_ISLNK(own.st_mode) && (errno == ENOENT || errno == ENOTDIR))
+            if (S_ISLNK(own.st_mode) && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP))
                 return std::pair(prefix, DestinationFolder::danglingLink);
             return std::nullopt;
         }
@@ -36,6 +36,10 @@ std::optional<std::pair<QString, DestinationFolder::Problem>> obstacle(const QSt
             return std::pair(prefix, DestinationFolder::notAFolder);
     }
     return std::nullopt;
+}
+
+[[noreturn]] void throwObstacle(const std::pair<QString, DestinationFolder::Problem>& found, const QString& path) {
+    throwAboutItem(SystemError(QString::fromLatin1(DestinationFolder::errorDomain), found.second, found.first), path);
 }
 
 }  // namespace
@@ -46,9 +50,23 @@ void DestinationFolder::make(const QString& path) {
     // mkpath keeps its reason to itself: the last step, tried again, gives it.
     const int error = ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 ? 0 : (errno ? errno : EACCES);
     if (error == 0) return;
-    if (const auto found = obstacle(path))
-        throwAboutItem(SystemError(QString::fromLatin1(errorDomain), found->second, found->first), path);
+    if (const auto found = obstacle(path)) throwObstacle(*found, path);
     throwAboutItem(SystemError::fromErrno(error, QStringLiteral("mkdir")), path);
+}
+
+void DestinationFolder::requireExisting(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return;
+        throwObstacle({path, notAFolder}, path);
+    }
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR && error != ELOOP)
+        throwAboutItem(SystemError::fromErrno(error, QStringLiteral("stat")), path);
+    if (const auto found = obstacle(path)) throwObstacle(*found, path);
+    throwAboutItem(SystemError(QString::fromLatin1(missingDomain), error,
+                               SystemError::fromErrno(error, QStringLiteral("stat")).text()),
+                   path);
 }
 
 }  // namespace nuvra

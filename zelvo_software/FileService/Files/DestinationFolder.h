@@ -11,6 +11,8 @@ struct DestinationFolder {
     // The error domain of a destination whose way holds an item that is not a folder; the error's text
     // is that item's path, its code one of Problem.
     static constexpr const char* errorDomain = "Destination.Unusable";
+    // The error domain of a destination folder with nothing there; the error's code is the errno.
+    static constexpr const char* missingDomain = "Destination.Missing";
     enum Problem : int {
         danglingLink = 1,  // a symbolic link to nothing, on the way or the destination itself
         notAFolder = 2,    // a file (or a link to one) above the destination, where a folder is needed
@@ -19,6 +21,11 @@ struct DestinationFolder {
     // Makes `path` and its missing parents. Throws SystemError about `path`: of errorDomain when an item
     // on its way stops it, of the POSIX domain else (EEXIST for a file at `path` itself).
     static void make(const QString& path);
+
+    // Requires `path` to be an existing folder, for a file to be written into. Throws SystemError about
+    // `path`: of errorDomain when it or an item on its way is a file or a link to nothing, of missingDomain
+    // when nothing is there, of the POSIX domain else.
+    static void requireExisting(const QString& path);
 };
 
 }  // namespace nuvra

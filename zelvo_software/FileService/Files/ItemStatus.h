@@ -35,7 +35,6 @@ struct ItemStatus {
 
     bool isRegularFile() const noexcept { return kind == Kind::regularFile; }
     bool isDirectory() const noexcept { return kind == Kind::directory; }
-    bool isSymbolicLink() const noexcept { return kind == Kind::symbolicLink; }
     FileIdentity identity() const noexcept { return FileIdentity{quint64(device), quint64(inode)}; }
     // The item and the state it is in, as a read stamp compares them.
     ArchiveFileIdentity state() const noexcept {

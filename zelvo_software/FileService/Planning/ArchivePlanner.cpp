@@ -20,6 +20,7 @@
 #include "FileService/Files/ItemStatus.h"
 #include "FileService/Files/SourceReadStamp.h"
 #include "FileService/Planning/MetadataSanitizing.h"
+#include "FileService/Planning/UnsupportedSourceItem.h"
 #include "FileService/Planning/VaultSidecarNames.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Temporary/TemporaryItemNames.h"
@@ -80,6 +81,8 @@ void validateArchivePaths(const PreparedArchivePlan& plan) {
     } catch (const ArchiveError& error) {
         throwAboutItem(error, itemPath);
     } catch (const SystemError& error) {
+        // A reader that could not start stops every file alike: the message says so, and names none.
+        if (error.domain() == QLatin1String(MetadataSanitizing::unstartedReaderDomain)) throw;
         throwAboutItem(error, itemPath);
     }
 }
@@ -88,8 +91,7 @@ void validateArchivePaths(const PreparedArchivePlan& plan) {
 
 void ArchivePlanner::validateSourceItem(const QString& itemPath) {
     const ItemStatus status = statusAbout(itemPath);
-    if (!status.isRegularFile() && !status.isDirectory())
-        throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), itemPath);
+    if (!status.isRegularFile() && !status.isDirectory()) UnsupportedSourceItem::refuse(itemPath);
     // Packing reads every file and lists every folder: refuse now what it would refuse then.
     const int access = status.isDirectory() ? R_OK | X_OK : R_OK;
     if (::faccessat(AT_FDCWD, QFile::encodeName(itemPath).constData(), access, AT_EACCESS) != 0)
@@ -104,8 +106,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     throwIfCancelled();
     // One look at the item answers the link test, the kind, the size and the dates together.
     const ItemStatus status = statusAbout(itemPath);
-    if (!status.isRegularFile() && !status.isDirectory())
-        throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), itemPath);
+    if (!status.isRegularFile() && !status.isDirectory()) UnsupportedSourceItem::refuse(itemPath);
 
     PreparedArchivePlan plan;
     plan.metadata = placeholderMetadata();

@@ -12,6 +12,10 @@ namespace nuvra {
 // one; until it is installed, PassThroughMetadataSanitizer finds nothing and cleans nothing.
 class MetadataSanitizing {
 public:
+    // The SystemError of a scrub that found no program to read the file, its text where the program was
+    // looked for: no fault of the file's, so no refusal names it.
+    static constexpr const char* unstartedReaderDomain = "Metadata.UnstartedReader";
+
     virtual ~MetadataSanitizing() = default;
 
     // A finding when the file carries metadata that `mode` would act on; nothing otherwise. Never throws.
@@ -27,7 +31,8 @@ public:
 
     // Writes a cleaned copy of `sourcePath` at `destinationPath` and returns true, or returns false and
     // writes nothing when it has no scrubber for the kind. The user's file is never changed. Throws
-    // ArchiveError::metadataSanitizationFailed when a scrubber fails.
+    // ArchiveError::metadataSanitizationFailed when a scrubber fails, a SystemError of unstartedReaderDomain
+    // when the program that reads the file could not be started.
     virtual bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                                   MetadataProtectionMode mode) const = 0;
 

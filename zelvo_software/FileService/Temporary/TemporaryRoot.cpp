@@ -105,13 +105,21 @@ bool TemporaryRoot::Membership::holds(const QString& path) {
 
 TemporaryRoot TemporaryRoot::open() {
     const QString base = basePath();
-    if (base == QStringLiteral("/")) throw SystemError::fromErrno(EINVAL, QStringLiteral("temporary base /"));
-    const UniqueFd parent = openParent(base, true);
-    const UniqueFd baseFolder = openPrivateFolder(parent.get(), QFile::encodeName(QDir(base).dirName()), true, base);
-    std::shared_ptr<TemporaryRootLock> lock = TemporaryRootLock::attach(baseFolder.get());
-    const QString root = base + u'/' + QLatin1String(kRootName);
-    UniqueFd rootFolder = openPrivateFolder(baseFolder.get(), kRootName, true, root);
-    return TemporaryRoot(std::move(rootFolder), root, std::move(lock));
+    try {
+        if (base == QStringLiteral("/")) throw SystemError::fromErrno(EINVAL, QStringLiteral("temporary base /"));
+        const UniqueFd parent = openParent(base, true);
+        const UniqueFd baseFolder =
+            openPrivateFolder(parent.get(), QFile::encodeName(QDir(base).dirName()), true, base);
+        std::shared_ptr<TemporaryRootLock> lock = TemporaryRootLock::attach(baseFolder.get());
+        const QString root = base + u'/' + QLatin1String(kRootName);
+        UniqueFd rootFolder = openPrivateFolder(baseFolder.get(), kRootName, true, root);
+        return TemporaryRoot(std::move(rootFolder), root, std::move(lock));
+    } catch (const SystemError& error) {
+        // Told apart from a destination's failure of the same errno: the message names the temporary folder.
+        if (error.domain() == QLatin1String(notPrivateDomain)) throw;
+        throwAboutItem(SystemError(QString::fromLatin1(unusableDomain), error.code(), error.text()),
+                       failedItemPath(error).value_or(base));
+    }
 }
 
 std::optional<TemporaryRoot> TemporaryRoot::openExisting() noexcept {

@@ -21,6 +21,9 @@ public:
     static constexpr const char* kRootName = "Nuvra";
     // The domain of the refusal of a base or root that is not private (code 1), whose text says so.
     static constexpr const char* notPrivateDomain = "FileService.TemporaryRoot";
+    // The domain of a base or root that cannot be made or opened (read-only disk, a file on its way, a
+    // place no folder can be made in); the code is the failing call's errno.
+    static constexpr const char* unusableDomain = "FileService.TemporaryRoot.Unusable";
 
     static QString basePath();
     static QString rootPath();
@@ -39,8 +42,8 @@ public:
     };
 
     // Creates base and root as needed, checks both and attaches this process to the root.
-    // Throws SystemError (notPrivateDomain when a folder is not private, ELOOP for a link, else the failing
-    // call's errno), naming the folder.
+    // Throws SystemError (notPrivateDomain when a folder is not private, else unusableDomain with the failing
+    // call's errno, ELOOP for a link), naming the folder.
     static TemporaryRoot open();
 
     // The existing root, checked, without creating or attaching anything; nothing when it is absent or

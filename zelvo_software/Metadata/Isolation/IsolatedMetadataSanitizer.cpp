@@ -50,12 +50,14 @@ std::optional<QString> IsolatedMetadataSanitizer::takeUnstartedReader() const {
     return unstarted.join(QStringLiteral(", "));
 }
 
-std::optional<ScrubAnswer> IsolatedMetadataSanitizer::ask(ScrubWorkerPool& pool, ScrubRequest request) {
+ScrubWorkerProcess::Exchange IsolatedMetadataSanitizer::ask(ScrubWorkerPool& pool, ScrubRequest request) {
     throwIfCancelled();
     const qint64 size = QFileInfo(request.filePath).size();
-    ScrubWorkerProcess::Exchange exchange = pool.exchange(request, size);
-    if (exchange.ending != ScrubWorkerProcess::Ending::answered) return std::nullopt;
-    return std::move(exchange.answer);
+    return pool.exchange(request, size);
+}
+
+bool IsolatedMetadataSanitizer::answered(const ScrubWorkerProcess::Exchange& exchange) {
+    return exchange.ending == ScrubWorkerProcess::Ending::answered && exchange.answer.outcome == ScrubOutcome::answered;
 }
 
 std::optional<MetadataAuditEntry> IsolatedMetadataSanitizer::auditEntry(const QString& filePath,
@@ -63,20 +65,24 @@ std::optional<MetadataAuditEntry> IsolatedMetadataSanitizer::auditEntry(const QS
                                                                         MetadataProtectionMode mode) const {
     ScrubWorkerPool* pool = poolFor(filePath);
     if (pool == nullptr) return m_inProcess.auditEntry(filePath, archivePath, mode);
-    const std::optional<ScrubAnswer> answer =
+    const ScrubWorkerProcess::Exchange exchange =
         ask(*pool, {ScrubRequestKind::auditEntry, mode, filePath, archivePath, {}});
-    if (!answer || answer->outcome != ScrubOutcome::answered)
-        return MetadataAuditTexts::uncheckedEntry(filePath, archivePath, mode);
-    if (!answer->entry) return std::nullopt;
-    return localizedEntry(*answer->entry);
+    // The file is not at fault when no program was there to read it.
+    if (exchange.ending == ScrubWorkerProcess::Ending::notStarted)
+        return MetadataAuditTexts::uncheckedEntry(filePath, archivePath, mode,
+                                                  MetadataAuditTexts::Unchecked::unstartedReader);
+    if (!answered(exchange)) return MetadataAuditTexts::uncheckedEntry(filePath, archivePath, mode);
+    if (!exchange.answer.entry) return std::nullopt;
+    return localizedEntry(*exchange.answer.entry);
 }
 
 bool IsolatedMetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const {
     ScrubWorkerPool* pool = poolFor(filePath);
     if (pool == nullptr) return m_inProcess.carriesMetadata(filePath, mode);
-    const std::optional<ScrubAnswer> answer = ask(*pool, {ScrubRequestKind::carriesMetadata, mode, filePath, {}, {}});
+    const ScrubWorkerProcess::Exchange exchange =
+        ask(*pool, {ScrubRequestKind::carriesMetadata, mode, filePath, {}, {}});
     // What could not be read carries the one finding that says so.
-    return !answer || answer->outcome != ScrubOutcome::answered || answer->flag;
+    return !answered(exchange) || exchange.answer.flag;
 }
 
 bool IsolatedMetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
@@ -84,14 +90,18 @@ bool IsolatedMetadataSanitizer::sanitizeMetadata(const QString& sourcePath, cons
     if (mode == MetadataProtectionMode::disabled) return false;
     ScrubWorkerPool* pool = poolFor(sourcePath);
     if (pool == nullptr) return m_inProcess.sanitizeMetadata(sourcePath, destinationPath, mode);
-    const std::optional<ScrubAnswer> answer =
+    const ScrubWorkerProcess::Exchange exchange =
         ask(*pool, {ScrubRequestKind::sanitize, mode, sourcePath, {}, destinationPath});
-    if (!answer) throw ArchiveError(ArchiveError::metadataSanitizationFailed);
-    switch (answer->outcome) {
+    if (exchange.ending == ScrubWorkerProcess::Ending::notStarted)
+        throw SystemError(QString::fromLatin1(unstartedReaderDomain), 0, pool->settings().program);
+    if (exchange.ending != ScrubWorkerProcess::Ending::answered)
+        throw ArchiveError(ArchiveError::metadataSanitizationFailed);
+    const ScrubAnswer& answer = exchange.answer;
+    switch (answer.outcome) {
         case ScrubOutcome::answered:
-            return answer->flag;
+            return answer.flag;
         case ScrubOutcome::systemError:
-            throw SystemError(answer->errorDomain, answer->errorCode, answer->errorText);
+            throw SystemError(answer.errorDomain, answer.errorCode, answer.errorText);
         case ScrubOutcome::archiveError:
         case ScrubOutcome::failed:
             break;

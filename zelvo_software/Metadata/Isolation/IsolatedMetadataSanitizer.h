@@ -11,9 +11,11 @@ namespace nuvra {
 // The metadata protection that packaging and the audit use: pictures, PDF documents and movies, read
 // through libraries we did not write, are detected and scrubbed in the pools' children (movies in those of
 // their own pool, the only children that load FFmpeg's libraries); office packages and
-// sidecars, read by our own code, here. A child that dies, overruns its limits or cannot be started makes
-// its file one that cannot be read as its type ("Üst Veri Denetlenemedi"): its entry says so, it carries
-// metadata, and its scrub fails with ArchiveError::metadataSanitizationFailed. A cancelled job stops the
+// sidecars, read by our own code, here. A child that dies or overruns its limits makes its file one that
+// cannot be read as its type ("Üst Veri Denetlenemedi"): its entry says so, it carries metadata, and its
+// scrub fails with ArchiveError::metadataSanitizationFailed. A child that cannot be started leaves its file
+// unchecked too, its entry saying the program could not be started, and its scrub fails with the SystemError
+// of MetadataSanitizing::unstartedReaderDomain. A cancelled job stops the
 // child at once and throws TaskCancelled. Any thread may call it.
 class IsolatedMetadataSanitizer final : public MetadataSanitizing {
 public:
@@ -34,8 +36,9 @@ public:
 private:
     // The pool whose children read the file, or none when it is read here.
     ScrubWorkerPool* poolFor(const QString& filePath) const;
-    // The child's answer, or nothing when it gave none.
-    static std::optional<ScrubAnswer> ask(ScrubWorkerPool& pool, ScrubRequest request);
+    static ScrubWorkerProcess::Exchange ask(ScrubWorkerPool& pool, ScrubRequest request);
+    // Whether the child answered the request itself (not with a failure of its reading).
+    static bool answered(const ScrubWorkerProcess::Exchange& exchange);
 
     std::shared_ptr<ScrubWorkerPool> m_pool;
     std::shared_ptr<ScrubWorkerPool> m_moviePool;

@@ -9,7 +9,9 @@ namespace nuvra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcScrubWorkers, "com.zelvosoftware.archive.ScrubWorkers")
+// Why a child could not start is said to the user once, in their language, by the audit and the pack; the
+// technical reason stays off their terminal unless this category is asked for (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcScrubWorkers, "com.zelvosoftware.archive.ScrubWorkers", QtWarningMsg)
 
 std::shared_ptr<ScrubWorkerPool> poolOf(QString program) {
     ScrubWorkerSettings settings;
@@ -95,7 +97,7 @@ std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::acquire(const CancellationT
     } catch (const std::exception& error) {
         // Once a run: the run's report says it to the user (IsolatedMetadataSanitizer::takeUnstartedReader).
         if (!m_startFailed.exchange(true))
-            qCWarning(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
+            qCInfo(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
         release(nullptr);
         return nullptr;
     }
@@ -115,7 +117,7 @@ void ScrubWorkerPool::startAhead() {
         } catch (const TaskCancelled&) {
         } catch (const std::exception& error) {
             if (!m_startFailed.exchange(true))
-                qCWarning(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
+                qCInfo(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
         }
         finishStartAhead(std::move(process));
     });
@@ -156,7 +158,7 @@ void ScrubWorkerPool::release(std::unique_ptr<ScrubWorkerProcess> process) {
 ScrubWorkerProcess::Exchange ScrubWorkerPool::exchange(const ScrubRequest& request, qint64 fileBytes) {
     const CancellationToken token = CancellationToken::current();
     std::unique_ptr<ScrubWorkerProcess> process = acquire(token);
-    if (!process) return {};
+    if (!process) return {ScrubWorkerProcess::Ending::notStarted, {}};
     ScrubWorkerProcess::Exchange result;
     try {
         result = process->exchange(request, m_settings.limits.wallClockFor(fileBytes), token);

@@ -35,8 +35,8 @@ public:
     static const std::shared_ptr<ScrubWorkerPool>& sharedForPreviews();
 
     // Asks a child, waiting for the answer at most the wall-clock limit for `fileBytes`. The job's current
-    // token stops the child at once when cancelled (TaskCancelled). Anything but an answer (the child died,
-    // was killed by its limits, overran its time, or could not be started) is `died` or `timedOut`.
+    // token stops the child at once when cancelled (TaskCancelled). Anything but an answer is `died` or
+    // `timedOut` (the child died, was killed by its limits or overran its time), or `notStarted`.
     ScrubWorkerProcess::Exchange exchange(const ScrubRequest& request, qint64 fileBytes);
 
     // Starts a child on a thread of its own when the pool has none (idle, at work or starting), and returns

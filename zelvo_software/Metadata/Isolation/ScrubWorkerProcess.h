@@ -26,7 +26,7 @@ public:
     ScrubWorkerProcess(const ScrubWorkerProcess&) = delete;
     ScrubWorkerProcess& operator=(const ScrubWorkerProcess&) = delete;
 
-    enum class Ending { answered, died, timedOut, cancelled };
+    enum class Ending { answered, died, timedOut, cancelled, notStarted };
     struct Exchange {
         Ending ending = Ending::died;
         ScrubAnswer answer;

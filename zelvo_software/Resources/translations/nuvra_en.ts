@@ -323,6 +323,10 @@ Item: %@</translation>
             <translation>%lld / %lld</translation>
         </message>
         <message>
+            <source>(Önizleme kısaltıldı.)</source>
+            <translation>(Preview shortened.)</translation>
+        </message>
+        <message>
             <source>- %@ (eski: %@)</source>
             <translation>- %@ (old: %@)</translation>
         </message>
@@ -643,6 +647,10 @@ Item: %@</translation>
         <message>
             <source>Arşiv Açık</source>
             <translation>Archive Open</translation>
+        </message>
+        <message>
+            <source>Arşiv Açıklaması</source>
+            <translation>Archive comment</translation>
         </message>
         <message>
             <source>Arşiv Bilgisi</source>
@@ -1049,6 +1057,34 @@ Item: %@</translation>
             <translation>This item is no longer where it was.</translation>
         </message>
         <message>
+            <source>Bu öğe bir adlandırılmış kanal (FIFO); bu tür öğeler kasaya konmaz.</source>
+            <translation>This item is a named pipe (FIFO); such items are not put in a vault.</translation>
+        </message>
+        <message>
+            <source>Bu öğe bir aygıt dosyası; bu tür öğeler kasaya konmaz.</source>
+            <translation>This item is a device file; such items are not put in a vault.</translation>
+        </message>
+        <message>
+            <source>Bu öğe bir sembolik bağlantı; bağlantılar kasaya konmaz.</source>
+            <translation>This item is a symbolic link; links are not put in a vault.</translation>
+        </message>
+        <message>
+            <source>Bu öğe bir soket; bu tür öğeler kasaya konmaz.</source>
+            <translation>This item is a socket; such items are not put in a vault.</translation>
+        </message>
+        <message>
+            <source>Bu öğe kendi kendini gösteren bir bağlantı döngüsü; bağlantılar kasaya konmaz.</source>
+            <translation>This item is a link that loops back on itself; links are not put in a vault.</translation>
+        </message>
+        <message>
+            <source>Bu öğe ne dosya ne klasör; bu tür öğeler kasaya konmaz.</source>
+            <translation>This item is neither a file nor a folder; such items are not put in a vault.</translation>
+        </message>
+        <message>
+            <source>Bu öğe var olmayan bir konumu gösteren bir bağlantı; bağlantılar kasaya konmaz.</source>
+            <translation>This item is a link to a location that does not exist; links are not put in a vault.</translation>
+        </message>
+        <message>
             <source>Bu öğenin kasadaki yolu çok derin veya çok uzun.</source>
             <translation>This item's path in the vault would be too deep or too long.</translation>
         </message>
@@ -1260,6 +1296,14 @@ Item: %@</translation>
         <message>
             <source>Dosyaları okuyan program başlatılamadı (%@); resim, PDF ve filmlerin üst verisi denetlenemedi.</source>
             <translation>The program that reads files could not be started (%@); the metadata of pictures, PDFs and movies could not be checked.</translation>
+        </message>
+        <message>
+            <source>Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.</source>
+            <translation>The program that reads files could not be started, so its metadata was not checked; with maximum protection it will not be archived and packing will stop.</translation>
+        </message>
+        <message>
+            <source>Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.</source>
+            <translation>The program that reads files could not be started, so its metadata was not checked; it will be archived as it is.</translation>
         </message>
         <message>
             <source>Dosyaları ve izinleri kontrol edip yeniden deneyin.</source>
@@ -1558,12 +1602,36 @@ Item: %@</translation>
             <translation>Temporary copy ready</translation>
         </message>
         <message>
+            <source>Geçici klasör oluşturulamıyor veya açılamıyor.</source>
+            <translation>The temporary folder cannot be created or opened.</translation>
+        </message>
+        <message>
+            <source>Geçici klasör salt okunur bir diskte; oraya yazılamıyor.</source>
+            <translation>The temporary folder is on a read-only disk; nothing can be written there.</translation>
+        </message>
+        <message>
             <source>Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir.</source>
             <translation>The temporary folder is not yours alone; other accounts can see into it.</translation>
         </message>
         <message>
+            <source>Geçici klasöre yazma izni yok.</source>
+            <translation>There is no permission to write to the temporary folder.</translation>
+        </message>
+        <message>
             <source>Geçici klasörün bulunduğu diskte yeterli boş alan yok.</source>
             <translation>The disk that holds the temporary folder does not have enough free space.</translation>
+        </message>
+        <message>
+            <source>Geçici klasörün konumunu (XDG_CACHE_HOME veya NUVRA_TEMP_BASE) yazılabilir bir klasöre ayarlayıp yeniden deneyin.</source>
+            <translation>Set the temporary folder's location (XDG_CACHE_HOME or NUVRA_TEMP_BASE) to a writable folder and try again.</translation>
+        </message>
+        <message>
+            <source>Geçici klasörün yerinde bir bağlantı var.</source>
+            <translation>There is a link where the temporary folder should be.</translation>
+        </message>
+        <message>
+            <source>Geçici klasörün yerinde veya yolunda bir dosya var.</source>
+            <translation>There is a file where the temporary folder, or a folder on its way, should be.</translation>
         </message>
         <message>
             <source>Geçici çıktı dosyası oluşturulamadı.</source>
@@ -2790,6 +2858,10 @@ Item: %@</translation>
             <translation>Items in Nuvra's temporary area cannot be added to the staging list.</translation>
         </message>
         <message>
+            <source>Nuvra'yı yeniden kurun ya da bu dosyaları üst verileriyle eklemek için dengeli korumayla yeniden deneyin.</source>
+            <translation>Reinstall Nuvra, or try again with balanced protection to add these files with their metadata.</translation>
+        </message>
+        <message>
             <source>Nuvra, güncelleme denetimlerinde kasa içeriği, parola veya dosya adı göndermez.</source>
             <translation>Nuvra sends no vault content, passwords or file names with its update checks.</translation>
         </message>
@@ -3752,6 +3824,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>No slow operations measured.</translation>
         </message>
         <message>
+            <source>Yazılan şu adlar bu klasörde bulunamadı: %@</source>
+            <translation>These typed names were not found in this folder: %@</translation>
+        </message>
+        <message>
             <source>Yazılım lisansı</source>
             <translation>Software licence</translation>
         </message>
@@ -4089,6 +4165,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Öğe dışa aktarılamadı</source>
             <translation>Item could not be exported</translation>
+        </message>
+        <message>
+            <source>Öğeyi seçimden veya bulunduğu klasörden çıkarıp yeniden deneyin.</source>
+            <translation>Remove the item from the selection or from its folder, then try again.</translation>
         </message>
         <message>
             <source>Öğeyi yeniden dışa aktar</source>

@@ -91,10 +91,7 @@ public:
                                                                     const Argon2idParameters& parameters,
                                                                     quint8 formatVersion);
 
-    // The descriptor steps once the key is at hand, so one derivation can serve several headers.
-    static QByteArray sealHiddenDescriptor(QByteArrayView key, const HiddenVolumeLocation& location) {
-        return HiddenDescriptor::seal(key, location);
-    }
+    // The descriptor's reading once the key is at hand, so one derivation can serve several headers.
     static std::optional<HiddenVolumeLocation> readHiddenDescriptor(QByteArrayView descriptor, QByteArrayView key) {
         return HiddenDescriptor::read(descriptor, key);
     }

@@ -15,6 +15,7 @@
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Container/HeaderCodec.h"
 #include "Vault/Crypto/KeyDerivation.h"
@@ -50,9 +51,7 @@ bool isReadableRegularFile(const QString& path, int* error, qint64* size = nullp
 }
 
 void checkDestinationFolder(const QString& folder) {
-    struct stat status {};
-    if (::stat(encodedPath(folder).constData(), &status) != 0) failAbout(errno, "stat", folder);
-    if (!S_ISDIR(status.st_mode)) failAbout(ENOTDIR, "stat", folder);
+    DestinationFolder::requireExisting(folder);
     if (::faccessat(AT_FDCWD, encodedPath(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         failAbout(errno, "access", folder);
 }

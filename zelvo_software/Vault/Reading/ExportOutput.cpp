@@ -12,6 +12,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "FileService/Files/DirectoryListing.h"
 #include "FileService/Files/UniqueFd.h"
 #include "Models/ArchiveError.h"
@@ -32,7 +33,7 @@ UniqueFd ExportOutput::openDestination(const QString& folder) {
     UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd && (errno == ENOENT || errno == ENOTDIR)) {
         const int error = errno;
-        throwAboutItem(SystemError(QString::fromLatin1(missingDestinationDomain), error,
+        throwAboutItem(SystemError(QString::fromLatin1(DestinationFolder::missingDomain), error,
                                    SystemError::fromErrno(error, QStringLiteral("open")).text()),
                        folder);
     }

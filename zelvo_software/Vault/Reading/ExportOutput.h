@@ -15,11 +15,8 @@ struct ExportOutputTestPeer;
 // Writing an export into the user's folder: every item is created exclusively by the request that
 // writes it, so a failed request can remove exactly what it made and nothing that was there before.
 struct ExportOutput {
-    // The error domain of a destination folder that does not exist (code: errno), thrown about that folder.
-    static constexpr const char* missingDestinationDomain = "Export.MissingDestination";
-
     // Opens the existing destination folder an export writes into, checked for writing. Throws SystemError
-    // about the folder: of missingDestinationDomain when nothing (or no folder) is there.
+    // about the folder: of DestinationFolder's missingDomain when nothing (or no folder) is there.
     static UniqueFd openDestination(const QString& folder);
 
     struct Created {

@@ -188,7 +188,8 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     const QString temporaryRoot = FileService::temporaryRoot();
     if (!FileService::ensureFreeSpace(required, temporaryRoot))
         throwAboutItem(ArchiveError(ArchiveError::insufficientDiskSpace), temporaryRoot);
-    if (!FileService::ensureFreeSpace(required, finalPath)) throw ArchiveError(ArchiveError::insufficientDiskSpace);
+    if (!FileService::ensureFreeSpace(required, finalPath))
+        throwAboutItem(ArchiveError(ArchiveError::insufficientDiskSpace), QFileInfo(finalPath).path());
     throwIfCancelled();
 
     // Phase 4: the keys, each derived once, overlapping the writing of the outer stream.

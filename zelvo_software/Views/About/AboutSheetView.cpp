@@ -15,6 +15,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -69,7 +70,7 @@ AboutSheetView::AboutSheetView(const QString& versionText, QWidget* parent) : QD
         if (i > 0) limits->addWidget(divider());
         limits->addWidget(infoRow(limitRows[i].title, limitRows[i].identifier, limitRows[i].value));
     }
-    auto* note = new QLabel(lookedUp(kAboutLimitsNote));
+    auto* note = makeTightPlainLabel(lookedUp(kAboutLimitsNote));
     note->setObjectName(QStringLiteral("about.limitsNote"));
     note->setWordWrap(true);
     note->setFont(kitFont(TextStyle::caption, font()));
@@ -79,9 +80,9 @@ AboutSheetView::AboutSheetView(const QString& versionText, QWidget* parent) : QD
     stack->addWidget(panel(table[2].title, table[2].symbol, table[2].identifier, limits));
 
     auto* privacy = new QHBoxLayout;
-    auto* lock = new QLabel;
+    auto* lock = makeTightPlainLabel();
     lock->setPixmap(SymbolMap::pixmap(QStringLiteral("lock.fill"), 12, kitColor(ColorRole::secondaryText)));
-    auto* privacyNote = new QLabel(lookedUp(kAboutPrivacyNote));
+    auto* privacyNote = makeTightPlainLabel(lookedUp(kAboutPrivacyNote));
     privacyNote->setObjectName(QStringLiteral("about.privacyNote"));
     privacyNote->setWordWrap(true);
     privacyNote->setFont(kitFont(TextStyle::caption, font()));
@@ -113,16 +114,16 @@ QSize AboutSheetView::sizeHint() const { return {520, 560}; }
 
 QWidget* AboutSheetView::header() {
     auto* block = new QWidget;
-    auto* badge = new QLabel;
+    auto* badge = makeTightPlainLabel();
     badge->setFixedSize(54, 54);
     badge->setAlignment(Qt::AlignCenter);
     QColor fill = kitColor(ColorRole::accent);
     fill.setAlphaF(0.14f);
     badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 8px;").arg(fill.name(QColor::HexArgb)));
     badge->setPixmap(SymbolMap::pixmap(QStringLiteral("lock.shield.fill"), 30, kitColor(ColorRole::accent)));
-    auto* name = new QLabel(lookedUp("Nuvra"));
+    auto* name = makeTightPlainLabel(lookedUp("Nuvra"));
     name->setFont(kitFont(TextStyle::title2, font(), {.bold = true}));
-    auto* tagline = new QLabel(lookedUp("Güvenli Arşiv & Gizlilik Kasası"));
+    auto* tagline = makeTightPlainLabel(lookedUp("Güvenli Arşiv & Gizlilik Kasası"));
     tagline->setFont(kitFont(TextStyle::callout, font()));
     setTextColorRole(tagline, ColorRole::secondaryText);
     auto* texts = new QVBoxLayout;
@@ -156,11 +157,11 @@ QWidget* AboutSheetView::panel(const char* title, const QString& symbol, const Q
                                QLayout* content) {
     auto* frame = new CardFrame;
     frame->setCornerRadius(8);
-    auto* heading = new QLabel(lookedUp(title));
+    auto* heading = makeTightPlainLabel(lookedUp(title));
     heading->setObjectName(identifier);
     heading->setAccessibleName(lookedUp(title));
     heading->setFont(kitFont(TextStyle::headline, font()));
-    auto* icon = new QLabel;
+    auto* icon = makeTightPlainLabel();
     icon->setPixmap(SymbolMap::pixmap(symbol, 14, kitColor(ColorRole::accent)));
     auto* headingLine = new QHBoxLayout;
     headingLine->setSpacing(6);
@@ -174,13 +175,13 @@ QWidget* AboutSheetView::panel(const char* title, const QString& symbol, const Q
 
 QWidget* AboutSheetView::infoRow(const char* title, const QString& identifier, const QString& value) {
     auto* row = new QWidget;
-    auto* titleLabel = new QLabel(lookedUp(title));
+    auto* titleLabel = makeTightPlainLabel(lookedUp(title));
     titleLabel->setObjectName(identifier);
     titleLabel->setAccessibleName(lookedUp(title));
     titleLabel->setFixedWidth(100);
     titleLabel->setFont(kitFont(TextStyle::caption, font(), {.bold = true}));
     setTextColorRole(titleLabel, ColorRole::secondaryText);
-    auto* valueLabel = new QLabel(lookedUpValue(value));
+    auto* valueLabel = makeTightPlainLabel(lookedUpValue(value));
     valueLabel->setObjectName(identifier + QStringLiteral(".value"));
     valueLabel->setFont(kitFont(TextStyle::caption, font()));
     valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -196,11 +197,11 @@ QWidget* AboutSheetView::infoRow(const char* title, const QString& identifier, c
 QWidget* AboutSheetView::featureTile(const QString& symbol, const QColor& tint, const char* title,
                                      const QString& identifier) {
     auto* tile = new QWidget;
-    auto* icon = new QLabel;
+    auto* icon = makeTightPlainLabel();
     icon->setFixedWidth(18);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(SymbolMap::pixmap(symbol, 14, tint));
-    auto* titleLabel = new QLabel(lookedUp(title));
+    auto* titleLabel = makeTightPlainLabel(lookedUp(title));
     titleLabel->setObjectName(identifier);
     titleLabel->setAccessibleName(lookedUp(title));
     titleLabel->setFont(kitFont(TextStyle::caption, font(), {.bold = true}));

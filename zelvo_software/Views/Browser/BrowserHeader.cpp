@@ -17,6 +17,7 @@
 #include "Views/Browser/CrumbTrail.h"
 #include "Views/Browser/FolderNavigation.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 
 namespace nuvra {
 
@@ -99,7 +100,7 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     m_searching->setTextVisible(false);
     m_searching->setToolTip(localized("İçerik eşleşmeleri hazırlanıyor"));
     row->addWidget(m_searching);
-    m_indexing = new QLabel(this);
+    m_indexing = makeTightPlainLabel(this);
     m_indexing->setObjectName(QStringLiteral("browser.indexing"));
     m_indexing->setPixmap(BrowserLook::symbol(QStringLiteral("text.magnifyingglass")).pixmap(12, 12));
     m_indexing->setToolTip(localized("Metin indeksi hazırlanıyor"));

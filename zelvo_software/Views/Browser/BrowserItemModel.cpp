@@ -6,6 +6,7 @@
 #include "Core/DateFormatter.h"
 #include "Core/Localization.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Views/Kit/PlainToolTip.h"
 
 namespace nuvra {
 
@@ -53,7 +54,7 @@ QVariant BrowserItemModel::data(const QModelIndex& index, int role) const {
             if (index.column() == sizeColumn) return sizeText(*item);
             return dateText(*item);
         case Qt::ToolTipRole:
-            return index.column() == nameColumn ? QVariant(item->name) : QVariant();
+            return index.column() == nameColumn ? QVariant(plainToolTip(item->name)) : QVariant();
         case itemIdRole:
             return item->id;
         case isDirectoryRole:

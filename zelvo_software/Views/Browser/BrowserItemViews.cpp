@@ -17,6 +17,7 @@
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 
 namespace nuvra {
 
@@ -103,12 +104,12 @@ BrowserEmptyState::BrowserEmptyState(OpenVaultController& openVault, QWidget* pa
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
     column->addStretch(1);
-    m_symbol = new QLabel(this);
+    m_symbol = makeTightPlainLabel(this);
     m_symbol->setAlignment(Qt::AlignCenter);
-    m_title = new QLabel(this);
+    m_title = makeTightPlainLabel(this);
     m_title->setObjectName(QStringLiteral("browser.empty.title"));
     m_title->setAlignment(Qt::AlignCenter);
-    m_line = new QLabel(this);
+    m_line = makeTightPlainLabel(this);
     m_line->setObjectName(QStringLiteral("browser.empty.line"));
     m_line->setTextFormat(Qt::PlainText);  // holds the search text
     m_line->setAlignment(Qt::AlignCenter);

@@ -6,6 +6,8 @@
 
 #include "Core/Localization.h"
 #include "Views/Browser/BrowserSymbols.h"
+#include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainToolTip.h"
 
 namespace nuvra {
 
@@ -67,7 +69,7 @@ CrumbTrail::CrumbTrail(QWidget* parent)
 }
 
 QLabel* CrumbTrail::makeChevron() {
-    auto* chevron = new QLabel(this);
+    auto* chevron = makeTightPlainLabel(this);
     chevron->setPixmap(BrowserLook::symbol(QStringLiteral("chevron.right")).pixmap(kChevronSize, kChevronSize));
     return chevron;
 }
@@ -151,7 +153,7 @@ void CrumbTrail::arrange() {
     m_ellipsisChevron->setVisible(dropped);
     if (dropped) {
         QStringList hidden = m_components.mid(0, firstShown);
-        m_ellipsis->setToolTip(hidden.join(QStringLiteral(" › ")));
+        m_ellipsis->setToolTip(plainToolTip(hidden.join(QStringLiteral(" › "))));
         place(m_ellipsisChevron, shownWidth(m_ellipsisChevron));
         place(m_ellipsis, shownWidth(m_ellipsis));
     }
@@ -171,7 +173,7 @@ void CrumbTrail::arrange() {
             cut ? crumb->fontMetrics().elidedText(m_components.at(i), Qt::ElideMiddle, std::max(0, textRoom))
                 : m_components.at(i);
         crumb->setText(BrowserLook::escapedButtonText(shownName));
-        crumb->setToolTip(cut ? m_components.at(i) : QString());
+        crumb->setToolTip(cut ? plainToolTip(m_components.at(i)) : QString());
         place(crumb, cut ? std::max(0, room) : whole);
     }
 }

@@ -4,12 +4,14 @@
 #include <QKeyEvent>
 
 #include "Core/Localization.h"
+#include "Views/Kit/PlainLabel.h"
 
 namespace nuvra {
 
 DragOutProgress::DragOutProgress(const QString& itemName, QWidget* parent) : QProgressDialog(parent) {
     setObjectName(QStringLiteral("browser.dragOutProgress"));
     setWindowTitle(QStringLiteral("Nuvra"));
+    setLabel(makeTightPlainLabel(this));  // Qt's own label would take a name that looks like markup for it
     setLabelText(localizedFormat("\"%@\" bırakıldığı uygulama için hazırlanıyor…", itemName) + u'\n' +
                  localized("İptal etmek için Esc tuşuna basın."));
     setCancelButtonText(localized("Vazgeç"));

@@ -16,6 +16,7 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -41,12 +42,12 @@ EmptyDropZoneView::EmptyDropZoneView(HistoryController& history, SessionControll
     m_symbol->setObjectName(QStringLiteral("dropZone.icon"));
     m_symbol->setFrameSide(kIconCircle);
     column->addWidget(m_symbol, 0, Qt::AlignHCenter);
-    m_title = new QLabel(this);
+    m_title = makeTightPlainLabel(this);
     m_title->setObjectName(QStringLiteral("main.empty.title"));
     m_title->setAlignment(Qt::AlignCenter);
     setTextStyle(m_title, TextStyle::title3, {.bold = true});
     column->addWidget(m_title);
-    auto* hint = new QLabel(localized("İçeriği bu alana sürükleyin veya Dosya Seç düğmesini kullanın."), this);
+    auto* hint = makeTightPlainLabel(localized("İçeriği bu alana sürükleyin veya Dosya Seç düğmesini kullanın."), this);
     hint->setObjectName(QStringLiteral("dropZone.hint"));
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
@@ -67,7 +68,7 @@ EmptyDropZoneView::EmptyDropZoneView(HistoryController& history, SessionControll
     auto* recents = new QVBoxLayout(m_recents);
     recents->setContentsMargins(0, 0, 0, 0);
     recents->setSpacing(8);
-    auto* caption = new QLabel(localized("Son açılanlar"), m_recents);
+    auto* caption = makeTightPlainLabel(localized("Son açılanlar"), m_recents);
     setTextStyle(caption, TextStyle::caption, {.bold = true});
     setTextColorRole(caption, ColorRole::secondaryText);
     recents->addWidget(caption);

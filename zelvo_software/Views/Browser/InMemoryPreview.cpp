@@ -20,7 +20,6 @@ bool listed(const std::array<const char*, N>& list, const QString& extension) {
 
 }  // namespace
 
-bool isPictureExtension(const QString& lowercasedExtension) { return listed(kPictures, lowercasedExtension); }
 
 InMemoryPreviewKind inMemoryPreviewKind(QStringView name) {
     const QString extension = lowercasedPathExtension(name);

@@ -13,6 +13,5 @@ enum class InMemoryPreviewKind { picture, pdf, text, none };
 inline constexpr qint64 kInMemoryPreviewByteLimit = 16'777'216;
 
 InMemoryPreviewKind inMemoryPreviewKind(QStringView name);
-bool isPictureExtension(const QString& lowercasedExtension);
 
 }  // namespace nuvra

@@ -16,6 +16,7 @@
 #include "Views/Browser/SecureNoteEditor.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
@@ -37,12 +38,12 @@ SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionControll
     auto* symbol = new SymbolLabel(QStringLiteral("note.text"), 12, ColorRole::accent, this);
     symbol->setObjectName(QStringLiteral("secureNotes.symbol"));
     header->addWidget(symbol);
-    auto* title = new QLabel(localized("Güvenli Not"), this);
+    auto* title = makeTightPlainLabel(localized("Güvenli Not"), this);
     title->setObjectName(QStringLiteral("secureNotes.title"));
     setTextStyle(title, TextStyle::caption, {.bold = true});
     header->addWidget(title);
     header->addStretch(1);
-    m_count = new QLabel(this);
+    m_count = makeTightPlainLabel(this);
     m_count->setObjectName(QStringLiteral("secureNotes.count"));
     setTextStyle(m_count, TextStyle::caption2);
     setTextColorRole(m_count, ColorRole::secondaryText);
@@ -72,7 +73,7 @@ SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionControll
     auto* lockedSymbol = new SymbolLabel(QStringLiteral("lock.fill"), 10, ColorRole::secondaryText, m_locked);
     lockedSymbol->setObjectName(QStringLiteral("secureNotes.lockedSymbol"));
     locked->addWidget(lockedSymbol);
-    auto* lockedText = new QLabel(localized("Kilitli"), m_locked);
+    auto* lockedText = makeTightPlainLabel(localized("Kilitli"), m_locked);
     lockedText->setObjectName(QStringLiteral("secureNotes.lockedText"));
     setTextStyle(lockedText, TextStyle::caption2);
     setTextColorRole(lockedText, ColorRole::secondaryText);

@@ -18,6 +18,7 @@
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -77,7 +78,7 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     auto* nameRow = new QHBoxLayout(nameBlock);
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->setSpacing(6);
-    auto* icon = new QLabel(nameBlock);
+    auto* icon = makeTightPlainLabel(nameBlock);
     icon->setPixmap(BrowserLook::itemSymbol(item.iconName(), item.isDirectory).pixmap(16, 16));
     icon->setFixedWidth(16);
     nameRow->addWidget(icon);

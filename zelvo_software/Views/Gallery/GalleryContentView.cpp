@@ -18,6 +18,7 @@
 #include "Views/Gallery/PreparedPreview.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
@@ -66,7 +67,7 @@ QWidget* column(QWidget* parent, std::initializer_list<QWidget*> children) {
 
 GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent) {
     setObjectName(QStringLiteral("gallery.content"));
-    auto* nothing = new QLabel(localized("İçerik bulunamadı"));
+    auto* nothing = makeTightPlainLabel(localized("İçerik bulunamadı"));
     setTextColorRole(nothing, ColorRole::secondaryText);
     m_emptyPage = column(this, {nothing});
 
@@ -74,15 +75,15 @@ GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent)
     spinner->setRange(0, 0);
     spinner->setFixedWidth(80);
     spinner->setTextVisible(false);
-    auto* loading = new QLabel(localized("Yükleniyor..."));
+    auto* loading = makeTightPlainLabel(localized("Yükleniyor..."));
     setTextStyle(loading, TextStyle::caption);
     setTextColorRole(loading, ColorRole::secondaryText);
     m_loadingPage = column(this, {spinner, loading});
 
     auto* warning = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 40, ColorRole::orange);
-    auto* title = new QLabel(localized("Önizleme yüklenemedi"));
+    auto* title = makeTightPlainLabel(localized("Önizleme yüklenemedi"));
     setTextStyle(title, TextStyle::headline);
-    m_failureMessage = new QLabel;
+    m_failureMessage = makeTightPlainLabel();
     m_failureMessage->setObjectName(QStringLiteral("gallery.error"));
     m_failureMessage->setTextFormat(Qt::PlainText);
     m_failureMessage->setWordWrap(true);
@@ -183,7 +184,7 @@ void GalleryContentView::showUnsafe() { showFailure(localized("Bu belge güvenli
 
 void GalleryContentView::showPrepared(PreparedPreview prepared) {
     clear();
-    if (prepared.unreadable) {
+    if (prepared.unreadable || prepared.undrawable) {
         showFailure(localized("Önizleme yüklenemedi"));
         return;
     }

@@ -80,7 +80,7 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
     m_name->setObjectName(QStringLiteral("gallery.name"));
     setTextStyle(m_name, TextStyle::headline);
     header->addWidget(m_name, 1);
-    m_position = new QLabel(this);
+    m_position = makeTightPlainLabel(this);
     m_position->setObjectName(QStringLiteral("gallery.position"));
     setTextStyle(m_position, TextStyle::caption);
     setTextColorRole(m_position, ColorRole::secondaryText);
@@ -132,7 +132,7 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
     footer->addWidget(new SymbolLabel(QStringLiteral("doc.fill"), 10, ColorRole::secondaryText, this));
     m_size = makePlainLabel({}, this);
     m_size->setObjectName(QStringLiteral("gallery.size"));
-    auto* secure = new QLabel(localized("Güvenli önizleme"), this);
+    auto* secure = makeTightPlainLabel(localized("Güvenli önizleme"), this);
     for (QLabel* label : {m_size, secure}) {
         setTextStyle(label, TextStyle::caption2);
         setTextColorRole(label, ColorRole::secondaryText);

@@ -26,12 +26,14 @@ PreparedPreview PreparedPreview::fromBytes(QByteArray bytes, const QString& exte
         GalleryRendering::Drawn drawn = GalleryRendering::decodePicture(bytes, extension);
         prepared.unsafe = drawn.outcome == GalleryRendering::Outcome::unsafe;
         prepared.picture = std::move(drawn.image);
+        prepared.undrawable = !prepared.unsafe && prepared.picture.isNull();
     } else if (kind == InMemoryPreviewKind::pdf) {
         takeFirstPage(prepared, GalleryRendering::renderPage(bytes, {}, 0, pageWidth));
-    }
-    // What is no picture or document after all shows as text.
-    if (!prepared.unsafe && prepared.picture.isNull() && prepared.pageCount == 0)
+        prepared.undrawable = !prepared.unsafe && prepared.pageCount == 0;
+    } else {
+        // Bounded here, off the window's thread, which lays out only what is left.
         prepared.text = GalleryDecoding::textPreview(bytes);
+    }
     prepared.bytes = std::move(bytes);
     return prepared;
 }

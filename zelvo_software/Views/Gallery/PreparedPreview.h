@@ -12,7 +12,7 @@
 namespace nuvra {
 
 // What the gallery shows, made off the GUI thread: the bytes, read from a file when asked, with the
-// picture or the first page of a PDF document drawn by the gallery's child, or the text converted.
+// picture or the first page of a PDF document drawn by the gallery's child, or a bounded part of the text.
 struct PreparedPreview {
     QByteArray bytes;
     QString extension;            // lower-cased
@@ -23,6 +23,7 @@ struct PreparedPreview {
     std::optional<QString> text;  // set when the bytes show as text
     bool unreadable = false;      // the file could not be read
     bool unsafe = false;          // the child could not draw it within its limits
+    bool undrawable = false;      // named a picture or document, it is none the child can draw
 
     // Draws `bytes` by `extension` (a document's first page at `pageWidth` pixels). Runs on any thread.
     static PreparedPreview fromBytes(QByteArray bytes, const QString& extension, int pageWidth);

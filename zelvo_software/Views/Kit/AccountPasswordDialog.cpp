@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SecurePasswordField.h"
 
 namespace nuvra {
@@ -32,7 +33,7 @@ const char* reasonKey(DeviceOwnerPurpose purpose) {
 }
 
 QLabel* detailLabel(const QString& text, const char* name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = makeTightPlainLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     return label;
@@ -50,7 +51,7 @@ AccountPasswordDialog::AccountPasswordDialog(DeviceOwnerAuthenticator::AccountPa
     // Sized to its texts, also when a message comes: a session without polkit's agent often has no window
     // manager to resize the prompt, nor a title bar to say what it is for.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* heading = new QLabel(title, this);
+    auto* heading = makeTightPlainLabel(title, this);
     heading->setObjectName(QStringLiteral("accountPasswordDialog.heading"));
     QFont bold = heading->font();
     bold.setBold(true);

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainToolTip.h"
 
 namespace nuvra {
 
@@ -60,6 +61,6 @@ void ElidedLabel::showEvent(QShowEvent* event) {
     refreshToolTip();
 }
 
-void ElidedLabel::refreshToolTip() { setToolTip(isElided() ? m_text : QString()); }
+void ElidedLabel::refreshToolTip() { setToolTip(isElided() ? plainToolTip(m_text) : QString()); }
 
 }  // namespace nuvra

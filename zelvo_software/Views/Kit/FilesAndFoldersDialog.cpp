@@ -1,14 +1,19 @@
 #include "Views/Kit/FilesAndFoldersDialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
+#include "Core/Localization.h"
 #include "Views/Kit/QtFilePanels.h"
+#include "Views/Kit/SheetPresenter.h"
 
 namespace nuvra {
 
@@ -38,6 +43,26 @@ QStringList FilesAndFoldersDialog::selectedPaths() const {
     return paths;
 }
 
+QStringList FilesAndFoldersDialog::typedPaths() const {
+    const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = field ? field->text() : QString();
+    QStringList names;
+    if (!text.contains(u'"')) {
+        if (!text.isEmpty()) names.append(text);
+    } else {
+        // "a" "b" "c": every odd piece between the quotes is a name.
+        const QStringList pieces = text.split(u'"');
+        for (qsizetype i = 1; i < pieces.size(); i += 2)
+            if (!pieces[i].isEmpty()) names.append(pieces[i]);
+    }
+    QStringList paths;
+    for (const QString& name : names) {
+        const QString path = QDir::cleanPath(QDir(directory()).absoluteFilePath(name));
+        if (!paths.contains(path)) paths.append(path);
+    }
+    return paths;
+}
+
 void FilesAndFoldersDialog::allowAcceptingSelection() {
     auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
@@ -47,8 +72,30 @@ void FilesAndFoldersDialog::allowAcceptingSelection() {
 void FilesAndFoldersDialog::accept() {
     // Return in the name field is about the typed name or path, even where the field's completion has
     // selected in the list what the text names: that selection is not the person's choice.
-    const bool typed = sender() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    const QStringList paths = typed ? QStringList() : selectedPaths();
+    // Return also reaches here a second time through the default button: names the selection does not hold
+    // are typed too.
+    const QStringList names = typedPaths();
+    const QStringList selection = selectedPaths();
+    const bool typed = sender() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) ||
+                       std::any_of(names.begin(), names.end(), [&](const QString& name) { return !selection.contains(name); });
+    if (typed) {
+        if (m_missingAlert) return;  // the typed names are being answered already
+        QStringList missing;
+        for (const QString& path : names)
+            if (!QFileInfo::exists(path)) missing.append(QFileInfo(path).fileName());
+        if (!missing.isEmpty()) {
+            m_missingAlert = presentAlertSheet(
+                this, windowTitle(), localizedFormat("Yazılan şu adlar bu klasörde bulunamadı: %@", missing.join(u", ")));
+            return;
+        }
+        // Several names are taken together, files and folders alike; the panel enters one folder typed alone.
+        if (names.size() > 1) {
+            m_chosen = names;
+            QDialog::accept();
+            return;
+        }
+    }
+    const QStringList paths = typed ? QStringList() : selection;
     if (paths.isEmpty()) {
         // The panel's own handling: a typed folder is entered, typed files are taken (done() keeps them).
         m_chosen.clear();

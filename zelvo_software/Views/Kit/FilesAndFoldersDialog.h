@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStringList>
 
 namespace nuvra {
@@ -25,9 +26,12 @@ public:
 
 private:
     QStringList selectedPaths() const;
+    // The names typed in the name field, absolute: each "quoted" one, or the whole text when none is quoted.
+    QStringList typedPaths() const;
     void allowAcceptingSelection();
 
     QStringList m_chosen;
+    QPointer<QDialog> m_missingAlert;
 };
 
 }  // namespace nuvra

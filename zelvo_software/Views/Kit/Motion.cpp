@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Settings/BoundSettings.h"
 
 namespace nuvra {
@@ -39,7 +40,7 @@ CrossFade::CrossFade(QWidget* region, MotionKind kind, bool enabled) : m_kind(ki
 
 CrossFade::~CrossFade() {
     if (!m_region || m_before.isNull()) return;
-    auto* picture = new QLabel(m_region);
+    auto* picture = makeTightPlainLabel(m_region);
     picture->setObjectName(QString::fromLatin1(kMotionFadeName));
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture->setPixmap(m_before);

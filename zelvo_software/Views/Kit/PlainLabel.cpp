@@ -34,6 +34,15 @@ private:
 
 QLabel* makePlainLabel(const QString& text, QWidget* parent) { return new RoomyLabel(text, parent); }
 
+QLabel* makeTightPlainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+QLabel* makeTightPlainLabel(QWidget* parent) { return makeTightPlainLabel({}, parent); }
+
 QLabel* makePlainLabel(const QString& text, TextStyle style, std::optional<ColorRole> color, TextStyleOptions options,
                        QWidget* parent) {
     QLabel* label = makePlainLabel(text, parent);

@@ -17,5 +17,9 @@ QLabel* makePlainLabel(const QString& text, QWidget* parent = nullptr);
 // The same in a text style, and in a colour role when one is given (else the inherited text colour).
 QLabel* makePlainLabel(const QString& text, TextStyle style, std::optional<ColorRole> color = std::nullopt,
                        TextStyleOptions options = {}, QWidget* parent = nullptr);
+// A plain label without that edge room, sized as Qt sizes it: for pictures and for rows laid out to the
+// pixel. Every label of the windows comes from here or from makePlainLabel (scripts/boundaries.py).
+QLabel* makeTightPlainLabel(const QString& text = {}, QWidget* parent = nullptr);
+QLabel* makeTightPlainLabel(QWidget* parent);
 
 }  // namespace nuvra

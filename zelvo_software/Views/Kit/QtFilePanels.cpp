@@ -24,8 +24,7 @@ QCoro::Task<QString> firstChosen(QFileDialog* panel) {
 
 QCoro::Task<bool> acceptedBy(QDialog* panel) {
     const QPointer<QDialog> guard(panel);
-    WindowSheets::trackIn(panel->parentWidget(), panel);
-    panel->open();
+    WindowSheets::presentIn(panel->parentWidget(), panel);
     SheetResult ending(panel);
     const int result = co_await ending;
     co_return guard&& result == QDialog::Accepted;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "Core/Localization.h"
+#include "Views/Kit/WindowSheets.h"
 
 namespace nuvra {
 
@@ -12,7 +13,7 @@ void presentSheet(QWidget* parent, QDialog* sheet, std::function<void(int)> onFi
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (onFinished) QObject::connect(sheet, &QDialog::finished, sheet, std::move(onFinished));
-    sheet->open();
+    WindowSheets::presentIn(sheet->parentWidget(), sheet);
 }
 
 QDialog* presentAlertSheet(QWidget* parent, const QString& title, const QString& message) {

@@ -6,7 +6,8 @@
 namespace nuvra {
 
 // Shows a dialog as a sheet of `parent`'s window: window-modal, opened with open() (so the caller's
-// event loop goes on), deleted when closed. `onFinished` gets the dialog's result code.
+// event loop goes on) through the window's registry (WindowSheets), which the lock closes; deleted when
+// closed. `onFinished` gets the dialog's result code.
 void presentSheet(QWidget* parent, QDialog* sheet, std::function<void(int)> onFinished = {});
 
 // A window-modal message box for the application's alerts, with one "Tamam" button, opened with open().

@@ -11,30 +11,48 @@
 
 namespace nuvra {
 
-// The panels, prompts and dialogs a window has open, and how many times the window was locked. The lock
-// closes every one of them at once; a flow that asked one of them something before the latest lock ends
-// without acting on the answer (LockWatch). One per main window, found from any widget inside it.
+// The one registry of what stands over a window's vault: the panels, prompts, dialogs and popovers open
+// over it, and the windows of their own that act on it (the settings window). Every presenter goes through
+// it, and the lock treats all of it one way: every lock closes all of it (and any other window inside the
+// window), and a sheet presented while the cover is up waits hidden until the cover lifts. A flow that asked
+// one of them something before the latest lock ends without acting on the answer (LockWatch). One per main
+// window, found from any widget inside it or inside a window it adopted.
 class WindowSheets : public QObject {
     Q_OBJECT
 public:
     explicit WindowSheets(QWidget* window);
 
-    // The registry of the window `widget` stands in (following parents across nested windows); none for a
-    // widget of no window that has one.
+    // The registry of the window `widget` stands in (following parents across nested windows and adopted
+    // ones); none for a widget of no window that has one.
     static WindowSheets* of(const QWidget* widget);
-    // Tracks `sheet` in the registry of `parent`'s window, when there is one.
-    static void trackIn(const QWidget* parent, QWidget* sheet);
+    // Presents `sheet` (a dialog opened with open(), anything else shown) through the registry of
+    // `parent`'s window; without one, at once.
+    static void presentIn(const QWidget* parent, QWidget* sheet);
 
-    void track(QWidget* sheet);
-    // The lock came: every tracked sheet still open is closed (a dialog is rejected), and flows that asked
-    // before now drop their answers.
+    // Tracks `sheet` and shows it, now or once the cover lifts.
+    void present(QWidget* sheet);
+    // A window of its own over the vault: closed by every lock, and what opens over it is tracked here.
+    void adopt(QWidget* window);
+    // The cover over the vault came or went; the sheets waiting for it show on the next turn (a lock that
+    // closes the vault right after the cover goes closes them unseen).
+    void setCovered(bool covered);
+    bool isCovered() const { return m_covered; }
+    // The lock came: everything tracked and every window inside the window or an adopted one is closed (a
+    // dialog is rejected), waiting sheets with them, and flows that asked before now drop their answers.
     void closeAll();
     quint64 locks() const { return m_locks; }
     // The tracked sheets still shown.
     QList<QWidget*> openSheets() const;
 
 private:
+    void track(QWidget* sheet);
+    void showWaiting();
+
+    QWidget* m_window;
     QList<QPointer<QWidget>> m_sheets;
+    QList<QPointer<QWidget>> m_waiting;
+    QList<QPointer<QWidget>> m_adopted;
+    bool m_covered = false;
     quint64 m_locks = 0;
 };
 
@@ -52,7 +70,7 @@ private:
 };
 
 // `co_await SheetResult(dialog)`: the dialog's result code once it finishes; Rejected when it is destroyed
-// first, on the next event-loop turn (its parents are gone by then). The dialog must already be open.
+// first, on the next event-loop turn (its parents are gone by then). The dialog must already be presented.
 class SheetResult {
 public:
     explicit SheetResult(QDialog* dialog);

@@ -31,7 +31,7 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
 
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
-    auto* badge = new QLabel(this);
+    auto* badge = makeTightPlainLabel(this);
     badge->setFixedSize(58, 58);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 16px;")
@@ -49,7 +49,7 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
     texts->addWidget(title);
     texts->addWidget(m_detail);
     header->addLayout(texts, 1);
-    m_percent = new QLabel(this);
+    m_percent = makeTightPlainLabel(this);
     m_percent->setObjectName(QStringLiteral("healthProgressPercent"));
     setTextStyle(m_percent, TextStyle::title, {.bold = true});
     setTextColorRole(m_percent, ColorRole::green);
@@ -68,7 +68,7 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
     progress->addWidget(m_bar);
     auto* barCaption = new QHBoxLayout;
     for (const char* key : {NUVRA_TEXT("Bütünlük, manifest ve dosya güvenliği kontrol ediliyor"), NUVRA_TEXT("Canlı denetim")}) {
-        auto* label = new QLabel(localized(key), this);
+        auto* label = makeTightPlainLabel(localized(key), this);
         setTextStyle(label, TextStyle::caption2);
         setTextColorRole(label, ColorRole::secondaryText);
         barCaption->addWidget(label);
@@ -88,7 +88,7 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(new SymbolLabel(QStringLiteral("info.circle"), 12, ColorRole::secondaryText, this));
-    auto* note = new QLabel(localized("Büyük kasalarda bu işlem dosya boyutuna göre sürebilir."), this);
+    auto* note = makeTightPlainLabel(localized("Büyük kasalarda bu işlem dosya boyutuna göre sürebilir."), this);
     setTextStyle(note, TextStyle::caption);
     setTextColorRole(note, ColorRole::secondaryText);
     footer->addWidget(note, 1);

@@ -30,7 +30,7 @@ InactivityLockCover::InactivityLockCover(SessionController& session, std::functi
     stack->setSpacing(28);
     stack->addStretch(1);
 
-    auto* badge = new QLabel(this);
+    auto* badge = makeTightPlainLabel(this);
     badge->setFixedSize(100, 100);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 50px;")

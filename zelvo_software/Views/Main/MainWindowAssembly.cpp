@@ -124,7 +124,7 @@ void MainWindowAssembly::showArchiveInfo() {
     m_window.presentArchiveInfo(info);
 }
 
-void MainWindowAssembly::presentCentre(QDialog* centre) { m_window.presentVaultContentSheet(centre); }
+void MainWindowAssembly::presentCentre(QDialog* centre) { presentSheet(&m_window, centre); }
 
 void MainWindowAssembly::followComparisonResult() {
     const std::optional<VaultComparisonResult>& result = m_engine.health().latestComparisonResult();
@@ -141,7 +141,7 @@ void MainWindowAssembly::followComparisonResult() {
     m_comparison->setObjectName(QStringLiteral("main.comparisonResult"));
     // Closing the sheet clears the result, so the same result never opens it again.
     connect(m_comparison, &QDialog::finished, &m_engine.health(), &HealthController::dismissComparisonResult);
-    m_window.presentVaultItemsSheet(m_comparison);
+    presentSheet(&m_window, m_comparison);
 }
 
 void MainWindowAssembly::presentOnboarding() {

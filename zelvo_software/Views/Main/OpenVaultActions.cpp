@@ -81,7 +81,6 @@ void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypt
         connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this,
                 &OpenVaultActions::selectComparisonKeyfile);
         presentSheet(m_window, m_prompt);
-        WindowSheets::trackIn(m_window, m_prompt);
     }
     refreshPrompt();
 }

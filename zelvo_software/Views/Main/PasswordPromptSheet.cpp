@@ -51,7 +51,7 @@ PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kInset, kInset, kInset, kInset);
     header->setSpacing(12);
-    auto* badge = new QLabel(this);
+    auto* badge = makeTightPlainLabel(this);
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 22px;")

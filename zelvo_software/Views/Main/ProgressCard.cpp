@@ -49,7 +49,7 @@ ProgressCard::ProgressCard(QWidget* parent) : CardFrame(parent) {
     m_bar->setRange(0, kBarSteps);
     m_bar->setTextVisible(false);
     m_bar->setFixedWidth(240);
-    m_percent = new QLabel(m_progressBlock);
+    m_percent = makeTightPlainLabel(m_progressBlock);
     m_percent->setObjectName(QStringLiteral("progressPercent"));
     setTextStyle(m_percent, TextStyle::caption2);
     setTextColorRole(m_percent, ColorRole::secondaryText);

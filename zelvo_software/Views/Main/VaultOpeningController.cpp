@@ -153,7 +153,6 @@ void VaultOpeningController::showPrompt() {
         // However the prompt goes (answered, cancelled, closed with the window's other sheets).
         connect(m_prompt, &QObject::destroyed, this, &VaultOpeningController::endUnlockingIfDone);
         presentSheet(m_window, m_prompt);
-        WindowSheets::trackIn(m_window, m_prompt);
     }
     refreshPrompt();
 }

@@ -10,6 +10,7 @@
 #include "Core/Localization.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -26,7 +27,7 @@ constexpr int kIndicatorAnimationMs = 200;
 
 OnboardingPageView::OnboardingPageView(const OnboardingPage& item, QWidget* parent) : QWidget(parent) {
     const QColor tint = kitColor(colorRole(item.symbolColor));
-    auto* circle = new QLabel;
+    auto* circle = makeTightPlainLabel();
     circle->setObjectName(QStringLiteral("onboarding.symbol"));
     circle->setFixedSize(80, 80);
     circle->setAlignment(Qt::AlignCenter);
@@ -35,12 +36,12 @@ OnboardingPageView::OnboardingPageView(const OnboardingPage& item, QWidget* pare
     circle->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 40px;").arg(fill.name(QColor::HexArgb)));
     circle->setPixmap(SymbolMap::pixmap(item.symbol, 40, tint));
 
-    auto* title = new QLabel(localized(item.title));
+    auto* title = makeTightPlainLabel(localized(item.title));
     title->setObjectName(QStringLiteral("onboarding.title"));
     title->setFont(kitFont(TextStyle::title2, font(), {.bold = true}));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    auto* subtitle = new QLabel(localized(item.subtitle));
+    auto* subtitle = makeTightPlainLabel(localized(item.subtitle));
     subtitle->setObjectName(QStringLiteral("onboarding.subtitle"));
     subtitle->setFont(kitFont(TextStyle::callout, font()));
     subtitle->setAlignment(Qt::AlignCenter);
@@ -53,10 +54,10 @@ OnboardingPageView::OnboardingPageView(const OnboardingPage& item, QWidget* pare
     bulletLayout->setContentsMargins(8, 0, 8, 0);
     bulletLayout->setSpacing(10);
     for (const char* bullet : item.bullets) {
-        auto* check = new QLabel;
+        auto* check = makeTightPlainLabel();
         check->setPixmap(SymbolMap::pixmap(QStringLiteral("checkmark.circle.fill"), 14, tint));
         check->setContentsMargins(0, 1, 0, 0);
-        auto* text = new QLabel(localized(bullet));
+        auto* text = makeTightPlainLabel(localized(bullet));
         text->setObjectName(QStringLiteral("onboarding.bullet"));
         text->setFont(kitFont(TextStyle::callout, font()));
         text->setWordWrap(true);

@@ -39,7 +39,6 @@ SettingsStore::Value toStoreValue(const BoundValue& value) {
 
 }  // namespace
 
-const std::array<BoundSettingDefinition, kBoundSettingCount>& boundSettingDefinitions() { return kDefinitions; }
 
 const BoundSettingDefinition& definition(BoundSetting setting) { return kDefinitions[std::size_t(setting)]; }
 

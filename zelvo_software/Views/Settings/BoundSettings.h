@@ -46,7 +46,6 @@ struct BoundSettingDefinition {
 };
 
 const BoundSettingDefinition& definition(BoundSetting setting);
-const std::array<BoundSettingDefinition, kBoundSettingCount>& boundSettingDefinitions();
 QString storeKey(BoundSetting setting);
 
 // The stored value when it has the setting's type, else the default.

@@ -42,7 +42,6 @@ std::optional<SettingsCategory> settingsCategoryFromRawValue(const QString& raw)
 }
 
 const char* titleKey(SettingsCategory category) { return row(category).title; }
-const char* subtitleKey(SettingsCategory category) { return row(category).subtitle; }
 QString title(SettingsCategory category) { return localized(row(category).title); }
 QString subtitle(SettingsCategory category) { return localized(row(category).subtitle); }
 QString symbolName(SettingsCategory category) { return QString::fromLatin1(row(category).symbol); }

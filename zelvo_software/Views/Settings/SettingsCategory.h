@@ -18,7 +18,6 @@ QString rawValue(SettingsCategory category);
 std::optional<SettingsCategory> settingsCategoryFromRawValue(const QString& raw);
 // Turkish keys of the string table.
 const char* titleKey(SettingsCategory category);
-const char* subtitleKey(SettingsCategory category);
 // Looked up each time they are shown.
 QString title(SettingsCategory category);
 QString subtitle(SettingsCategory category);

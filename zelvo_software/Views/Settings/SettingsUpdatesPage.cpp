@@ -38,7 +38,7 @@ public:
         CardFrame* version = card(localized("Sürüm durumu"), QStringLiteral("arrow.triangle.2.circlepath"), this);
         auto* installed = new QHBoxLayout;
         installed->setSpacing(12);
-        auto* installedTitle = new QLabel(localized("Yüklü sürüm"));
+        auto* installedTitle = makeTightPlainLabel(localized("Yüklü sürüm"));
         setTextStyle(installedTitle, TextStyle::callout, {.bold = true});
         m_installed = secondaryLine(TextStyle::caption, this);
         m_installed->setObjectName(QStringLiteral("settings.updates.installedVersion"));

@@ -3,6 +3,7 @@
 #include "Models/SystemColor.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -67,8 +68,9 @@ QVariant ArchiveTreeModel::data(const QModelIndex& index, int role) const {
     if (!item) return {};
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return item->name;  // verbatim, never looked up
+        case Qt::ToolTipRole:
+            return plainToolTip(item->name);
         case Qt::DecorationRole:
             return item->isDirectory ? SymbolMap::icon(QStringLiteral("folder.fill"), kitColor(ColorRole::blue))
                                      : SymbolMap::icon(QStringLiteral("doc"), kitColor(ColorRole::secondaryText));

@@ -15,6 +15,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/DesktopSectionState.h"
 #include "Views/Sidebar/SidebarRowButton.h"
@@ -62,8 +63,8 @@ SidebarDesktopSection::SidebarDesktopSection(DesktopFolderController& desktopFol
       m_creation(creation),
       m_session(session),
       m_access(new QWidget),
-      m_message(new QLabel),
-      m_empty(new QLabel(localized("Masaüstünde dosya yok"))),
+      m_message(makeTightPlainLabel()),
+      m_empty(makeTightPlainLabel(localized("Masaüstünde dosya yok"))),
       m_rows(new QVBoxLayout),
       m_action(new PaddedButton(QString())) {
     m_message->setObjectName(QStringLiteral("sidebar.desktop.message"));
@@ -110,7 +111,7 @@ QWidget* SidebarDesktopSection::makeRow(const QString& location) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("sidebar.desktop.row"));
     row->setProperty("location", location);
-    auto* symbol = new QLabel;
+    auto* symbol = makeTightPlainLabel();
     symbol->setPixmap(info.isDir() ? SymbolMap::pixmap(QStringLiteral("folder.fill"), 12, kitColor(ColorRole::blue))
                                    : SymbolMap::pixmap(QStringLiteral("doc.fill"), 12, kitColor(ColorRole::secondaryText)));
     auto* name = new QPushButton(info.fileName());

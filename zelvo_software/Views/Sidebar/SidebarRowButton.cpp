@@ -7,12 +7,13 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
 
 SidebarRowButton::SidebarRowButton(QWidget* parent)
-    : QPushButton(parent), m_symbol(new QLabel), m_title(new ElidedLabel), m_detail(new QLabel) {
+    : QPushButton(parent), m_symbol(makeTightPlainLabel()), m_title(new ElidedLabel), m_detail(makeTightPlainLabel()) {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);

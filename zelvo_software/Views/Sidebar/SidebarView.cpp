@@ -20,6 +20,7 @@
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/SidebarNavigatorSection.h"
@@ -154,7 +155,7 @@ AboutSheetView* SidebarView::aboutSheet() const { return m_about.data(); }
 QWidget* SidebarView::addSection(SidebarSection section, QWidget* content, QLayout* into, int stretch) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("sidebar.section.") + sectionKey(section));
-    auto* header = new QLabel(localized(sidebarSectionHeader(section)));
+    auto* header = makeTightPlainLabel(localized(sidebarSectionHeader(section)));
     header->setObjectName(QStringLiteral("sidebar.header"));
     header->setFont(kitFont(TextStyle::caption, font(), {.bold = true}));
     setTextColorRole(header, ColorRole::secondaryText);

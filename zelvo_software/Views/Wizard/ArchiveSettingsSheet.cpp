@@ -16,6 +16,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
@@ -64,7 +65,7 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     headerRow->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto* title = new QLabel(localized(NUVRA_TEXT("Güvenli Arşiv Oluştur")), header);
+    auto* title = makeTightPlainLabel(localized(NUVRA_TEXT("Güvenli Arşiv Oluştur")), header);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setBold(true);
@@ -175,8 +176,7 @@ QCoro::Task<> ArchiveSettingsSheet::confirmCopy() {
     box->addButton(localizedAs("Vazgeç", kCopyRefusal), QMessageBox::RejectRole);
     // A sheet of the wizard the lock closes with it; a refusal or a lock copies nothing.
     const LockWatch lock(this);
-    WindowSheets::trackIn(this, box);
-    box->open();
+    WindowSheets::presentIn(this, box);
     SheetResult ending(box);
     co_await ending;
     if (!box) co_return;

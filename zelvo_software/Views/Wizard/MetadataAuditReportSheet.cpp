@@ -10,6 +10,8 @@
 #include "Models/SettingsEnums.h"
 #include "Views/Centres/CentreWidgets.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Wizard/AuditFindingsView.h"
@@ -60,7 +62,7 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
             if (index.column() == 0) return action + QStringLiteral(" · ") + count;
             if (index.column() == 1) return count;
         }
-        if (role == Qt::ToolTipRole && index.column() == 0) return action;
+        if (role == Qt::ToolTipRole && index.column() == 0) return plainToolTip(action);
         if (role == GroupActionRole && index.column() == 0) return action;
         if (role == GroupCountRole && index.column() == 0) return count;
         if (role == Qt::FontRole && index.column() == 0) {
@@ -98,7 +100,7 @@ QVariant MetadataAuditFindingsModel::data(const QModelIndex& index, int role) co
                 return SymbolMap::icon(auditKindSymbol(entry.path), tintColor(auditSeverityTint(severity), QPalette()));
             return {};
         case Qt::ToolTipRole:
-            return entry.path;
+            return plainToolTip(entry.path);
         case SeverityRole:
             return int(severity);
         case KindRole:
@@ -123,7 +125,7 @@ MetadataAuditReportSheet::MetadataAuditReportSheet(const MetadataAuditReport& re
     auto* symbol = new SymbolLabel(QStringLiteral("tag.slash.fill"), 28, ColorRole::accent, this);
     symbol->setObjectName(QStringLiteral("metadataAudit.symbol"));
     header->addWidget(symbol);
-    auto* title = new QLabel(localized(NUVRA_TEXT("Üst Veri Denetim Raporu")), this);
+    auto* title = makeTightPlainLabel(localized(NUVRA_TEXT("Üst Veri Denetim Raporu")), this);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);

@@ -112,8 +112,7 @@ void VaultCreationHandoff::openPackagingSheet() {
     m_sheet->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
     connect(m_sheet, &ArchiveSettingsSheet::cancelled, this, &VaultCreationHandoff::cancelPackagingSheet);
     connect(m_sheet, &ArchiveSettingsSheet::finished, this, &VaultCreationHandoff::finishPackagingSheet);
-    m_sheet->open();
-    WindowSheets::trackIn(m_window, m_sheet);
+    WindowSheets::presentIn(m_window, m_sheet);
 }
 
 void VaultCreationHandoff::closeSheet() {
@@ -236,8 +235,7 @@ void VaultCreationHandoff::presentAuditSheet(const MetadataAuditReport& report) 
     connect(m_auditSheet, &MetadataAuditReportSheet::continued, this,
             &VaultCreationHandoff::continueAfterMetadataAudit);
     connect(m_auditSheet, &MetadataAuditReportSheet::cancelled, this, &VaultCreationHandoff::cancelMetadataAudit);
-    m_auditSheet->open();
-    WindowSheets::trackIn(m_window, m_auditSheet);
+    WindowSheets::presentIn(m_window, m_auditSheet);
 }
 
 void VaultCreationHandoff::continueAfterMetadataAudit() {

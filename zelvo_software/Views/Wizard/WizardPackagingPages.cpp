@@ -122,7 +122,7 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
     metadataTitle->setObjectName(QStringLiteral("wizard.metadataTitle"));
     page->addWidget(metadataTitle);
     auto* modeRow = new QHBoxLayout;
-    m_metadataMode = new QLabel(this);
+    m_metadataMode = makeTightPlainLabel(this);
     m_auditSymbol = new SymbolLabel(QStringLiteral("circle.slash"), kAuditSymbolSize, ColorRole::secondaryText, this);
     m_auditSymbol->setObjectName(QStringLiteral("wizard.auditSymbol"));
     m_auditState = makePlainLabel({}, TextStyle::caption, ColorRole::secondaryText, {}, this);
@@ -141,7 +141,7 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
     auto* carrierRow = new QHBoxLayout;
     m_chooseCarrier = new PaddedButton(localized(NUVRA_TEXT("Görsel Seç (JPEG / PNG)")), this);
     m_chooseCarrier->setObjectName(QStringLiteral("wizard.chooseCarrier"));
-    m_carrierLabel = new QLabel(this);
+    m_carrierLabel = makeTightPlainLabel(this);
     m_removeCarrier = new QToolButton(this);
     m_removeCarrier->setAutoRaise(true);
     m_removeCarrier->setIcon(SymbolMap::icon(QStringLiteral("xmark.circle.fill"), kitColor(ColorRole::secondaryText)));

@@ -22,6 +22,7 @@
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolHeading.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -112,9 +113,9 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     m_strengthSymbol->setObjectName(QStringLiteral("wizard.strengthSymbol"));
     m_strengthLabel = makePlainLabel({}, TextStyle::caption, std::nullopt, {}, this);
     m_strengthLabel->setObjectName(QStringLiteral("wizard.strengthLabel"));
-    m_copiedLabel = new QLabel(localized(NUVRA_TEXT("• Panoya kopyalandı")), this);
+    m_copiedLabel = makeTightPlainLabel(localized(NUVRA_TEXT("• Panoya kopyalandı")), this);
     m_copiedLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::green, palette()).name()));
-    m_keyfileLabel = new QLabel(this);
+    m_keyfileLabel = makeTightPlainLabel(this);
     m_keyfileLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::orange, palette()).name()));
     strengthRow->addWidget(m_strengthSymbol);
     strengthRow->addWidget(m_strengthLabel);
@@ -302,7 +303,7 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     m_expiryRow = new QWidget(this);
     auto* expiryRow = new QHBoxLayout(m_expiryRow);
     expiryRow->setContentsMargins(0, 0, 0, 0);
-    auto* expiryLabel = new QLabel(localized(NUVRA_TEXT("İmha Tarihi")), m_expiryRow);
+    auto* expiryLabel = makeTightPlainLabel(localized(NUVRA_TEXT("İmha Tarihi")), m_expiryRow);
     expiryLabel->setObjectName(QStringLiteral("wizard.expiryDateLabel"));
     expiryRow->addWidget(expiryLabel);
     expiryRow->addWidget(m_expiryDate);
@@ -373,7 +374,7 @@ void WizardAdvancedPage::refreshHiddenRows(const QStringList& paths) {
         symbol->setObjectName(QStringLiteral("wizard.hiddenRow.symbol"));
         layout->addWidget(symbol);
         auto* name = new ElidedLabel(info.fileName(), Qt::ElideMiddle, row);
-        name->setToolTip(path);
+        name->setToolTip(plainToolTip(path));
         layout->addWidget(name, 1);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("wizard.hiddenRow.remove"));

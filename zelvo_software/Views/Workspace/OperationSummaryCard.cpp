@@ -52,7 +52,7 @@ OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool
     auto* figures = new QVBoxLayout;
     figures->setSpacing(2);
     for (const QString& figure : summaryCardFigures(summary)) {
-        auto* label = new QLabel(figure, card);
+        auto* label = makeTightPlainLabel(figure, card);
         label->setAlignment(Qt::AlignRight);
         setTextStyle(label, TextStyle::caption2, {.bold = true});
         figures->addWidget(label);
@@ -79,13 +79,13 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
     column->setSpacing(6);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    m_symbol = new QLabel(this);
-    m_status = new QLabel(this);
+    m_symbol = makeTightPlainLabel(this);
+    m_status = makeTightPlainLabel(this);
     m_status->setObjectName(QStringLiteral("main.status"));
     m_status->setAccessibleName(localized(NUVRA_TEXT("Durum")));
-    m_warning = new QLabel(this);
+    m_warning = makeTightPlainLabel(this);
     m_warning->setObjectName(QStringLiteral("main.statusWarning"));
-    m_size = new QLabel(this);
+    m_size = makeTightPlainLabel(this);
     for (QLabel* label : {m_status, m_warning, m_size}) label->setTextFormat(Qt::PlainText);
     setTextStyle(m_status, TextStyle::caption);
     setTextColorRole(m_status, ColorRole::secondaryText);
@@ -108,7 +108,7 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
     auto* block = new QVBoxLayout(m_progressBlock);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(3);
-    m_detail = new QLabel(m_progressBlock);
+    m_detail = makeTightPlainLabel(m_progressBlock);
     setTextStyle(m_detail, TextStyle::caption2);
     m_bar = new QProgressBar(m_progressBlock);
     m_bar->setObjectName(QStringLiteral("main.statusProgress"));

@@ -62,16 +62,16 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     m_column = column;
     auto* titleRow = new QHBoxLayout;
     m_titleRow = titleRow;
-    auto* heading = new QLabel(localized(NUVRA_TEXT("Kasa Sağlığı")), m_card);
+    auto* heading = makeTightPlainLabel(localized(NUVRA_TEXT("Kasa Sağlığı")), m_card);
     setTextStyle(heading, TextStyle::headline);
-    m_status = new QLabel(m_card);
+    m_status = makeTightPlainLabel(m_card);
     m_status->setObjectName(QStringLiteral("workspace.healthPanel.status"));
     setTextStyle(m_status, TextStyle::caption, {.bold = true});
     titleRow->addWidget(heading);
     titleRow->addWidget(m_status);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
-    m_detail = new QLabel(m_card);
+    m_detail = makeTightPlainLabel(m_card);
     m_detail->setObjectName(QStringLiteral("workspace.healthPanel.detail"));
     setTextStyle(m_detail, TextStyle::caption);
     setTextColorRole(m_detail, ColorRole::secondaryText);
@@ -80,7 +80,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(false);
     m_bar->setMaximumHeight(8);
-    m_percent = new QLabel(m_card);
+    m_percent = makeTightPlainLabel(m_card);
     setTextStyle(m_percent, TextStyle::caption2);
     column->addWidget(m_bar);
     column->addWidget(m_percent);

@@ -21,6 +21,7 @@
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -46,16 +47,16 @@ WorkspaceHeroPanel::WorkspaceHeroPanel(const WorkspaceControllers& controllers, 
     header->addWidget(m_symbol);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_title = new QLabel(m_card);
+    m_title = makeTightPlainLabel(m_card);
     m_title->setObjectName(QStringLiteral("workspace.hero.title"));
     setTextStyle(m_title, TextStyle::title3, {.bold = true});
-    m_subtitle = new QLabel(m_card);
+    m_subtitle = makeTightPlainLabel(m_card);
     m_subtitle->setWordWrap(true);
     setTextStyle(m_subtitle, TextStyle::subheadline);
     setTextColorRole(m_subtitle, ColorRole::secondaryText);
     // The secondary line stands in the pills' row, where there is width to spare; it wraps rather than ask
     // the window for its whole length, which the buttons and the sidebar would pay for.
-    m_secondary = new QLabel(m_card);
+    m_secondary = makeTightPlainLabel(m_card);
     m_secondary->setObjectName(QStringLiteral("workspace.hero.secondary"));
     m_secondary->setWordWrap(true);
     setTextStyle(m_secondary, TextStyle::caption);

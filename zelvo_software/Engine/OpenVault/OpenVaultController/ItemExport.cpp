@@ -23,6 +23,7 @@ const char* const kItemExportContext = NUVRA_TEXT("öğe dışa aktarılırken")
 }  // namespace
 
 QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destination) {
+    if (refuseExportWhileReadOnly()) co_return;
     if (!isPreviewMode()) {
         m_context.operations.presentAlert(QStringLiteral("Uyarı"), QStringLiteral("Önce bir kasa açın."));
         co_return;

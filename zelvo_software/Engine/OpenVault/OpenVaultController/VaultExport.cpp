@@ -8,6 +8,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
+#include "Engine/EnginePreferences.h"
 #include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpenVault/VaultExportJob.h"
@@ -56,7 +57,15 @@ QString OpenVaultController::uniqueExportFolderURL(const QString& candidate) {
     return ArchiveBackgroundWorker::uniqueSiblingURL(candidate);
 }
 
+bool OpenVaultController::refuseExportWhileReadOnly() {
+    if (!m_context.preferences.readOnlyPreviewMode()) return false;
+    m_context.operations.presentAlert(QStringLiteral("Salt Okunur Önizleme"),
+                                      QStringLiteral("Dışa aktarma salt okunur modda kapalıdır."));
+    return true;
+}
+
 QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
+    if (refuseExportWhileReadOnly()) co_return;
     if (!hasActiveVaultContent()) {
         m_context.operations.presentAlert(QStringLiteral("Uyarı"),
                                           QStringLiteral("Şu anda dışa aktarılacak içerik yok."));
