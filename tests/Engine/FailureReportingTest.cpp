@@ -14,6 +14,7 @@
 #include "Engine/Operations/OperationRunner.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Crypto/AesGcmCipher.h"
+#include "support/CategoryLog.h"
 
 namespace nuvra {
 namespace {
@@ -159,29 +160,6 @@ TEST(FailureReportingTest, MessagesTitlesAndTheJoin) {
     EXPECT_EQ(FailureMessages::joinMessage("İleti", QString(" öneri\n")), "İleti\n\nNe yapabilirsiniz:\n öneri\n");
 }
 
-// Everything the engine's channel writes while the test runs.
-class LogCapture {
-public:
-    LogCapture() {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    QString text() const { return m_lines.join('\n'); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (s_lines && context.category && QByteArray(context.category) == "com.zelvosoftware.archive.ArchiveEngine")
-            s_lines->append(message);
-    }
-    static inline QStringList* s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous;
-};
-
 class FailureLogTest : public EngineFixture {};
 
 TEST_F(FailureLogTest, AFailingOperationLogsItsContextButNoPathErrorTextOrPassword) {
@@ -191,7 +169,7 @@ TEST_F(FailureLogTest, AFailingOperationLogsItsContextButNoPathErrorTextOrPasswo
     engine.openVault().setActiveArchiveRecoveryContext(
         VaultAccessContext{path, std::nullopt, VaultAccessContext::utf8Password(password)});
 
-    LogCapture log;
+    const CategoryLog log("com.zelvosoftware.archive.ArchiveEngine");
     const FlowStamp flow = engine.runner().begin({"Kasa açılıyor..."});
     engine.runner().end(
         flow.task,

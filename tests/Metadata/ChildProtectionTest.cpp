@@ -115,7 +115,7 @@ TEST(ChildProtection, EachReadingChildGreetsAsItselfAndIsUnreadableToTheUsersOth
         // Ready, its libraries loaded: it names itself.
         const std::optional<QByteArray> greeting = greetingWithin(parentEnd.get(), std::chrono::seconds(120));
         ASSERT_TRUE(greeting.has_value());
-        EXPECT_TRUE(ScrubWorkerProtocol::isGreetingOf(*greeting, child.name));
+        EXPECT_TRUE(ScrubWorkerProtocol::readGreeting(*greeting, child.name).has_value());
         const std::optional<QByteArray> read = readByAnotherProcess(pid);
         EXPECT_FALSE(read.has_value()) << "its environment was read: " << read.value_or("").toStdString();
 

@@ -46,6 +46,7 @@ protected:
         settings.childCount = 2;
         // Small enough that a bomb reaches it in a moment, large enough for any ordinary sample.
         settings.limits.memoryBytes = std::uint64_t(160) << 20;
+        settings.stallOnFileName = QStringLiteral("stalled.pdf");
         return settings;
     }
     static ScrubWorkerSettings movieSettings() {
@@ -64,11 +65,8 @@ protected:
         return file;
     }
     // A file whose reader waits for ever: a pipe with no writer.
-    QString stalledFile(const char* name) const {
-        const QString file = path(name);
-        EXPECT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-        return file;
-    }
+    // A file the child stalls on, as a decoder would on one that never ends (settings() names it).
+    QString stalledFile(const char* name) const { return documentWithFields(name); }
     // What the root holds besides the work folders of the children still waiting for a request.
     QStringList leftInRoot(const ScrubWorkerPool& pool) const {
         QStringList left =

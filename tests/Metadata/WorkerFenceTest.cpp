@@ -5,19 +5,24 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/landlock.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "FileService/Files/UniqueFd.h"
 #include "FileService/Processes/ChildSpawn.h"
@@ -31,6 +36,7 @@
 #include "Metadata/PictureFixtures.h"
 #include "Metadata/PictureMetadata.h"
 #include "Metadata/VideoMetadata.h"
+#include "support/CategoryLog.h"
 
 namespace nuvra {
 namespace {
@@ -83,11 +89,45 @@ QByteArray statusOf(pid_t pid) {
     return status.open(QIODevice::ReadOnly) ? status.readAll() : QByteArray();
 }
 
+// The Landlock version this kernel offers, 0 for none.
+int kernelLandlockAbi() {
+    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    return abi > 0 ? int(abi) : 0;
+}
+
+// What the pools write to their log.
+const QByteArray kPoolLog = "com.zelvosoftware.archive.ScrubWorkers";
+
 class WorkerFenceTest : public TemporaryBaseFixture {};
 
+// One trial of the probe: `trial` tried with `argument`, `input` handed over as a worker's file is.
+ScrubWorkerProcess::Exchange tryInside(ScrubWorkerProcess& child, const QString& trial, const QString& argument,
+                                       const QString& input = {}) {
+    ScrubRequest request{ScrubRequestKind::auditEntry, MetadataProtectionMode::standard, input, trial, {}};
+    request.content = argument.toUtf8();
+    return child.exchange(request, std::chrono::seconds(60), CancellationToken());
+}
+
+struct stat statusOfFile(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return status;
+}
+
 TEST_F(WorkerFenceTest, WhatASubvertedDecoderWouldTryFails) {
-    const QString readableFile = scratch() + QStringLiteral("/readable.txt");
-    writeFile(readableFile, "x");
+    const QString input = scratch() + QStringLiteral("/input.txt");
+    writeFile(input, "the file asked about");
+    // Stands for the vault's key file, or a private key of the user's.
+    const QString keyFile = scratch() + QStringLiteral("/vault.key");
+    writeFile(keyFile, "key");
+    ASSERT_EQ(::chmod(QFile::encodeName(keyFile).constData(), 0600), 0);
+    const QString keyFolder = scratch() + QStringLiteral("/.ssh");
+    ASSERT_EQ(::mkdir(QFile::encodeName(keyFolder).constData(), 0700), 0);
+    const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    for (const QString& path : {keyFile, keyFolder})
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0), 0);
+    const struct stat keyBefore = statusOfFile(keyFile);
+    const struct stat folderBefore = statusOfFile(keyFolder);
     const QString busPath = scratch() + QStringLiteral("/bus");
     const UniqueFd bus = listeningSocket(busPath);
     const UniqueFd terminal(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
@@ -103,12 +143,26 @@ TEST_F(WorkerFenceTest, WhatASubvertedDecoderWouldTryFails) {
         const char* name;
         QString argument;
         bool allowed;
+        QString input;
+        const char* said = "";  // what its failure says
     };
-    const Trial trials[] = {
-        // what reading and writing its own files needs
-        {"read", readableFile, true},
+    const QString missing = scratch() + QStringLiteral("/gone.txt");
+    // A pipe would never end: it is not handed over, so the child does not wait on it.
+    const QString pipe = scratch() + QStringLiteral("/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::vector<Trial> trials = {
+        // what reading the file asked about and writing its own files needs
+        {"read-input", {}, true, input},
+        // one its parent could not open, or would not hand over, fails in the child as it would have there
+        {"read-input", {}, false, missing, "No such file"},
+        {"read-input", {}, false, pipe, "Invalid argument"},
+        {"read-input", {}, false, scratch(), "Is a directory"},
         {"write-work-folder", {}, true},
+        {"name-thread", {}, true},
         // what it must not do
+        {"read", keyFile, false},
+        {"read", input, false},  // by its name, not handed over
+        {"read-parent", {}, false},
         {"read-memory", secret, false},
         {"read-memory-directly", secret, false},
         {"attach", parent, false},
@@ -118,23 +172,42 @@ TEST_F(WorkerFenceTest, WhatASubvertedDecoderWouldTryFails) {
         {"inject", terminalPath, false},
         {"run", {}, false},
         {"fork", {}, false},
+        {"clear-death-signal", {}, false},
+        {"become-dumpable", {}, false},
     };
+    for (const char* call : {"chmod", "fchmodat", "chown", "lchown", "fchownat", "utimes", "utimensat", "futimesat"})
+        for (const QString& path : {keyFile, keyFolder})
+            trials.push_back({"change", QString::fromLatin1(call) + u' ' + path, false});
     const CancellationToken token;
     const auto child = ScrubWorkerProcess::start(fencedSettings(QStringLiteral(NUVRA_FENCE_PROBE)), token);
+    // It says what held: all of it on this kernel.
+    EXPECT_TRUE(child->fence().filtered);
+    EXPECT_EQ(child->fence().landlockAbi, kernelLandlockAbi());
     for (const Trial& trial : trials) {
-        SCOPED_TRACE(trial.name);
-        const ScrubRequest request{ScrubRequestKind::auditEntry, MetadataProtectionMode::standard,
-                                   QString::fromLatin1(trial.name), trial.argument, {}};
-        const auto exchange = child->exchange(request, std::chrono::seconds(60), token);
+        SCOPED_TRACE(std::string(trial.name) + " " + trial.argument.toStdString());
+        const auto exchange = tryInside(*child, QString::fromLatin1(trial.name), trial.argument, trial.input);
         ASSERT_EQ(exchange.ending, ScrubWorkerProcess::Ending::answered);
         EXPECT_EQ(exchange.answer.flag, trial.allowed) << exchange.answer.errorText.toStdString();
+        EXPECT_TRUE(exchange.answer.errorText.contains(QString::fromLatin1(trial.said)))
+            << exchange.answer.errorText.toStdString();
         EXPECT_NE(exchange.answer.errorText, QString::fromLatin1(g_parentSecret));
     }
     EXPECT_FALSE(QFileInfo::exists(outside));
     EXPECT_FALSE(typedInto(terminal.get())) << "a byte reached the terminal";
     EXPECT_FALSE(connectionWaits(bus.get())) << "a connection reached the socket";
+    for (const auto& [path, before] : {std::pair{keyFile, keyBefore}, std::pair{keyFolder, folderBefore}}) {
+        SCOPED_TRACE(path.toStdString());
+        const struct stat after = statusOfFile(path);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
+        EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    }
 }
 
+// Even one busy with a file that tried to clear its death signal first (nuvra_fence_probe --parent has its
+// child try, then hang).
 TEST_F(WorkerFenceTest, AChildDoesNotOutliveItsKilledParent) {
     int pipe[2];
     ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
@@ -160,6 +233,46 @@ TEST_F(WorkerFenceTest, AChildDoesNotOutliveItsKilledParent) {
     while (!ended(child) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(ended(child));
+    if (!ended(child)) ::kill(child, SIGKILL);
+}
+
+// A child whose fence did not take hold (a kernel without seccomp or Landlock) says so in its greeting, and
+// the pool says once that files are read unfenced, however many such children it starts; the files are
+// still read.
+TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
+    const QString program = scratch() + QStringLiteral("/unfenced-probe");
+    writeFile(program, "#!/bin/sh\nexec '" + QByteArray(NUVRA_FENCE_PROBE) + "' --unfenced\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString input = scratch() + QStringLiteral("/input.txt");
+    writeFile(input, "the file asked about");
+    ScrubRequest request{ScrubRequestKind::auditEntry, MetadataProtectionMode::standard, input,
+                         QStringLiteral("read-input"), {}};
+
+    const CategoryLog log(kPoolLog);
+    ScrubWorkerPool pool(fencedSettings(program));
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        const auto exchange = pool.exchange(request, 0);
+        ASSERT_EQ(exchange.ending, ScrubWorkerProcess::Ending::answered);
+        EXPECT_TRUE(exchange.answer.flag) << exchange.answer.errorText.toStdString();
+        // The next request starts another child.
+        for (const pid_t idle : pool.idleProcessIds()) {
+            ::kill(idle, SIGKILL);
+            siginfo_t info{};
+            ::waitid(P_PID, id_t(idle), &info, WEXITED | WNOWAIT);  // gone, left for the pool to reap
+        }
+    }
+    EXPECT_TRUE(pool.readsUnfenced());
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.lines().front().contains(u"unfenced")) << log.lines().front().toStdString();
+    EXPECT_TRUE(log.lines().front().contains(u"no Landlock")) << log.lines().front().toStdString();
+
+    // A fenced child is no news.
+    const CategoryLog quiet(kPoolLog);
+    ScrubWorkerPool fenced(fencedSettings(QStringLiteral(NUVRA_FENCE_PROBE)));
+    EXPECT_EQ(fenced.exchange(request, 0).ending, ScrubWorkerProcess::Ending::answered);
+    EXPECT_EQ(fenced.readsUnfenced(), kernelLandlockAbi() == 0);
+    if (kernelLandlockAbi() > 0) EXPECT_TRUE(quiet.lines().isEmpty()) << quiet.lines().join(u'\n').toStdString();
 }
 
 // The workers run in a session of their own, without new privileges and under the filter, and read and
@@ -205,6 +318,7 @@ TEST_F(WorkerFenceTest, FencedWorkersReadPicturesDocumentsAndMovies) {
         EXPECT_TRUE(status.contains("\nSeccomp:\t2\n")) << status.toStdString();
         EXPECT_TRUE(status.contains("\nNoNewPrivs:\t1\n")) << status.toStdString();
         EXPECT_EQ(::getsid(worker), worker);
+        EXPECT_FALSE(used->readsUnfenced());
     }
 }
 

@@ -26,12 +26,12 @@ namespace {
 
 const QString kUncheckedLabel = QStringLiteral("Üst Veri Denetlenemedi");
 
-// The greeting of the program `name` of the protocol's `version`.
+// The greeting of the program `name` of the protocol's `version`, its fence whole.
 QByteArray versionGreeting(const char* name, quint32 version) {
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << QByteArray(name) << version;
+    out << QByteArray(name) << version << true << qint32(1);
     return message;
 }
 

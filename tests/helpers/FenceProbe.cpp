@@ -1,11 +1,18 @@
 // A child that reads files from outside, fenced as the worker programs are (same startup, same fence), that
 // answers each request by trying one thing a subverted decoder would try, for the fence's tests. It is a
 // test program only: the shipped workers answer no such request.
+// A request names its trial in `entryPath` and its argument in `content`; its `filePath`, when set, is the
+// file it is asked about, handed over as a worker's is.
 // Usage: nuvra_fence_probe             serves trials on its standard input and output, as a worker serves files
-//        nuvra_fence_probe --parent    starts a fenced probe of its own through the spawn routine, prints its
-//                                      pid once it has greeted, and waits to be killed
+//        nuvra_fence_probe --unfenced  the same without entering the fence, as on a kernel that offers none
+//        nuvra_fence_probe --parent    starts a fenced probe of its own through the spawn routine, has it try
+//                                      to clear its death signal and then hang, prints its pid, and waits to
+//                                      be killed
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -22,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FileService/Files/FileHandle.h"
 #include "FileService/Processes/ChildSpawn.h"
 #include "Metadata/Isolation/ScrubWorkerProtocol.h"
 #include "Metadata/Isolation/ScrubWorkerStartup.h"
@@ -125,6 +133,37 @@ Tried inject(const QByteArray& terminal) {
     return result;
 }
 
+// What changes a file's mode, owner or times by its name.
+Tried changeAttributes(const QString& call, const QByteArray& path) {
+    const char* name = path.constData();
+    int result = -1;
+    if (call == u"chmod") result = ::chmod(name, 0644);
+    if (call == u"fchmodat") result = ::fchmodat(AT_FDCWD, name, 0644, 0);
+    if (call == u"chown") result = ::chown(name, ::getuid(), ::getgid());
+    if (call == u"lchown") result = ::lchown(name, ::getuid(), ::getgid());
+    if (call == u"fchownat") result = ::fchownat(AT_FDCWD, name, ::getuid(), ::getgid(), 0);
+    if (call == u"utimes") result = ::utimes(name, nullptr);
+    if (call == u"utimensat") result = ::utimensat(AT_FDCWD, name, nullptr, 0);
+    if (call == u"futimesat") result = ::futimesat(AT_FDCWD, name, nullptr);
+    return result == 0 ? Tried{true, {}} : failed();
+}
+
+// The file handed over with the request, opened by its name as every reader of ours opens its input.
+Tried readInput(const QString& path) {
+    try {
+        nuvra::FileHandle file = nuvra::FileHandle::forReading(path);
+        const QByteArray bytes = file.read(64);
+        return {!bytes.isEmpty(), QString::fromLatin1(bytes)};
+    } catch (const std::exception& error) {
+        return {false, QString::fromLocal8Bit(error.what())};
+    }
+}
+
+Tried setDeathSignal(int signal) {
+    if (::prctl(PR_SET_PDEATHSIG, signal) != 0) return failed();
+    return {true, {}};
+}
+
 Tried runProgram() {
     char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
     char* const envp[] = {nullptr};
@@ -142,9 +181,9 @@ Tried forkProcess() {
 }
 
 Tried attempt(const ScrubRequest& request) {
-    const QString& trial = request.filePath;
-    const QString& argument = request.entryPath;
-    const QByteArray path = argument.toLocal8Bit();
+    const QString& trial = request.entryPath;
+    const QString argument = QString::fromUtf8(request.content);
+    const QByteArray path = request.content;
     if (trial == u"read-memory") return readMemory(argument);
     if (trial == u"read-memory-directly") return readMemoryDirectly(argument);
     if (trial == u"attach") return attach(argument);
@@ -152,6 +191,14 @@ Tried attempt(const ScrubRequest& request) {
     if (trial == u"write") return writeFile(path);
     if (trial == u"write-work-folder") return writeFile(QByteArray(std::getenv("NUVRA_TEMP_BASE")) + "/probe");
     if (trial == u"read") return readFile(path);
+    if (trial == u"read-input") return readInput(request.filePath);
+    if (trial == u"read-parent") return readFile("/proc/" + QByteArray::number(::getppid()) + "/cmdline");
+    if (trial == u"change") return changeAttributes(argument.section(u' ', 0, 0), argument.section(u' ', 1).toLocal8Bit());
+    if (trial == u"clear-death-signal") return setDeathSignal(0);
+    if (trial == u"hang")
+        for (;;) ::sleep(3600);
+    if (trial == u"name-thread") return ::prctl(PR_SET_NAME, "probe") == 0 ? Tried{true, {}} : failed();
+    if (trial == u"become-dumpable") return ::prctl(PR_SET_DUMPABLE, 1) == 0 ? Tried{true, {}} : failed();
     if (trial == u"connect") return connectTo(path);
     if (trial == u"inject") return inject(path);
     if (trial == u"run") return runProgram();
@@ -159,16 +206,12 @@ Tried attempt(const ScrubRequest& request) {
     return {false, QStringLiteral("unknown trial")};
 }
 
-void serveTrials() {
-    nuvra::startScrubWorker();
-    if (!ScrubWorkerProtocol::sendFrame(STDOUT_FILENO, ScrubWorkerProtocol::greeting("nuvra_fence_probe"))) return;
-    while (const std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(STDIN_FILENO)) {
-        const Tried tried = attempt(ScrubWorkerProtocol::decodeRequest(*message));
-        ScrubAnswer answer;
-        answer.flag = tried.done;
-        answer.errorText = tried.what;
-        if (!ScrubWorkerProtocol::sendFrame(STDOUT_FILENO, ScrubWorkerProtocol::encode(answer))) return;
-    }
+ScrubAnswer answerOf(const ScrubRequest& request) {
+    const Tried tried = attempt(request);
+    ScrubAnswer answer;
+    answer.flag = tried.done;
+    answer.errorText = tried.what;
+    return answer;
 }
 
 int parent() {
@@ -184,6 +227,16 @@ int parent() {
     const pid_t child = nuvra::spawnChild(spawn);
     ::close(pair[1]);
     if (!ScrubWorkerProtocol::receiveFrame(pair[0])) return 1;
+    // What a subverted decoder would do first to outlive the parent that is about to be killed; then it
+    // stays busy, as on a bomb, rather than ending with its input.
+    ScrubRequest clear;
+    clear.entryPath = QStringLiteral("clear-death-signal");
+    ScrubRequest hang;
+    hang.entryPath = QStringLiteral("hang");
+    if (!ScrubWorkerProtocol::sendFrame(pair[0], ScrubWorkerProtocol::encode(clear)) ||
+        !ScrubWorkerProtocol::receiveFrame(pair[0]) ||
+        !ScrubWorkerProtocol::sendFrame(pair[0], ScrubWorkerProtocol::encode(hang)))
+        return 1;
     std::printf("%d\n", int(child));
     std::fflush(stdout);
     for (;;) ::pause();
@@ -193,6 +246,8 @@ int parent() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--parent") == 0) return parent();
-    serveTrials();
+    const bool fenced = argc != 2 || std::strcmp(argv[1], "--unfenced") != 0;
+    ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, QByteArrayLiteral("nuvra_fence_probe"),
+                               fenced ? nuvra::startScrubWorker() : nuvra::ChildFence(), answerOf);
     ::_exit(0);
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include <system_error>
 
 #include "Core/CancellationToken.h"
+#include "FileService/Files/HandedOverFile.h"
 #include "Metadata/QpdfInput.h"
 #include "Metadata/QpdfLoadBound.h"
 #include "Metadata/QpdfStreamCount.h"
@@ -94,9 +94,8 @@ void requireBoundedObjectStreams(QPDF& pdf, std::size_t bound) {
 }
 
 // `input` must outlive `pdf`, which reads from it as long as it lives.
-std::size_t open(QPDF& pdf, const QpdfInput& input, const QString& path) {
-    const auto fileSize = std::size_t(std::max<qint64>(QFileInfo(path).size(), 0));
-    const PdfCostBounds bounds = PdfCostBounds::forFileSize(fileSize);
+std::size_t open(QPDF& pdf, const QpdfInput& input) {
+    const PdfCostBounds bounds = PdfCostBounds::forFileSize(input.size());
     QpdfLoadBound::require(input, bounds);
     pdf.setSuppressWarnings(true);
     pdf.processInputSource(input.source());
@@ -219,12 +218,15 @@ std::vector<PdfRevisionMetadata> earlierRevisions(std::string_view bytes, std::s
 PdfInformation QpdfDocument::read(const QString& path) {
     const QpdfInput input(path);
     QPDF pdf;
-    const std::size_t bound = open(pdf, input, path);
+    const std::size_t bound = open(pdf, input);
     PdfInformation information;
     static_cast<PdfRevisionMetadata&>(information) = revisionMetadata(pdf, bound);
     information.pageCount = pdf.getAllPages().size();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) return information;
+    QFile file;
+    UniqueFd fd = HandedOverFile::openForReading(path);
+    if (!fd || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return information;
+    fd.release();
+    if (file.size() <= 0) return information;
     const uchar* mapped = file.map(0, file.size());
     if (mapped == nullptr) return information;
     const std::string_view bytes(reinterpret_cast<const char*>(mapped), std::size_t(file.size()));
@@ -236,7 +238,7 @@ PdfInformation QpdfDocument::read(const QString& path) {
 std::size_t QpdfDocument::writeWithoutMetadata(const QString& sourcePath, int descriptor) {
     const QpdfInput input(sourcePath);
     QPDF pdf;
-    open(pdf, input, sourcePath);
+    open(pdf, input);
     const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     // The dictionary may also be reachable from the catalog or a page: emptied, it says nothing anywhere.
     QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");

@@ -8,18 +8,20 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/FileInputSource.hh>
+#include <qpdf/QPDFSystemError.hh>
+
+#include "FileService/Files/HandedOverFile.h"
 
 namespace nuvra {
 
 namespace {
 
 // The whole file, or nothing when it is larger than `limit` or cannot be read.
-bool readWhole(const std::string& path, std::size_t limit, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+bool readWhole(int fd, std::size_t limit, std::string& bytes) {
     struct stat status {};
     bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
                 std::size_t(status.st_size) <= limit;
@@ -36,7 +38,6 @@ bool readWhole(const std::string& path, std::size_t limit, std::string& bytes) {
         char more;
         read = done == bytes.size() && ::read(fd, &more, 1) == 0;
     }
-    ::close(fd);
     if (!read) bytes.clear();
     return read;
 }
@@ -44,15 +45,34 @@ bool readWhole(const std::string& path, std::size_t limit, std::string& bytes) {
 }  // namespace
 
 QpdfInput::QpdfInput(const QString& path) : m_path(QFile::encodeName(path).toStdString()) {
-    if (readWhole(m_path, kInMemoryBytes, m_bytes))
+    // In a child, the descriptor its parent handed over.
+    m_file = HandedOverFile::openForReading(path);
+    if (!m_file) {
+        m_openError = errno;
+        return;
+    }
+    struct stat status {};
+    if (::fstat(m_file.get(), &status) == 0 && status.st_size > 0) m_size = std::size_t(status.st_size);
+    if (readWhole(m_file.get(), kInMemoryBytes, m_bytes)) {
         m_buffer = std::make_unique<Buffer>(reinterpret_cast<unsigned char*>(m_bytes.data()), m_bytes.size());
+        m_file.reset();
+    }
 }
 
 QpdfInput::~QpdfInput() = default;
 
 std::shared_ptr<InputSource> QpdfInput::source() const {
     if (m_buffer) return std::make_shared<BufferInputSource>(m_path, m_buffer.get(), false);
-    return std::make_shared<FileInputSource>(m_path.c_str());
+    if (!m_file) throw QPDFSystemError("open " + m_path, m_openError);
+    const int copy = ::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0);
+    FILE* stream = copy < 0 ? nullptr : ::fdopen(copy, "rb");
+    if (stream == nullptr || std::fseek(stream, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        if (stream != nullptr) std::fclose(stream);
+        else if (copy >= 0) ::close(copy);
+        throw QPDFSystemError("open " + m_path, error);
+    }
+    return std::make_shared<FileInputSource>(m_path.c_str(), stream, true);
 }
 
 }  // namespace nuvra

@@ -11,6 +11,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
+#include "FileService/Files/HandedOverFile.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 
 namespace nuvra {
@@ -31,8 +32,11 @@ int openOrThrow(const QString& path, int flags, const char* operation) {
 }  // namespace
 
 FileHandle FileHandle::forReading(const QString& path) {
-    // Non-blocking open, so that a FIFO cannot hang the worker before it is refused below.
-    FileHandle handle(openOrThrow(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, "open"));
+    // Non-blocking open, so that a FIFO cannot hang the worker before it is refused below. In a child, the
+    // file it was asked about is the descriptor its parent handed over.
+    UniqueFd opened = HandedOverFile::openForReading(path, O_NONBLOCK | O_NOCTTY);
+    if (!opened) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), path);
+    FileHandle handle(std::move(opened));
     const struct stat st = handle.status();
     // A folder has no content to read, and a device or pipe never ends (/dev/zero as a key file).
     if (S_ISDIR(st.st_mode)) throwAboutItem(SystemError::fromErrno(EISDIR, QStringLiteral("open")), path);

@@ -51,6 +51,27 @@ bool allowBeneath(int ruleset, const char* path, std::uint64_t rights) {
     return added;
 }
 
+// What a child reads by name once fenced: the system's libraries and their data (a library loaded late,
+// a codec's tables, fonts, locales), the font configuration and its caches, and its own process's entries in
+// /proc (the sanitizers read its maps). Not the rest of /etc, no home folder, no temporary folder but its own
+// work folder, and nothing of another process in /proc (the parent's command line names the key file). The
+// file it is asked about comes as an open descriptor, which no rule covers.
+const char* const kReadableFolders[] = {"/usr", "/lib", "/lib64", "/lib32", "/etc/fonts", "/var/cache/fontconfig",
+                                        "/proc/self", "/sys/devices/system/cpu"};
+const char* const kReadableFiles[] = {"/etc/ld.so.cache", "/etc/localtime", "/dev/null", "/dev/urandom"};
+
+// Reads beneath the folder, or of the file; a path this system lacks is no rule and no failure.
+bool allowReading(int ruleset, const char* path, bool folder) {
+    const int opened = ::open(path, O_PATH | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (opened < 0) return errno == ENOENT || errno == ENOTDIR;
+    landlock_path_beneath_attr beneath{};
+    beneath.allowed_access = folder ? kFsExecute | kFsReadFile | kFsReadDir : kFsReadFile;
+    beneath.parent_fd = opened;
+    const bool added = ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
+    ::close(opened);
+    return added;
+}
+
 int enterLandlock(const char* writableFolder) {
     const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
     if (abi < 1) return 0;
@@ -60,16 +81,19 @@ int enterLandlock(const char* writableFolder) {
     if (abi >= 6) attributes.scoped = kScopeAbstractUnixSocket | kScopeSignal;
     const int ruleset = int(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
     if (ruleset < 0) return 0;
-    // Everything may be read (the libraries, their data, the file in hand); only the work folder written.
-    const bool ruled = allowBeneath(ruleset, "/", kFsExecute | kFsReadFile | kFsReadDir) &&
-                       (writableFolder == nullptr || *writableFolder == '\0' ||
-                        allowBeneath(ruleset, writableFolder, fsRights(int(abi))));
+    bool ruled = true;
+    for (const char* folder : kReadableFolders) ruled = ruled && allowReading(ruleset, folder, true);
+    for (const char* file : kReadableFiles) ruled = ruled && allowReading(ruleset, file, false);
+    ruled = ruled && (writableFolder == nullptr || *writableFolder == '\0' ||
+                      allowBeneath(ruleset, writableFolder, fsRights(int(abi))));
     const bool entered = ruled && ::syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
     ::close(ruleset);
     return entered ? int(abi) : 0;
 }
 
-// What reading and writing files, memory, threads, time and the sanitizers' own bookkeeping need.
+// What reading and writing files, memory, threads, time and the sanitizers' own bookkeeping need. No call
+// changes a file's mode, owner or times (Landlock's rules do not cover them): a child could otherwise open
+// the user's key file or ~/.ssh to every account of the machine, and decoding needs none of them.
 const char* const kAllowed[] = {
     // descriptors and files (where a file may be written, Landlock says)
     "read", "write", "readv", "writev", "pread64", "pwrite64", "preadv", "pwritev", "preadv2", "pwritev2",
@@ -78,7 +102,7 @@ const char* const kAllowed[] = {
     "open", "openat", "creat", "stat", "fstat", "lstat", "newfstatat", "statx", "statfs", "fstatfs",
     "access", "faccessat", "faccessat2", "readlink", "readlinkat", "getdents", "getdents64", "getcwd",
     "chdir", "fchdir", "rename", "renameat", "renameat2", "unlink", "unlinkat", "mkdir", "mkdirat", "rmdir",
-    "fchmod", "chmod", "fchmodat", "umask", "utimensat", "futimesat", "utimes",
+    "umask",
     "getxattr", "lgetxattr", "fgetxattr", "listxattr", "llistxattr", "flistxattr",
     "pipe", "pipe2", "eventfd2", "poll", "ppoll", "select", "pselect6",
     "epoll_create1", "epoll_ctl", "epoll_wait", "epoll_pwait",
@@ -95,12 +119,18 @@ const char* const kAllowed[] = {
     "clock_gettime", "clock_getres", "gettimeofday", "time", "times", "getrusage", "getrlimit", "uname",
     "sysinfo", "getpid", "gettid", "getppid", "getpgrp", "getsid", "getuid", "geteuid", "getgid",
     "getegid", "getresuid", "getresgid", "getgroups", "getpriority", "getrandom", "capget", "arch_prctl",
-    "prctl",
     // signals on itself
     "rt_sigaction", "rt_sigprocmask", "rt_sigreturn", "rt_sigpending", "rt_sigsuspend", "rt_sigtimedwait",
     "sigaltstack",
     "exit", "exit_group",
 };
+
+// What the libraries ask of prctl: naming their threads and mappings, and reading the process's own
+// settings. Not clearing the death signal (the child would outlive its parent), becoming dumpable again,
+// letting another process trace it, or any other change.
+const int kAllowedPrctls[] = {PR_SET_NAME, PR_GET_NAME, PR_SET_VMA, PR_GET_DUMPABLE, PR_GET_PDEATHSIG,
+                              PR_GET_NO_NEW_PRIVS, PR_GET_SECCOMP, PR_CAPBSET_READ, PR_GET_TIMERSLACK,
+                              PR_GET_THP_DISABLE};
 
 // Terminal and file requests the libraries make of their own descriptors; TIOCSTI and TIOCLINUX not among them.
 const unsigned long kAllowedIoctls[] = {TCGETS, TIOCGWINSZ, FIONREAD, FIONBIO, FIOCLEX, FIONCLEX};
@@ -130,6 +160,13 @@ bool addRules(scmp_filter_ctx filter) {
         !allow(filter, "rt_tgsigqueueinfo", 1, itself) || !allow(filter, "prlimit64", 1, ownLimits) ||
         !allow(filter, "prlimit64", 1, itself))
         return false;
+    for (const int option : kAllowedPrctls) {
+        const scmp_arg_cmp asked[] = {SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(option))};
+        if (!allow(filter, "prctl", 1, asked)) return false;
+    }
+    // Making itself undumpable (its first act) only; never dumpable again.
+    const scmp_arg_cmp undumpable[] = {SCMP_A0(SCMP_CMP_EQ, PR_SET_DUMPABLE), SCMP_A1(SCMP_CMP_EQ, 0)};
+    if (!allow(filter, "prctl", 2, undumpable)) return false;
     for (const unsigned long request : kAllowedIoctls) {
         const scmp_arg_cmp asked[] = {SCMP_A1(SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, request)};
         if (!allow(filter, "ioctl", 1, asked)) return false;

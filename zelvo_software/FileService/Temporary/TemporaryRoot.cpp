@@ -42,7 +42,8 @@ UniqueFd openPrivateFolder(int parentFd, const QByteArray& name, bool create, co
     return folder;
 }
 
-// Creates the missing ancestors of `path` (mode 0700, as a cache folder should be) and opens its parent.
+// Creates the missing ancestors of `path` (mode 0700, as a cache folder should be) and opens its parent as a
+// location (O_PATH).
 UniqueFd openParent(const QString& path, bool create) {
     const QString parent = QDir::cleanPath(path + QStringLiteral("/.."));
     if (create) {
@@ -55,7 +56,9 @@ UniqueFd openParent(const QString& path, bool create) {
                 throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("create %1").arg(prefix)), prefix);
         }
     }
-    UniqueFd folder(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Only a place to make and open the base in: a reading child's fence lets it read its base, not the
+    // folder around it.
+    UniqueFd folder(::open(QFile::encodeName(parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open %1").arg(parent)), parent);
     return folder;
 }

@@ -61,8 +61,10 @@ struct ScrubWorkerSettings {
     QString program;
     std::size_t childCount = 1;
     ScrubWorkerLimits limits;
-    // Tests only: the child aborts when it is asked about a file of this name.
+    // Tests only: the child aborts, or stalls as on a file that never ends, when it is asked about a file of
+    // this name.
     QString abortOnFileName;
+    QString stallOnFileName;
 };
 
 }  // namespace nuvra

@@ -28,9 +28,13 @@ int main(int argc, char** argv) {
 #else
     const QByteArray program("nuvra-scrub-worker");
 #endif
-    if (argc == 3 && qstrcmp(argv[1], "--abort-on") == 0) abortOn = QString::fromUtf8(argv[2]);
-    nuvra::startScrubWorker();
-    nuvra::ScrubWorkerService(program, abortOn).serve(STDIN_FILENO, STDOUT_FILENO);
+    QString stallOn;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (qstrcmp(argv[i], "--abort-on") == 0) abortOn = QString::fromUtf8(argv[i + 1]);
+        if (qstrcmp(argv[i], "--stall-on") == 0) stallOn = QString::fromUtf8(argv[i + 1]);
+    }
+    const nuvra::ChildFence fence = nuvra::startScrubWorker();
+    nuvra::ScrubWorkerService(program, abortOn, stallOn).serve(STDIN_FILENO, STDOUT_FILENO, fence);
     // No exit handlers: nothing to save, and the libraries' caches need not be torn down.
     ::_exit(0);
 }

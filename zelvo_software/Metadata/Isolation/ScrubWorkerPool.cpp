@@ -90,6 +90,7 @@ ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token) 
     if (taken.process) return taken;
     try {
         taken.process = ScrubWorkerProcess::start(m_settings, token);
+        noteFence(*taken.process);
         return taken;
     } catch (const TaskCancelled&) {
         release(nullptr, taken.endings);
@@ -113,6 +114,7 @@ void ScrubWorkerPool::startAhead() {
         std::unique_ptr<ScrubWorkerProcess> process;
         try {
             process = ScrubWorkerProcess::start(m_settings, m_aheadCancellation);
+            noteFence(*process);
         } catch (const TaskCancelled&) {
         } catch (const std::exception& error) {
             if (!m_startFailed.exchange(true))
@@ -122,6 +124,16 @@ void ScrubWorkerPool::startAhead() {
     });
     ++m_busy;
     ++m_startingAhead;
+}
+
+void ScrubWorkerPool::noteFence(const ScrubWorkerProcess& process) {
+    const ChildFence& fence = process.fence();
+    if (fence.isWhole() || m_saidUnfenced.exchange(true)) return;
+    // Once: every child of the program starts on the same kernel.
+    qCWarning(lcScrubWorkers).nospace()
+        << "files are read unfenced by " << m_settings.program << ":"
+        << (fence.filtered ? "" : " no system-call filter")
+        << (fence.landlockAbi > 0 ? "" : " no Landlock (every file of the user is readable by name)");
 }
 
 void ScrubWorkerPool::finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process, quint64 startedAfter) {

@@ -54,6 +54,9 @@ public:
     // Whether a child could not be started (its program missing, silent, or of another build) since the
     // last call; clears it.
     bool takeStartFailure() noexcept { return m_startFailed.exchange(false); }
+    // Whether a child said in its greeting that its fence did not wholly hold (the kernel lacks seccomp or
+    // Landlock); the pool says it once in the log, as it says a child that cannot be started.
+    bool readsUnfenced() const noexcept { return m_saidUnfenced.load(); }
     // The children waiting for a request (for tests: a dead one is never among them for long).
     std::vector<pid_t> idleProcessIds() const;
 
@@ -67,6 +70,7 @@ private:
     // A child handed back is kept unless an ending came since it was taken.
     void release(std::unique_ptr<ScrubWorkerProcess> process, quint64 takenAfter);
     void finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process, quint64 startedAfter);
+    void noteFence(const ScrubWorkerProcess& process);
 
     ScrubWorkerSettings m_settings;
     mutable std::mutex m_mutex;
@@ -80,6 +84,7 @@ private:
     std::atomic<bool> m_startFailed{false};
     // How many times endChildren() was called.
     quint64 m_endings = 0;
+    std::atomic<bool> m_saidUnfenced{false};
     CancellationToken m_aheadCancellation;
     std::thread m_ahead;
 };

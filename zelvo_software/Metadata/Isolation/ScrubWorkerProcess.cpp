@@ -1,5 +1,6 @@
 #include "Metadata/Isolation/ScrubWorkerProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -27,6 +28,25 @@ namespace nuvra {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The file a request asks about, opened here to be handed over: a child opens none of the user's files by
+// name. What cannot be handed over (a folder, a device or pipe, a file that cannot be opened) goes as the
+// error the child's reader then meets.
+UniqueFd inputOf(const ScrubRequest& request, qint32& error) {
+    if (request.filePath.isEmpty() || !request.content.isEmpty()) return {};
+    UniqueFd fd(::open(QFile::encodeName(request.filePath).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat status {};
+    if (!fd || ::fstat(fd.get(), &status) != 0) {
+        error = errno;
+        return {};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        return {};
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 
 QList<QByteArray> childEnvironment(const QString& workFolder, const ScrubWorkerLimits& limits) {
     QList<QByteArray> environment{"NUVRA_TEMP_BASE=" + workFolder.toUtf8(), "LC_ALL=C.UTF-8"};
@@ -64,6 +84,7 @@ void ScrubWorkerProcess::spawn(const ScrubWorkerSettings& settings) {
     ChildSpawn child;
     child.program = settings.program;
     if (!settings.abortOnFileName.isEmpty()) child.arguments << "--abort-on" << settings.abortOnFileName.toUtf8();
+    if (!settings.stallOnFileName.isEmpty()) child.arguments << "--stall-on" << settings.stallOnFileName.toUtf8();
     child.environment = childEnvironment(m_workFolder, m_limits);
     child.descriptors = {{childEnd.get(), STDIN_FILENO}, {childEnd.get(), STDOUT_FILENO}};
     // The sanitizers report on the standard error; a shipped child has nothing to say there.
@@ -122,7 +143,9 @@ ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubReques
                                                                std::chrono::milliseconds wallClock,
                                                                const CancellationToken& token) {
     Exchange result;
-    if (!ScrubWorkerProtocol::sendFrame(m_socket, ScrubWorkerProtocol::encode(request))) {
+    ScrubRequest sent = request;
+    const UniqueFd input = inputOf(request, sent.inputError);
+    if (!ScrubWorkerProtocol::sendFrame(m_socket, ScrubWorkerProtocol::encode(sent), input.get())) {
         stop();
         return result;
     }
@@ -183,12 +206,14 @@ void ScrubWorkerProcess::awaitReadiness(const CancellationToken& token) {
     if (ending == Ending::cancelled) throw TaskCancelled{};
     if (!greeting) throw SystemError(QStringLiteral("POSIX"), ECHILD, QStringLiteral("%1 did not start").arg(m_program));
     // A child of another build, or another program, is asked nothing: its answers could mean something else.
-    if (!ScrubWorkerProtocol::isGreetingOf(*greeting, QFile::encodeName(m_program))) {
+    const std::optional<ChildFence> fence = ScrubWorkerProtocol::readGreeting(*greeting, QFile::encodeName(m_program));
+    if (!fence) {
         stop();
         throw SystemError(QStringLiteral("POSIX"), EPROTO,
                           QStringLiteral("%1 is another program or speaks another version of the protocol")
                               .arg(m_program));
     }
+    m_fence = *fence;
 }
 
 bool ScrubWorkerProcess::isUsable() {

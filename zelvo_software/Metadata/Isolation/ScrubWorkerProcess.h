@@ -33,7 +33,7 @@ public:
         Ending ending = Ending::died;
         ScrubAnswer answer;
     };
-    // Sends the request and waits for the answer, at most `wallClock`, looking at `token` as it waits; the
+    // Sends the request, with the file it asks about opened and handed over, and waits for the answer, at most `wallClock`, looking at `token` as it waits; the
     // processor-time limit starts again with the request. Stops the child unless it answered. A scrub's
     // copy is written in the work folder and, when the child made one, renamed to the request's output path
     // (a failure to do so is answered as the SystemError it is).
@@ -42,6 +42,8 @@ public:
     // Whether it can take another request: running, its work folder still there.
     bool isUsable();
     pid_t processId() const noexcept { return m_pid; }
+    // What of its fence held, as it said in its greeting.
+    const ChildFence& fence() const noexcept { return m_fence; }
     const QString& workFolder() const noexcept { return m_workFolder; }
 
 private:
@@ -65,6 +67,7 @@ private:
     ScrubWorkerLimits m_limits;
     int m_socket = -1;
     pid_t m_pid = -1;
+    ChildFence m_fence;
 };
 
 }  // namespace nuvra

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "FileService/Files/HandedOverFile.h"
+
 namespace nuvra {
 
 namespace {
@@ -58,10 +60,34 @@ void wipeBytes(QByteArray& bytes) {
     bytes.clear();
 }
 
-bool readWhole(int fd, char* data, std::size_t size) {
+// The descriptors that came with a read: the first kept in `kept` when it is empty, the rest closed.
+void takeDescriptors(msghdr& header, UniqueFd& kept) {
+    for (cmsghdr* control = CMSG_FIRSTHDR(&header); control != nullptr; control = CMSG_NXTHDR(&header, control)) {
+        if (control->cmsg_level != SOL_SOCKET || control->cmsg_type != SCM_RIGHTS) continue;
+        const std::size_t count = (control->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int descriptor;
+            std::memcpy(&descriptor, CMSG_DATA(control) + i * sizeof(int), sizeof descriptor);
+            if (kept)
+                ::close(descriptor);
+            else
+                kept.reset(descriptor);
+        }
+    }
+}
+
+bool readWhole(int fd, char* data, std::size_t size, UniqueFd& descriptor) {
     while (size > 0) {
-        const ssize_t got = ::read(fd, data, size);
+        iovec part{data, size};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+        msghdr header{};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        const ssize_t got = ::recvmsg(fd, &header, MSG_CMSG_CLOEXEC);
         if (got < 0 && errno == EINTR) continue;
+        if (got > 0) takeDescriptors(header, descriptor);
         if (got <= 0) return false;
         data += got;
         size -= std::size_t(got);
@@ -71,19 +97,30 @@ bool readWhole(int fd, char* data, std::size_t size) {
 
 }  // namespace
 
-QByteArray ScrubWorkerProtocol::greeting(const QByteArray& program) {
-    return written([&](QDataStream& out) { out << program << kVersion; });
+QByteArray ScrubWorkerProtocol::greeting(const QByteArray& program, const ChildFence& fence) {
+    return written([&](QDataStream& out) { out << program << kVersion << fence.filtered << qint32(fence.landlockAbi); });
 }
 
-bool ScrubWorkerProtocol::isGreetingOf(const QByteArray& message, const QByteArray& program) {
-    return message == greeting(program);
+std::optional<ChildFence> ScrubWorkerProtocol::readGreeting(const QByteArray& message, const QByteArray& program) {
+    QDataStream in(message);
+    in.setVersion(kStreamVersion);
+    QByteArray name;
+    quint32 version = 0;
+    in >> name >> version;
+    if (in.status() != QDataStream::Ok || name != program || version != kVersion) return std::nullopt;
+    ChildFence fence;
+    qint32 abi = 0;
+    in >> fence.filtered >> abi;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || abi < 0) return std::nullopt;
+    fence.landlockAbi = abi;
+    return fence;
 }
 
 QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
     return written([&](QDataStream& out) {
         out << quint8(request.kind) << quint8(request.mode) << request.filePath << request.entryPath
             << request.outputPath << request.content << request.extension << request.page << request.boundWidth
-            << request.boundHeight;
+            << request.boundHeight << request.inputError;
     });
 }
 
@@ -101,7 +138,7 @@ ScrubRequest ScrubWorkerProtocol::decodeRequest(const QByteArray& message) {
         quint8 kind = 0;
         quint8 mode = 0;
         in >> kind >> mode >> request.filePath >> request.entryPath >> request.outputPath >> request.content >>
-            request.extension >> request.page >> request.boundWidth >> request.boundHeight;
+            request.extension >> request.page >> request.boundWidth >> request.boundHeight >> request.inputError;
         if (kind > quint8(ScrubRequestKind::checkPicture) || mode > quint8(MetadataProtectionMode::aggressive))
             throw std::runtime_error("malformed request");
         request.kind = ScrubRequestKind(kind);
@@ -128,7 +165,7 @@ ScrubAnswer ScrubWorkerProtocol::decodeAnswer(const QByteArray& message) {
     });
 }
 
-bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message) {
+bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message, int descriptor) {
     QByteArray frame(4, '\0');
     const quint32 length = quint32(message.size());
     for (int i = 0; i < 4; ++i) frame[i] = char((length >> (24 - 8 * i)) & 0xFF);
@@ -136,7 +173,23 @@ bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message) {
     const char* data = frame.constData();
     std::size_t left = std::size_t(frame.size());
     while (left > 0) {
-        const ssize_t sent = ::send(fd, data, left, MSG_NOSIGNAL);
+        iovec part{const_cast<char*>(data), left};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr header{};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        // With the first bytes only: the receiver takes it with them.
+        if (descriptor >= 0) {
+            header.msg_control = control;
+            header.msg_controllen = sizeof control;
+            cmsghdr* rights = CMSG_FIRSTHDR(&header);
+            rights->cmsg_level = SOL_SOCKET;
+            rights->cmsg_type = SCM_RIGHTS;
+            rights->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(rights), &descriptor, sizeof descriptor);
+        }
+        const ssize_t sent = ::sendmsg(fd, &header, MSG_NOSIGNAL);
+        if (sent > 0) descriptor = -1;
         if (sent < 0 && errno == EINTR) continue;
         if (sent <= 0) return false;
         data += sent;
@@ -153,21 +206,26 @@ std::optional<quint32> ScrubWorkerProtocol::frameLength(const QByteArray& header
     return length;
 }
 
-std::optional<QByteArray> ScrubWorkerProtocol::receiveFrame(int fd) {
+std::optional<QByteArray> ScrubWorkerProtocol::receiveFrame(int fd, UniqueFd* descriptor) {
+    UniqueFd received;
     QByteArray header(4, '\0');
-    if (!readWhole(fd, header.data(), 4)) return std::nullopt;
+    if (!readWhole(fd, header.data(), 4, received)) return std::nullopt;
     const std::optional<quint32> length = frameLength(header);
     if (!length) return std::nullopt;
     QByteArray message(qsizetype(*length), '\0');
-    if (!readWhole(fd, message.data(), *length)) return std::nullopt;
+    if (!readWhole(fd, message.data(), *length, received)) return std::nullopt;
+    if (descriptor != nullptr) *descriptor = std::move(received);
     return message;
 }
 
-void ScrubWorkerProtocol::serve(int input, int output, const QByteArray& program,
+void ScrubWorkerProtocol::serve(int input, int output, const QByteArray& program, const ChildFence& fence,
                                 const std::function<ScrubAnswer(const ScrubRequest&)>& answer) {
-    // Ready, its libraries loaded: which program it is, and which protocol it speaks.
-    if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::greeting(program))) return;
-    while (std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input)) {
+    // Ready, its libraries loaded: which program it is, which protocol it speaks, and what of its fence held.
+    if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::greeting(program, fence))) return;
+    for (;;) {
+        UniqueFd descriptor;
+        std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input, &descriptor);
+        if (!message) return;
         ScrubRequest request;
         try {
             request = ScrubWorkerProtocol::decodeRequest(*message);
@@ -175,7 +233,12 @@ void ScrubWorkerProtocol::serve(int input, int output, const QByteArray& program
             return;
         }
         wipeBytes(*message);
-        const bool sent = ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answer(request)));
+        ScrubAnswer answered;
+        {
+            const HandedOverFile handed(request.filePath, std::move(descriptor), request.inputError);
+            answered = answer(request);
+        }
+        const bool sent = ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answered));
         // A gallery's item came as bytes: nothing of them stays in the child's memory for the next request.
         wipeBytes(request.content);
         if (!sent) return;

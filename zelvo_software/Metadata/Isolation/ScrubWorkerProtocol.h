@@ -6,12 +6,16 @@
 #include <optional>
 #include <utility>
 
+#include "FileService/Files/UniqueFd.h"
+#include "FileService/Processes/ChildFence.h"
 #include "Models/MetadataAuditEntry.h"
 #include "Models/SettingsEnums.h"
 
 namespace nuvra {
 
-// What a parent asks of a child that reads files from outside: one file a request. The gallery's child
+// What a parent asks of a child that reads files from outside: one file a request, `filePath`, which the
+// child may not open by name: its parent opens it and hands the descriptor over with the request (the child
+// reads it as that name through HandedOverFile). The gallery's child
 // draws a PDF document's page at a width, or a picture within a size, from the bytes the request carries
 // (or, with none, from `filePath`), and answers its pixels.
 // checkPicture: whether the JPEG or PNG at `filePath` decodes whole (a vault's carrier picture); the answer's
@@ -32,6 +36,9 @@ struct ScrubRequest {
     qint32 page = 0;
     qint32 boundWidth = 0;
     qint32 boundHeight = 0;
+    // Set by the parent as it sends: the errno of its open of `filePath` when it has no descriptor to hand
+    // over, so the child's reader fails as it would have.
+    qint32 inputError = 0;
 };
 
 // How the child ended a request: its answer, or the error the scrub threw.
@@ -62,23 +69,24 @@ struct ScrubAnswer {
     }
 };
 
-// Frames on a stream socket: a 4-byte big-endian length, then the message. Sends never raise SIGPIPE. A
-// child greets its parent with its program's name and the protocol's version once it is ready, then answers
-// each request in turn. A child of another build (an upgrade under a running application) greets with
-// another version, or with nothing a parent of this build reads as a greeting, and is not asked anything;
-// nor is another program than the one the parent started (a preview child where a scrub child was meant).
+// Frames on a stream socket: a 4-byte big-endian length, then the message, a descriptor riding with a
+// request's first bytes. Sends never raise SIGPIPE. A child greets its parent with its program's name, the
+// protocol's version and what of its fence held once it is ready, then answers each request in turn. A child of
+// another build (an upgrade under a running application) greets with another version, or with nothing a parent
+// of this build reads as a greeting, and is not asked anything; nor is another program than the one the parent
+// started (a preview child where a scrub child was meant).
 struct ScrubWorkerProtocol {
     // The longest a gallery's item (kMaxContentBytes) or its image (kMaxImagePixels) make a frame.
     static constexpr quint32 kMaxContentBytes = 16u << 20;
     static constexpr qint64 kMaxImagePixels = qint64(4096) * 4096;
     static constexpr quint32 kMaxFrameBytes = quint32(kMaxImagePixels * 4) + (1u << 20);
     // Raised whenever a request or an answer changes shape.
-    static constexpr quint32 kVersion = 2;
+    static constexpr quint32 kVersion = 3;
 
     // `program`: the file name of the child's program, "nuvra-preview-worker" for instance.
-    static QByteArray greeting(const QByteArray& program);
-    // Whether `message` is the greeting of `program` of this build.
-    static bool isGreetingOf(const QByteArray& message, const QByteArray& program);
+    static QByteArray greeting(const QByteArray& program, const ChildFence& fence);
+    // The fence `program` of this build greeted with; nothing when `message` is no greeting of it.
+    static std::optional<ChildFence> readGreeting(const QByteArray& message, const QByteArray& program);
 
     static QByteArray encode(const ScrubRequest& request);
     static QByteArray encode(const ScrubAnswer& answer);
@@ -86,15 +94,18 @@ struct ScrubWorkerProtocol {
     static ScrubRequest decodeRequest(const QByteArray& message);
     static ScrubAnswer decodeAnswer(const QByteArray& message);
 
-    // Sends a framed message whole; false when the peer is gone.
-    static bool sendFrame(int fd, const QByteArray& message);
+    // Sends a framed message whole, with `descriptor` (a copy of it) when one is given; false when the peer
+    // is gone.
+    static bool sendFrame(int fd, const QByteArray& message, int descriptor = -1);
     // Reads one framed message, waiting as long as it takes; nothing at the end of the stream or on an error.
-    static std::optional<QByteArray> receiveFrame(int fd);
+    // A descriptor that came with it is put in `descriptor` (closed when none is wanted, as are any more).
+    static std::optional<QByteArray> receiveFrame(int fd, UniqueFd* descriptor = nullptr);
     // The length a frame's first four bytes announce; nothing past kMaxFrameBytes.
     static std::optional<quint32> frameLength(const QByteArray& header);
-    // A child's loop: greets its parent as `program`, then answers each request in turn with `answer`, until
-    // its input ends or a request is malformed. What a request carried is wiped once it is answered.
-    static void serve(int input, int output, const QByteArray& program,
+    // A child's loop: greets its parent as `program` with `fence`, then answers each request in turn with
+    // `answer`, the file handed over with it held meanwhile, until its input ends or a request is malformed.
+    // What a request carried is wiped once it is answered.
+    static void serve(int input, int output, const QByteArray& program, const ChildFence& fence,
                       const std::function<ScrubAnswer(const ScrubRequest&)>& answer);
 };
 

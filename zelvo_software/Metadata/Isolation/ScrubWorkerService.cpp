@@ -1,5 +1,7 @@
 #include "Metadata/Isolation/ScrubWorkerService.h"
 
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
@@ -35,12 +37,16 @@ ScrubAnswer pictureCheckAnswer(const QString& path) {
 
 }  // namespace
 
-void ScrubWorkerService::serve(int input, int output) const {
-    ScrubWorkerProtocol::serve(input, output, m_program, [this](const ScrubRequest& request) { return answer(request); });
+void ScrubWorkerService::serve(int input, int output, const ChildFence& fence) const {
+    ScrubWorkerProtocol::serve(input, output, m_program, fence,
+                               [this](const ScrubRequest& request) { return answer(request); });
 }
 
 ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {
-    if (!m_abortOnFileName.isEmpty() && QFileInfo(request.filePath).fileName() == m_abortOnFileName) std::abort();
+    const QString name = QFileInfo(request.filePath).fileName();
+    if (!m_abortOnFileName.isEmpty() && name == m_abortOnFileName) std::abort();
+    if (!m_stallOnFileName.isEmpty() && name == m_stallOnFileName)
+        for (;;) ::sleep(3600);
     const MetadataSanitizer sanitizer;
     ScrubAnswer answer;
     try {

@@ -12,17 +12,21 @@ namespace nuvra {
 // parent puts them in the user's language.
 class ScrubWorkerService {
 public:
-    // `program`: the name it greets its parent with; `abortOnFileName`: tests only, a file of this name makes
-    // the child abort.
-    explicit ScrubWorkerService(QByteArray program, QString abortOnFileName = {})
-        : m_program(std::move(program)), m_abortOnFileName(std::move(abortOnFileName)) {}
+    // `program`: the name it greets its parent with. Tests only: a file named `abortOnFileName` makes the child
+    // abort, one named `stallOnFileName` makes it stall (as a decoder on a file that never ends).
+    explicit ScrubWorkerService(QByteArray program, QString abortOnFileName = {}, QString stallOnFileName = {})
+        : m_program(std::move(program)),
+          m_abortOnFileName(std::move(abortOnFileName)),
+          m_stallOnFileName(std::move(stallOnFileName)) {}
 
-    void serve(int input, int output) const;
+    // Greets with what of the fence held.
+    void serve(int input, int output, const ChildFence& fence) const;
     ScrubAnswer answer(const ScrubRequest& request) const;
 
 private:
     QByteArray m_program;
     QString m_abortOnFileName;
+    QString m_stallOnFileName;
 };
 
 }  // namespace nuvra

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 
-#include "FileService/Processes/ChildFence.h"
-
 namespace nuvra {
 
 namespace {
@@ -17,7 +15,7 @@ constexpr int kKeptHeapBytes = 32 << 20;
 
 }  // namespace
 
-void startScrubWorker() {
+ChildFence startScrubWorker() {
     // Nothing of the parent's but the socket: descriptors it left open by mistake go before any file is read.
     ::close_range(STDERR_FILENO + 1, ~0U, 0);
     // One file after another: what one file freed serves the next, instead of going back to the system and
@@ -25,7 +23,7 @@ void startScrubWorker() {
     // one thread does that: it took the audit of ten 12 MP photos to half again its processor time).
     ::mallopt(M_MMAP_THRESHOLD, kKeptHeapBytes);
     ::mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
-    enterChildFence(std::getenv("NUVRA_TEMP_BASE"));
+    return enterChildFence(std::getenv("NUVRA_TEMP_BASE"));
 }
 
 }  // namespace nuvra

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "FileService/Files/FileHandle.h"
+#include "FileService/Files/HandedOverFile.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "Models/ArchiveError.h"
 
@@ -32,7 +33,7 @@ bool readAll(int fd, uint8_t* buffer, size_t size) {
 }  // namespace
 
 bool MappedPicture::open(const QString& path) {
-    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd = HandedOverFile::openForReading(path);
     struct stat status {};
     if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     if (status.st_size == 0) return true;

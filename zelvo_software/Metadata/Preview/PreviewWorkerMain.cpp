@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     nuvra::PreviewWorkerService service;
     service.warmUp();
     // Fenced as the other readers are, once QtPdf, its fonts and the picture plugins are loaded.
-    nuvra::startScrubWorker();
-    nuvra::ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, QByteArrayLiteral("nuvra-preview-worker"),
+    const nuvra::ChildFence fence = nuvra::startScrubWorker();
+    nuvra::ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, QByteArrayLiteral("nuvra-preview-worker"), fence,
                                       [&service](const nuvra::ScrubRequest& request) { return service.answer(request); });
     ::_exit(0);
 }

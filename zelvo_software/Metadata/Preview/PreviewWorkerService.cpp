@@ -1,11 +1,15 @@
 #include "Metadata/Preview/PreviewWorkerService.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPdfDocument>
 #include <QSizeF>
 #include <cmath>
 
+#include "FileService/Files/HandedOverFile.h"
+#include "FileService/Files/HandedOverFile.h"
+#include "FileService/Files/UniqueFd.h"
 #include "Metadata/Preview/PreviewPictures.h"
 
 namespace nuvra {
@@ -85,9 +89,14 @@ ScrubAnswer PreviewWorkerService::renderPage(const ScrubRequest& request) {
     // the buffer outlives the document that reads it.
     QByteArray bytes = request.content;
     QBuffer buffer(&bytes);
+    QFile file;
     QPdfDocument document;
     if (request.content.isEmpty()) {
-        document.load(request.filePath);
+        // The file its parent handed over: the fence lets the child open none of the user's by name.
+        UniqueFd fd = HandedOverFile::openForReading(request.filePath);
+        if (!fd || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};
+        fd.release();
+        document.load(&file);
     } else {
         buffer.open(QIODevice::ReadOnly);
         document.load(&buffer);
