@@ -42,17 +42,10 @@ int ownerDistance(const QWidget* candidate, const QWidget* mainWindow) {
     return 0;
 }
 
-// Whether a shown window is on the screen. A window manager that minimises a window unmaps it, and says so
-// in a way Qt reads, or not (one that announces _NET_WM_STATE_HIDDEN and then does not set it); some
-// ignore a mere map of a window they iconified. Qt then takes the window for shown, and showing it
-// changes nothing.
-bool isOffScreen(const QWidget* window) {
-    const QWindow* handle = window->windowHandle();
-    return window->isVisible() && (window->isMinimized() || !handle || !handle->isExposed());
-}
-
 // Un-minimised, and brought back through the window manager as a task bar brings a window back. Never
-// withdrawn and mapped anew: a reparenting manager racing the two could leave it withdrawn for good.
+// withdrawn and mapped anew: a reparenting manager racing the two could leave it withdrawn for good. Asked
+// whatever Qt takes the window for: Qt reads a minimise late on a busy machine, and some managers never say
+// it in a way Qt reads; for a window on the screen the request changes nothing.
 void bringBack(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     if (const QWindow* handle = window->windowHandle()) askWindowManagerToRestore(*handle);
@@ -71,7 +64,7 @@ void raiseSheetsOf(QWidget* mainWindow) {
                      [](const auto& left, const auto& right) { return left.first < right.first; });
     for (const auto& [distance, sheet] : sheets) {
         // Minimised with the window, a sheet comes back with it.
-        if (isOffScreen(sheet)) bringBack(sheet);
+        bringBack(sheet);
         sheet->raise();
     }
     // The sheet that was in front (the password prompt over the wizard) stays there, and takes the keys.
@@ -176,7 +169,7 @@ ApplicationShell::~ApplicationShell() {
 }
 
 void ApplicationShell::showMainWindow() {
-    if (isOffScreen(m_mainWindow.get())) bringBack(m_mainWindow.get());
+    if (m_mainWindow->isVisible()) bringBack(m_mainWindow.get());
     m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
     m_mainWindow->show();
     m_mainWindow->raise();
