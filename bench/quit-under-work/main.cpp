@@ -31,6 +31,7 @@
 #include "FileService/FileService.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/CatalogVaultWriter.h"
+#include "support/SleepingWait.h"
 
 using namespace nuvra;
 
@@ -40,18 +41,7 @@ const QString kPassword = QStringLiteral("ölçüm şifresi");
 
 SecureBytes password() { return SecureBytes::copyOf(kPassword.toUtf8()); }
 
-// Sleeps in the event loop between checks, as the GUI thread does.
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 600'000) {
-    QTimer wake;
-    wake.start(5);
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+using test::sleepingWaitFor;
 
 QStringList filesBelow(const QString& folder) {
     QStringList files;
@@ -179,7 +169,7 @@ int main(int argc, char** argv) {
             QDir().mkpath(destination);
             auto engine = std::make_unique<ArchiveEngine>(store, false, RecoveryJobQueue::SecretKeeping::memoryOnly);
             QCoro::Task<> opening = engine->openVault().open({vault, password(), std::nullopt});
-            if (!waitFor([&] { return opening.isReady(); }) || !engine->openVault().isPreviewMode()) {
+            if (!sleepingWaitFor([&] { return opening.isReady(); }) || !engine->openVault().isPreviewMode()) {
                 std::fprintf(stderr, "opening failed\n");
                 return 1;
             }
@@ -191,7 +181,7 @@ int main(int argc, char** argv) {
                 for (const QString& file : before) fresh.removeAll(file);
                 return largestOf(fresh);
             };
-            if (!waitFor([&] { return progress() >= road.underWayAt; })) {
+            if (!sleepingWaitFor([&] { return progress() >= road.underWayAt; })) {
                 std::fprintf(stderr, "%s: never under way\n", road.name);
                 return 1;
             }
@@ -201,7 +191,7 @@ int main(int argc, char** argv) {
             figures.namesGoneMs.push_back(quit.nsecsElapsed() / 1e6);
             engine.reset();
             figures.engineGoneMs.push_back(quit.nsecsElapsed() / 1e6);
-            waitFor([&] { return running.isReady(); });
+            sleepingWaitFor([&] { return running.isReady(); });
             FileService::cleanTemporaryStorage(std::nullopt);
         }
         const auto summary = [](const std::vector<double>& values) {

@@ -58,6 +58,7 @@ protected:
         shell = std::make_unique<ApplicationShell>(*m_store, loopbackShellOptions(updates, std::nullopt));
     }
     void TearDown() override {
+        m_instance.reset();
         shell.reset();
         FileService::cleanTemporaryStorage(std::nullopt);
     }
@@ -75,7 +76,11 @@ protected:
     }
 
     // The instance listening, its window shown and the first launch's onboarding skipped.
-    MainWindow& listenAndShow(SingleInstanceChannel& instance, const QStringList& ownFiles) {
+    MainWindow& listenAndShow(const QStringList& ownFiles) {
+        const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
+        EXPECT_TRUE(socketFolder);
+        m_instance = std::make_unique<SingleInstanceChannel>(socketFolder.value_or(m_runtime.path()));
+        SingleInstanceChannel& instance = *m_instance;
         routeLaunchHandOvers(instance, *shell);
         EXPECT_EQ(instance.forwardOrListen(ownFiles, HandOver::open), SingleInstanceChannel::Outcome::listening);
         shell->showMainWindow();
@@ -86,6 +91,13 @@ protected:
         if (onboarding) QTest::keyClick(onboarding, Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return visibleWindow<OnboardingView>() == nullptr; }));
         return window;
+    }
+
+    // A vault of the password "ana parola" with a catalog, under this name.
+    QString vaultNamed(const QString& name) const {
+        const QString vault = m_folder.filePath(name);
+        writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
+        return vault;
     }
 
     QString picture(const QString& name) const {
@@ -104,13 +116,11 @@ protected:
     QTemporaryDir m_folder;
     QTemporaryDir m_runtime;
     std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<SingleInstanceChannel> m_instance;
 };
 
 TEST_F(StageLaunchEndToEnd, TheLaunchersStageActionStagesAVaultAndPicturesAndSuggestsOneVaultEach) {
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {});
+    MainWindow& window = listenAndShow({});
 
     const QString vault = m_folder.filePath(QStringLiteral("Arşiv.nv"));
     testsupport::writeFile(vault, QByteArray("NVAR") + QByteArray(4096, '\x5a'));
@@ -135,10 +145,7 @@ TEST_F(StageLaunchEndToEnd, TheLaunchersStageActionStagesAVaultAndPicturesAndSug
 // A plain launch with pictures and a note: the pictures hold no vault, so all three are staged as one
 // hand-over, counted once.
 TEST_F(StageLaunchEndToEnd, ALaunchWithPicturesAndANoteStagesAllAndCountsThemOnce) {
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    listenAndShow(instance, {});
+    listenAndShow({});
 
     const QString note = m_folder.filePath(QStringLiteral("not.md"));
     testsupport::writeFile(note, "# Notlar\n");
@@ -155,12 +162,8 @@ TEST_F(StageLaunchEndToEnd, ALaunchWithPicturesAndANoteStagesAllAndCountsThemOnc
 // open, brings the window forward without burying the prompt under it, and the password typed next goes to
 // the prompt.
 TEST_F(StageLaunchEndToEnd, ASecondLaunchWithTheVaultKeepsItsOpenPasswordPromptAboveTheWindow) {
-    const QString vault = m_folder.filePath(QStringLiteral("Kasa.nv"));
-    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {vault});
+    const QString vault = vaultNamed(QStringLiteral("Kasa.nv"));
+    MainWindow& window = listenAndShow({vault});
     PasswordPromptSheet* prompt = nullptr;
     ASSERT_TRUE(waitFor([&] { return (prompt = visibleWindow<PasswordPromptSheet>()) != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return isAbove(*prompt, window); }));
@@ -201,22 +204,14 @@ void handOverAndTrayBringTheWindowBack(ApplicationShell& shell, MainWindow& wind
 }
 
 TEST_F(StageLaunchEndToEnd, AHandOverAndTheTrayBringBackAWindowMinimisedAsTheWindowManagerSays) {
-    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
-    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {});
+    const QString vault = vaultNamed(QStringLiteral("Kasa1.nv"));
+    MainWindow& window = listenAndShow({});
     handOverAndTrayBringTheWindowBack(*shell, window, vault, [this](const QStringList& a) { launchBeside(a); }, true);
 }
 
 TEST_F(StageLaunchEndToEnd, AHandOverAndTheTrayBringBackAWindowTakenOffTheScreenUnsaid) {
-    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
-    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {});
+    const QString vault = vaultNamed(QStringLiteral("Kasa1.nv"));
+    MainWindow& window = listenAndShow({});
     handOverAndTrayBringTheWindowBack(*shell, window, vault, [this](const QStringList& a) { launchBeside(a); }, false);
 }
 
@@ -228,14 +223,10 @@ void StageLaunchEndToEnd::promptOverTheWizard(bool windowTakesFocus) {
     if (!canDriveAWindowManager()) GTEST_SKIP() << "needs xdotool and openbox";
     Openbox manager;
     ASSERT_TRUE(manager.isRunning());
-    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
-    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
+    const QString vault = vaultNamed(QStringLiteral("Kasa1.nv"));
     const QString note = m_folder.filePath(QStringLiteral("notlar.md"));
     testsupport::writeFile(note, "# Notlar\n");
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {});
+    MainWindow& window = listenAndShow({});
     launchBeside({vault, picture(QStringLiteral("foto1.jpg")), picture(QStringLiteral("yeşil.png")), note});
     ASSERT_TRUE(waitFor([&] { return visibleWindow<PasswordPromptSheet>() != nullptr; }));
     window.opening()->cancelPendingArchive();
@@ -277,12 +268,8 @@ TEST_F(StageLaunchEndToEnd, UnderOpenboxTheWindowComesBackThroughTheManagerNever
     if (!canDriveAWindowManager()) GTEST_SKIP() << "needs xdotool and openbox";
     Openbox manager;
     ASSERT_TRUE(manager.isRunning());
-    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
-    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {});
+    const QString vault = vaultNamed(QStringLiteral("Kasa1.nv"));
+    MainWindow& window = listenAndShow({});
     ASSERT_TRUE(waitFor([&] { return isOnScreen(window); }));
 
     ASSERT_TRUE(minimiseThroughTheManager(window));
