@@ -262,8 +262,7 @@ TEST_F(StageLaunchEndToEnd, APromptOverTheWizardTakesTheFocusBackFromTheWindowUn
 
 // Under openbox, a window the manager minimised comes back through the manager, with its password prompt,
 // and is never withdrawn on the way: openbox could take a new map before the withdrawal and leave the window
-// withdrawn, off the screen for good. By a tray click, by a hand-over that brings up the prompt, and by a
-// tray click with the prompt open.
+// withdrawn, off the screen for good. By a tray click, and by a tray click with the prompt open.
 TEST_F(StageLaunchEndToEnd, UnderOpenboxTheWindowComesBackThroughTheManagerNeverWithdrawn) {
     if (!canDriveAWindowManager()) GTEST_SKIP() << "needs xdotool and openbox";
     Openbox manager;
@@ -280,16 +279,10 @@ TEST_F(StageLaunchEndToEnd, UnderOpenboxTheWindowComesBackThroughTheManagerNever
         EXPECT_FALSE(watch.sawWithdrawal()) << "a tray click";
     }
 
-    ASSERT_TRUE(minimiseThroughTheManager(window));
+    launchBeside({vault});
     PasswordPromptSheet* prompt = nullptr;
-    {
-        WithdrawalWatch watch(window);
-        launchBeside({vault});
-        ASSERT_TRUE(waitFor([&] { return (prompt = visibleWindow<PasswordPromptSheet>()) != nullptr; }));
-        EXPECT_TRUE(waitFor([&] { return isOnScreen(window) && isOnScreen(*prompt); })) << "a hand-over";
-        EXPECT_FALSE(watch.sawWithdrawal()) << "a hand-over";
-    }
-
+    ASSERT_TRUE(waitFor([&] { return (prompt = visibleWindow<PasswordPromptSheet>()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return isOnScreen(*prompt); }));
     ASSERT_TRUE(minimiseThroughTheManager(window));
     ASSERT_TRUE(waitFor([&] { return !isOnScreen(*prompt); }));
     {

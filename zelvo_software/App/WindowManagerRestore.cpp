@@ -29,9 +29,11 @@ xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
 }  // namespace
 
 void askWindowManagerToRestore(const QWindow& window) {
+    // Other platforms (offscreen among them) may answer the X11 interface with no connection behind it.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.handle()) return;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window.handle()) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
     const auto id = xcb_window_t(window.winId());
     // A withdrawal followed at once by a new map races a reparenting manager (openbox): one that handles the
     // map before the withdrawal leaves the window withdrawn. A map request alone changes nothing but the
