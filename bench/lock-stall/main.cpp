@@ -25,6 +25,7 @@
 #include "FileService/FileService.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/EventLoopLatencyProbe.h"
+#include "support/SleepingWait.h"
 #include "Engine/Health/HealthController.h"
 
 using namespace nuvra;
@@ -36,20 +37,7 @@ constexpr qint64 kFileMiB = 64;
 
 SecureBytes password() { return SecureBytes::copyOf(kPassword.toUtf8()); }
 
-// Sleeps in the event loop between checks, as an application's GUI thread does. (processEvents with a
-// time limit ignores WaitForMoreEvents and returns at once: the loop kept the thread busy, and under load
-// the scheduler held the busy thread back for whole time slices, which the probe counted as stalls.)
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 600'000) {
-    QTimer wake;
-    wake.start(5);
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+using test::sleepingWaitFor;
 
 // Files of random bytes (deflate leaves them as they are) adding up to `mib`, and one small text file.
 QString stageFiles(const QString& root, qint64 mib) {
@@ -125,13 +113,13 @@ int main(int argc, char** argv) {
         QElapsedTimer wall;
         wall.start();
         start();
-        if (!waitFor(done)) std::fprintf(stderr, "%s did not end\n", phase);
+        if (!sleepingWaitFor(done)) std::fprintf(stderr, "%s did not end\n", phase);
         probe.stop();
         stalls.push_back({phase, wall.nsecsElapsed() / 1e6, probe.longestStallMs()});
     };
     const auto openVault = [&] {
         QCoro::Task<> opening = engine.openVault().open({vault, password(), std::nullopt});
-        waitFor([&] { return opening.isReady(); });
+        sleepingWaitFor([&] { return opening.isReady(); });
         return engine.openVault().isPreviewMode();
     };
     if (!openVault()) {
@@ -177,7 +165,7 @@ int main(int argc, char** argv) {
     // 4. Content search with no working copy: the search decrypts the vault to read its files.
     engine.closing().lockVault();
     drained = generalWorkerDrained(engine);
-    waitFor([&] { return drained.isFinished(); });
+    sleepingWaitFor([&] { return drained.isFinished(); });
     openVault();
     engine.openVault().search().setPreviewSearchScope(PreviewSearchScope::content);
     measure(

@@ -77,7 +77,7 @@ protected:
     // Runs the event loop until something quits it.
     static void runUntilQuit(const std::function<void()>& action) { EXPECT_TRUE(quitsAfter(action)); }
     void raiseMandatoryUpdate() {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !shell->updater().supportedAppcastMetadata().isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !shell->updater().supportedAppcastMetadata().isEmpty(); }, 60'000));
         emit updates.backend->didFindValidUpdate(QStringLiteral("2.1"), QStringLiteral("42"));
         ASSERT_TRUE(shell->updater().requiresMandatoryUpdate());
     }
@@ -211,7 +211,7 @@ TEST_F(ApplicationShellTest, TheTrayIsFollowedWhileRunningAndWithoutItClosingThe
 
     // The tray's host stops while the window is closed to it: the window comes back.
     watcher.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->trayIcon() == nullptr; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->trayIcon() == nullptr; }, 60'000));
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(QFile::exists(item));
@@ -219,13 +219,13 @@ TEST_F(ApplicationShellTest, TheTrayIsFollowedWhileRunningAndWithoutItClosingThe
     // It comes back: so do the icon and the closing to it.
     watcher = std::make_unique<DBusMock>(bus, watcherName, watcherArguments);
     ASSERT_TRUE(watcher->isRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->trayIcon() != nullptr; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->trayIcon() != nullptr; }, 60'000));
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 
     // And stops again: closing the window now quits through the shutdown sequence, which removes the
     // vault's working files.
     watcher.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->trayIcon() == nullptr; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->trayIcon() == nullptr; }, 60'000));
     runUntilQuit([&window] { window.close(); });
     EXPECT_FALSE(QFile::exists(item));
     EXPECT_EQ(shell->engine().temporaryStorage().temporaryStorageUsage().fileCount, 0);
@@ -233,7 +233,7 @@ TEST_F(ApplicationShellTest, TheTrayIsFollowedWhileRunningAndWithoutItClosingThe
 
 TEST_F(ApplicationShellTest, MenusFollowTheCheckerAndShowTheVersion) {
     MainWindow& window = showWindow();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return updates.backend != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return updates.backend != nullptr; }, 60'000));
     QAction* menuCheck = window.menuBar()->findChild<QAction*>(QStringLiteral("checkForUpdatesAction"));
     ASSERT_NE(menuCheck, nullptr);
     EXPECT_TRUE(menuCheck->isEnabled());

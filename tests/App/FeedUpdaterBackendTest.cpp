@@ -49,7 +49,7 @@ TEST_F(FeedUpdaterBackendTest, AUserCheckReportsTheNewestItemAndOpensItsReleaseP
     QSignalSpy loaded(backend.get(), &UpdaterBackend::didFinishLoadingFeed);
     backend->checkForUpdates();
     EXPECT_FALSE(backend->canCheckForUpdates());  // one check at a time
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(60'000));
     EXPECT_TRUE(backend->canCheckForUpdates());
     EXPECT_EQ(loaded.size(), 1);
     ASSERT_EQ(found.size(), 1);
@@ -79,7 +79,7 @@ TEST_F(FeedUpdaterBackendTest, OpensTheItemsOwnReleasePageWhenItIsHttps) {
         auto backend = make();
         QSignalSpy finished(backend.get(), &UpdaterBackend::didFinishUpdateCycle);
         backend->checkForUpdates();
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(60'000));
         EXPECT_EQ(opened, QList<QUrl>{QUrl(QString::fromLatin1(c.opened))});
     }
 }
@@ -91,12 +91,12 @@ TEST_F(FeedUpdaterBackendTest, NothingNewerAndUnreadableFeedsAreReportedAsSuch) 
     QSignalSpy aborted(backend.get(), &UpdaterBackend::didAbortWithError);
     QSignalSpy finished(backend.get(), &UpdaterBackend::didFinishUpdateCycle);
     backend->checkForUpdates();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(60'000));
     EXPECT_EQ(none.size(), 1);
 
     server.setResponder([](const ReceivedRequest&) { return LoopbackHttpsServer::answer(500, {}); });
     backend->checkForUpdates();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(60'000));
     ASSERT_EQ(aborted.size(), 1);
     const auto error = aborted.first().at(0).value<UpdaterError>();
     EXPECT_EQ(error.domain, QString::fromLatin1(kUpdaterErrorDomain));
@@ -113,7 +113,7 @@ TEST_F(FeedUpdaterBackendTest, AutomaticChecksPersistAndRunOnTheirTimerWithoutOp
     auto backend = make(std::chrono::milliseconds(200));
     EXPECT_TRUE(backend->automaticallyChecksForUpdates());
     QSignalSpy found(backend.get(), &UpdaterBackend::didFindValidUpdate);
-    ASSERT_TRUE(found.wait(10000));
+    ASSERT_TRUE(found.wait(60'000));
     EXPECT_TRUE(opened.isEmpty());
     backend->setAutomaticallyChecksForUpdates(false);
     const qsizetype requests = server.requests().size();

@@ -1,26 +1,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
-#include <vector>
 
 #include "App/ApplicationShell.h"
 #include "App/DesktopDriver.h"
 #include "App/LaunchHandOver.h"
 #include "App/UpdateCheckerSupport.h"
+#include "App/X11Desktop.h"
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -62,6 +58,7 @@ protected:
         shell = std::make_unique<ApplicationShell>(*m_store, loopbackShellOptions(updates, std::nullopt));
     }
     void TearDown() override {
+        m_instance.reset();
         shell.reset();
         FileService::cleanTemporaryStorage(std::nullopt);
     }
@@ -79,7 +76,11 @@ protected:
     }
 
     // The instance listening, its window shown and the first launch's onboarding skipped.
-    MainWindow& listenAndShow(SingleInstanceChannel& instance, const QStringList& ownFiles) {
+    MainWindow& listenAndShow(const QStringList& ownFiles) {
+        const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
+        EXPECT_TRUE(socketFolder);
+        m_instance = std::make_unique<SingleInstanceChannel>(socketFolder.value_or(m_runtime.path()));
+        SingleInstanceChannel& instance = *m_instance;
         routeLaunchHandOvers(instance, *shell);
         EXPECT_EQ(instance.forwardOrListen(ownFiles, HandOver::open), SingleInstanceChannel::Outcome::listening);
         shell->showMainWindow();
@@ -90,6 +91,13 @@ protected:
         if (onboarding) QTest::keyClick(onboarding, Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return visibleWindow<OnboardingView>() == nullptr; }));
         return window;
+    }
+
+    // A vault of the password "ana parola" with a catalog, under this name.
+    QString vaultNamed(const QString& name) const {
+        const QString vault = m_folder.filePath(name);
+        writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
+        return vault;
     }
 
     QString picture(const QString& name) const {
@@ -108,13 +116,11 @@ protected:
     QTemporaryDir m_folder;
     QTemporaryDir m_runtime;
     std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<SingleInstanceChannel> m_instance;
 };
 
 TEST_F(StageLaunchEndToEnd, TheLaunchersStageActionStagesAVaultAndPicturesAndSuggestsOneVaultEach) {
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {});
+    MainWindow& window = listenAndShow({});
 
     const QString vault = m_folder.filePath(QStringLiteral("Arşiv.nv"));
     testsupport::writeFile(vault, QByteArray("NVAR") + QByteArray(4096, '\x5a'));
@@ -139,10 +145,7 @@ TEST_F(StageLaunchEndToEnd, TheLaunchersStageActionStagesAVaultAndPicturesAndSug
 // A plain launch with pictures and a note: the pictures hold no vault, so all three are staged as one
 // hand-over, counted once.
 TEST_F(StageLaunchEndToEnd, ALaunchWithPicturesAndANoteStagesAllAndCountsThemOnce) {
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    listenAndShow(instance, {});
+    listenAndShow({});
 
     const QString note = m_folder.filePath(QStringLiteral("not.md"));
     testsupport::writeFile(note, "# Notlar\n");
@@ -155,44 +158,12 @@ TEST_F(StageLaunchEndToEnd, ALaunchWithPicturesAndANoteStagesAllAndCountsThemOnc
               localizedCount("%d öğe dosya yöneticisinden eklendi.", 3, 3));
 }
 
-// The X server's top-level windows, lowest first.
-std::vector<xcb_window_t> stackingOrder() {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    std::vector<xcb_window_t> order;
-    if (!xcb_connection_has_error(connection)) {
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-        for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
-        if (xcb_query_tree_reply_t* tree =
-                xcb_query_tree_reply(connection, xcb_query_tree(connection, screens.data->root), nullptr)) {
-            const xcb_window_t* children = xcb_query_tree_children(tree);
-            order.assign(children, children + xcb_query_tree_children_length(tree));
-            free(tree);
-        }
-    }
-    xcb_disconnect(connection);
-    return order;
-}
-
-bool isAbove(const QWidget& upper, const QWidget& lower) {
-    QApplication::sync();
-    const std::vector<xcb_window_t> order = stackingOrder();
-    const auto at = [&order](const QWidget& widget) {
-        return std::find(order.begin(), order.end(), xcb_window_t(widget.winId())) - order.begin();
-    };
-    return at(upper) < qsizetype(order.size()) && at(upper) > at(lower);
-}
-
 // The launch with a vault asks for its password; a second launch with the same vault, while that prompt is
 // open, brings the window forward without burying the prompt under it, and the password typed next goes to
 // the prompt.
 TEST_F(StageLaunchEndToEnd, ASecondLaunchWithTheVaultKeepsItsOpenPasswordPromptAboveTheWindow) {
-    const QString vault = m_folder.filePath(QStringLiteral("Kasa.nv"));
-    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {vault});
+    const QString vault = vaultNamed(QStringLiteral("Kasa.nv"));
+    MainWindow& window = listenAndShow({vault});
     PasswordPromptSheet* prompt = nullptr;
     ASSERT_TRUE(waitFor([&] { return (prompt = visibleWindow<PasswordPromptSheet>()) != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return isAbove(*prompt, window); }));
@@ -203,58 +174,6 @@ TEST_F(StageLaunchEndToEnd, ASecondLaunchWithTheVaultKeepsItsOpenPasswordPromptA
     EXPECT_EQ(visibleWindow<PasswordPromptSheet>(), prompt);
     EXPECT_TRUE(isAbove(*prompt, window));
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == prompt; }));
-}
-
-bool isOnScreen(const QWidget& window) {
-    QApplication::sync();
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, xcb_window_t(window.winId())), nullptr);
-    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    free(attributes);
-    xcb_disconnect(connection);
-    return viewable && window.windowHandle() && window.windowHandle()->isExposed();
-}
-
-// What a window manager does when the user minimises a window: it unmaps it, and says so in WM_STATE, or
-// says nothing Qt reads (a manager that announces _NET_WM_STATE_HIDDEN and then does not set it, or hides
-// the window its own way). Qt then still takes the window for shown.
-// ICCCM's WM_STATE values.
-constexpr uint32_t kNormalState = 1;
-constexpr uint32_t kIconicState = 3;
-
-void setWindowManagerState(xcb_connection_t* connection, xcb_window_t id, uint32_t state) {
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 8, "WM_STATE"), nullptr);
-    const uint32_t value[2] = {state, XCB_NONE};
-    if (atom) xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom->atom, atom->atom, 32, 2, value);
-    free(atom);
-}
-
-void takeOffScreen(const QWidget& window, bool sayIconic) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const auto id = xcb_window_t(window.winId());
-    if (sayIconic) setWindowManagerState(connection, id, kIconicState);
-    xcb_unmap_window(connection, id);
-    xcb_flush(connection);
-    xcb_disconnect(connection);
-}
-
-// Taken off until it stays off: a window just shown may still be mapped by a request under way.
-bool minimise(const QWidget& window, bool sayIconic) {
-    return waitFor([&] {
-        if (isOnScreen(window)) takeOffScreen(window, sayIconic);
-        QTest::qWait(50);
-        return !isOnScreen(window);
-    });
-}
-
-// What the manager says of a window it shows again.
-void sayShown(const QWidget& window) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    setWindowManagerState(connection, xcb_window_t(window.winId()), kNormalState);
-    xcb_flush(connection);
-    xcb_disconnect(connection);
 }
 
 
@@ -285,91 +204,15 @@ void handOverAndTrayBringTheWindowBack(ApplicationShell& shell, MainWindow& wind
 }
 
 TEST_F(StageLaunchEndToEnd, AHandOverAndTheTrayBringBackAWindowMinimisedAsTheWindowManagerSays) {
-    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
-    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {});
+    const QString vault = vaultNamed(QStringLiteral("Kasa1.nv"));
+    MainWindow& window = listenAndShow({});
     handOverAndTrayBringTheWindowBack(*shell, window, vault, [this](const QStringList& a) { launchBeside(a); }, true);
 }
 
 TEST_F(StageLaunchEndToEnd, AHandOverAndTheTrayBringBackAWindowTakenOffTheScreenUnsaid) {
-    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
-    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {});
+    const QString vault = vaultNamed(QStringLiteral("Kasa1.nv"));
+    MainWindow& window = listenAndShow({});
     handOverAndTrayBringTheWindowBack(*shell, window, vault, [this](const QStringList& a) { launchBeside(a); }, false);
-}
-
-// Keys typed as the user does, through the X server to whichever window has its focus.
-bool typeThroughTheServer(const QString& text) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
-    return waitFor([&] { return xdotool.state() == QProcess::NotRunning; }) && xdotool.exitCode() == 0;
-}
-
-bool windowManagerRuns() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
-    bool found = false;
-    if (atom) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        found = reply && xcb_get_property_value_length(reply) > 0;
-        free(reply);
-    }
-    free(atom);
-    xcb_disconnect(connection);
-    return found;
-}
-
-// openbox on the test's display for as long as it lives: the window manager the user had.
-class Openbox {
-public:
-    Openbox() {
-        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        m_running = m_process.waitForStarted() && waitFor(windowManagerRuns);
-    }
-    ~Openbox() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10'000)) m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool isRunning() const { return m_running; }
-
-private:
-    QProcess m_process;
-    bool m_running = false;
-};
-
-// Minimised as the user does it, through the window manager.
-bool minimiseThroughTheManager(const QWidget& window) {
-    const int status = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"),
-        QStringLiteral("--sync"), QString::number(window.winId())});
-    return status == 0 && waitFor([&] { return !isOnScreen(window); });
-}
-
-// The window whose X input focus it is.
-xcb_window_t inputFocus() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_get_input_focus_reply_t* reply =
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
-    free(reply);
-    xcb_disconnect(connection);
-    return focus;
-}
-
-// The focus given to the window itself, past the window manager, as openbox gives it for a moment when it
-// maps the window anew while its sheets come back.
-bool focusThroughTheServer(const QWidget& window) {
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                                         QString::number(window.winId())}) == 0;
 }
 
 // `nuvra Kasa1.nv foto1.jpg yeşil.png notlar.md`, the prompt cancelled, the wizard the files suggest left
@@ -377,19 +220,13 @@ bool focusThroughTheServer(const QWidget& window) {
 // over the wizard, and the password the user types goes into the prompt's field, at once or after the
 // window under it was given the focus.
 void StageLaunchEndToEnd::promptOverTheWizard(bool windowTakesFocus) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-        GTEST_SKIP() << "needs xdotool and openbox";
+    if (!canDriveAWindowManager()) GTEST_SKIP() << "needs xdotool and openbox";
     Openbox manager;
     ASSERT_TRUE(manager.isRunning());
-    const QString vault = m_folder.filePath(QStringLiteral("Kasa1.nv"));
-    writeVaultWithCatalog(vault, QByteArray(64, 'z'), QStringLiteral("ana parola"), std::nullopt);
+    const QString vault = vaultNamed(QStringLiteral("Kasa1.nv"));
     const QString note = m_folder.filePath(QStringLiteral("notlar.md"));
     testsupport::writeFile(note, "# Notlar\n");
-    const auto socketFolder = PrivateRuntimeFolder::ensure(QStringLiteral("nuvra"), m_runtime.path());
-    ASSERT_TRUE(socketFolder);
-    SingleInstanceChannel instance(*socketFolder);
-    MainWindow& window = listenAndShow(instance, {});
+    MainWindow& window = listenAndShow({});
     launchBeside({vault, picture(QStringLiteral("foto1.jpg")), picture(QStringLiteral("yeşil.png")), note});
     ASSERT_TRUE(waitFor([&] { return visibleWindow<PasswordPromptSheet>() != nullptr; }));
     window.opening()->cancelPendingArchive();
@@ -421,6 +258,42 @@ TEST_F(StageLaunchEndToEnd, APromptOverTheWizardTakesTheKeysTypedAtOnceUnderOpen
 
 TEST_F(StageLaunchEndToEnd, APromptOverTheWizardTakesTheFocusBackFromTheWindowUnderItUnderOpenbox) {
     promptOverTheWizard(true);
+}
+
+// Under openbox, a window the manager minimised comes back through the manager, with its password prompt,
+// and is never withdrawn on the way: openbox could take a new map before the withdrawal and leave the window
+// withdrawn, off the screen for good. By a tray click, and by a tray click with the prompt open.
+TEST_F(StageLaunchEndToEnd, UnderOpenboxTheWindowComesBackThroughTheManagerNeverWithdrawn) {
+    if (!canDriveAWindowManager()) GTEST_SKIP() << "needs xdotool and openbox";
+    Openbox manager;
+    ASSERT_TRUE(manager.isRunning());
+    const QString vault = vaultNamed(QStringLiteral("Kasa1.nv"));
+    MainWindow& window = listenAndShow({});
+    ASSERT_TRUE(waitFor([&] { return isOnScreen(window); }));
+
+    ASSERT_TRUE(minimiseThroughTheManager(window));
+    {
+        WithdrawalWatch watch(window);
+        shell->handleTrayActivation(QSystemTrayIcon::Trigger);
+        EXPECT_TRUE(waitFor([&] { return isOnScreen(window); })) << "a tray click";
+        EXPECT_FALSE(watch.sawWithdrawal()) << "a tray click";
+    }
+
+    launchBeside({vault});
+    PasswordPromptSheet* prompt = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (prompt = visibleWindow<PasswordPromptSheet>()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return isOnScreen(*prompt); }));
+    ASSERT_TRUE(minimiseThroughTheManager(window));
+    ASSERT_TRUE(waitFor([&] { return !isOnScreen(*prompt); }));
+    {
+        WithdrawalWatch watchWindow(window);
+        WithdrawalWatch watchPrompt(*prompt);
+        shell->handleTrayActivation(QSystemTrayIcon::Trigger);
+        EXPECT_TRUE(waitFor([&] { return isOnScreen(window) && isOnScreen(*prompt); })) << "a tray click, prompt open";
+        EXPECT_FALSE(watchWindow.sawWithdrawal()) << "a tray click, prompt open";
+        EXPECT_FALSE(watchPrompt.sawWithdrawal()) << "a tray click, prompt open";
+    }
+    window.opening()->cancelPendingArchive();
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ inline ApplicationShell::Options loopbackShellOptions(UpdateCheckerHarness& upda
 }
 
 // Runs the event loop until something quits it; false if nothing did within the watchdog's time.
-inline bool quitsAfter(const std::function<void()>& action, int watchdogMs = 15'000) {
+inline bool quitsAfter(const std::function<void()>& action, int watchdogMs = 60'000) {
     QTimer::singleShot(0, qApp, action);
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });

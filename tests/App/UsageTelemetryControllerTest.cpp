@@ -48,7 +48,7 @@ protected:
                 return server.requests().size() >= count && m_statusChanges > before &&
                        m_controller->lastStatusText() == text;
             },
-            10000);
+            60'000);
     }
     SettingsStore& store() { return *m_store; }
 
@@ -100,7 +100,7 @@ TEST_F(UsageTelemetryControllerTest, PostsTheEventAsOrderedJsonWithoutCookies) {
 
     // The cookie the server set is never sent back.
     telemetry.sendEvent(QStringLiteral("app_opened"), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 60'000));
     EXPECT_FALSE(server.requests().at(1).header("cookie"));
 }
 

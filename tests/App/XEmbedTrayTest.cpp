@@ -13,12 +13,14 @@
 #include <string>
 
 #include "App/ApplicationShell.h"
+#include "App/SettingsWindowLauncher.h"
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "FileService/FileService.h"
 #include "Views/MainWindow.h"
+#include "Views/Settings/SettingsWindow.h"
 #include "support/DBusMockSession.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
@@ -89,7 +91,7 @@ protected:
         ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon did not start";
         m_host = std::make_unique<XEmbedTrayHost>();
         ASSERT_TRUE(m_host->isRunning()) << "the tray selection could not be taken";
-        ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 60'000));
         // No StatusNotifierWatcher on the tray's bus: the platform's own tray is the XEmbed one.
         ApplicationShell::Options options = loopbackShellOptions(m_updates, std::nullopt);
         options.useTray = true;
@@ -118,7 +120,7 @@ protected:
     }
     void stopTheHost() {
         m_host->stop();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 60'000));
     }
 
     std::unique_ptr<ApplicationShell> shell;
@@ -153,9 +155,28 @@ TEST_F(XEmbedTray, AWindowClosedToTheTrayComesBackWhenTheTrayGoes) {
     ASSERT_FALSE(window.isVisible());
     EXPECT_TRUE(QFile::exists(item));
     stopTheHost();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 60'000));
     EXPECT_EQ(shell->trayIcon(), nullptr);
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+}
+
+// The settings were opened and closed first (Ctrl+,): the window closed to the tray still comes back when
+// the tray goes, and closing it then quits all the same, through the shutdown sequence.
+TEST_F(XEmbedTray, AfterTheSettingsWereOpenTheWindowThatCameBackQuitsWhenClosed) {
+    MainWindow& window = showWindowWithAnOpenVault();
+    const QString item = workingFile();
+    shell->settingsWindow().show();
+    QWidget* settings = shell->settingsWindow().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    settings->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isVisible(); }, 60'000));
+    window.close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.isVisible());
+    stopTheHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 60'000));
+    EXPECT_TRUE(quitsAfter([&window] { window.close(); }));
+    EXPECT_FALSE(QFile::exists(item));
 }
 
 }  // namespace

@@ -410,10 +410,10 @@ TEST_F(ArchiveEngineClosingTest, AFlowResumingAfterItsVaultClosedRemovesWhatItsW
         const TaskHandle task = engine.runner().startTask();
         auto flow = workingFileFlow(engine, task, gate.get_future().share(), &started, &adopted, &made, &done);
         // The worker holds the job (a job cancelled before it starts is skipped and makes nothing).
-        ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 60'000));
         c.meanwhile(engine);
         gate.set_value();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60'000));
         drainGeneralWorker(engine);
         ASSERT_FALSE(made.isEmpty());
         EXPECT_EQ(adopted.has_value(), c.adopted);

@@ -179,7 +179,7 @@ TEST_F(ArchiveEngineSearchTest, ALargeIndexIsSearchedOffTheGuiThreadUnderTheSame
     QSignalSpy matches(&engine.openVault().search(), &SearchController::contentSearchMatchesChanged);
     engine.openVault().search().updateSearchText(QStringLiteral("özel iĞNE"));
     EXPECT_TRUE(engine.openVault().search().contentSearchMatches().isEmpty());  // not answered on the GUI thread
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.openVault().search().contentSearchMatches().isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.openVault().search().contentSearchMatches().isEmpty(); }, 60'000));
     EXPECT_TRUE(engine.openVault()
                     .search()
                     .contentSearchMatches()
@@ -212,7 +212,7 @@ TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRef
     engine.openVault().search().updateSearchText(QStringLiteral("dosya-14"));
     engine.openVault().search().updateSearchText(QStringLiteral("dosya-149."));
     EXPECT_EQ(published.count(), 0);
-    ASSERT_TRUE(published.wait(10'000));
+    ASSERT_TRUE(published.wait(60'000));
     EXPECT_EQ(published.count(), 1);
     EXPECT_EQ(namesOf(engine.openVault().filteredPreviewItems()), QStringList({"dosya-149.txt"}));
 
@@ -228,7 +228,7 @@ TEST_F(ArchiveEngineSearchTest, LargeListsFilterInTheBackgroundAndOnlyTheLastRef
     for (int i = 0; i < 1500; ++i) staged << stagedFile;
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), staged);
     engine.openVault().showFolder(std::nullopt);
-    ASSERT_TRUE(published.wait(10'000));
+    ASSERT_TRUE(published.wait(60'000));
     EXPECT_EQ(published.count(), 1);
     EXPECT_EQ(engine.openVault().filteredPreviewItems().size(), 1500);
     EXPECT_EQ(engine.openVault().filteredPreviewItems().first().name, "staged.txt");

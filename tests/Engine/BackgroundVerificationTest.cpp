@@ -93,7 +93,7 @@ TEST_F(BackgroundVerificationTest, QuittingEmptiesTheRegistryAndRecordsNothing) 
     EXPECT_FALSE(engine().creation().hasBackgroundVerifications());
     open();
     QTest::qWait(300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return plaintextCopies().isEmpty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plaintextCopies().isEmpty(); }, 60'000));
     EXPECT_EQ(engine().history().operationHistory().size(), before);
     EXPECT_FALSE(engine().creation().hasBackgroundVerifications());
 }

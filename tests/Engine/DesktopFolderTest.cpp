@@ -155,7 +155,7 @@ TEST_F(DesktopFolderTest, TenChangesInABurstListOnce) {
 
     QSignalSpy listed(&m_engine->desktopFolder(), &DesktopFolderController::desktopFilesChanged);
     for (int i = 0; i < 10; ++i) touch(m_desktop + QString("/dosya%1").arg(i));
-    ASSERT_TRUE(listed.wait(5'000));
+    ASSERT_TRUE(listed.wait(60'000));
     EXPECT_EQ(m_engine->desktopFolder().desktopFiles().size(), 10);
     QTest::qWait(400);
     EXPECT_EQ(listed.count(), 1);

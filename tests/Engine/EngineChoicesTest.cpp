@@ -125,7 +125,7 @@ TEST_F(EngineChoicesTest, StagingIsClearedAndTheHiddenListKeepsEachLocationOnce)
     EXPECT_FALSE(engine.creation().unstageHiddenLocation(a));
     EXPECT_EQ(engine.creation().hiddenStagingURLs(), QStringList{b});
     // The hidden list's bytes are measured again after the change.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingSizeSummary().hiddenBytes == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.creation().stagingSizeSummary().hiddenBytes == 1; }, 60'000));
 }
 
 // The audit before packing is an engine operation: it runs as the foreground operation on a worker,

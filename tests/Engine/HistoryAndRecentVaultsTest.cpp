@@ -220,7 +220,7 @@ TEST_F(HistoryAndRecentVaultsTest, OpeningAHistoryEntryOpensRevealsOrSays) {
     engine.history().openHistoryEntry(entry(Kind::healthChecked, picture));
     engine.history().openHistoryEntry(entry(Kind::reported, report));
     engine.history().openHistoryEntry(entry(Kind::extracted, extracted));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.revealed.size() == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.revealed.size() == 1; }, 60'000));
     EXPECT_EQ(workspace.revealed, QStringList{picture});
     EXPECT_EQ(workspace.opened, (QStringList{report, extracted}));
     EXPECT_EQ(engine.session().pendingOpenURL(), vault);

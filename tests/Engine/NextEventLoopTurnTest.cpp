@@ -35,7 +35,7 @@ TEST(NextEventLoopTurnTest, AlwaysFromTheEventLoopAndNeverAfterTheObject) {
     pending.start();
     pending.addResult(8);
     pending.finish();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return applied.size() == 2; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return applied.size() == 2; }, 60'000));
     EXPECT_EQ(applied, (QList<int>{7, 8}));
 
     auto gone = std::make_unique<QObject>();

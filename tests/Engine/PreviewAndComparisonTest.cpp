@@ -86,7 +86,7 @@ protected:
             } catch (...) {
             }
         }(reading, outcome);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return collect.isReady(); }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return collect.isReady(); }, 60'000));
         return outcome;
     }
 
@@ -275,7 +275,7 @@ TEST_F(PreviewAndComparisonTest, AReplayedComparisonThatSucceedsIsToldAsFinished
 TEST_F(PreviewAndComparisonTest, ComparisonRefusalsAndFailures) {
     ArchiveEngine& closed = makeEngine();
     QCoro::Task<> refused = closed.health().compareVaults({m_vault, secret(QStringLiteral("ana şifre")), std::nullopt});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isReady(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isReady(); }, 60'000));
     ASSERT_TRUE(closed.operations().appAlert());
     EXPECT_EQ(closed.operations().appAlert()->message, localized("Önce bir kasayı açın."));
     EXPECT_TRUE(closed.history().operationHistory().isEmpty());

@@ -381,7 +381,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
 
         engine.recovery().runRecoveryQueue();
         // A secret memory lacks is read on the keyring's thread first: the refusal follows its answer.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return engine.operations().appAlert().has_value(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engine.operations().appAlert().has_value(); }, 60'000));
         EXPECT_EQ(engine.operations().appAlert()->title, QString::fromUtf8(row.title));
         EXPECT_EQ(engine.operations().appAlert()->message, QString::fromUtf8(row.message));
         waitForQueueToRest(engine);

@@ -44,7 +44,7 @@ protected:
     }
 
     void waitForSizes() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->creation().stagingSizeSummary().isCalculating; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->creation().stagingSizeSummary().isCalculating; }, 60'000));
     }
 
     ArchiveEngine* m_engine = nullptr;
@@ -88,7 +88,7 @@ TEST_F(StagingTest, AnAdditionDuringAComputationWins) {
         return FileService::recursiveSize(path);
     });
     m_engine->creation().stageFinderServiceItems({first});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_measured == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_measured == 1; }, 60'000));
     m_engine->creation().stageFinderServiceItems({second});
     release = true;
     waitForSizes();
@@ -228,7 +228,7 @@ TEST_F(StagingTest, AHandOverStagesOnlyWhatPackingWouldAccept) {
     m_engine->creation().stageHandedOverItems(
         QStringList{good, missing, fifo, QStringLiteral("/dev/null"), folderPath, link, locked});
     EXPECT_TRUE(m_engine->creation().stagingURLs().isEmpty());  // checked off the GUI thread first
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, 60'000));
 
     QStringList expected{good, folderPath};
     if (!lockedIsRefused) expected.append(locked);
@@ -246,7 +246,7 @@ TEST_F(StagingTest, AHandOverStagesOnlyWhatPackingWouldAccept) {
 TEST_F(StagingTest, AHandOverOfAcceptableItemsRaisesNoAlert) {
     const QStringList two{file("1", 1), file("2", 1)};
     m_engine->creation().stageHandedOverItems(two);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->creation().stagingURLs() == two; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->creation().stagingURLs() == two; }, 60'000));
     QTest::qWait(50);
     EXPECT_FALSE(m_engine->operations().appAlert());
     EXPECT_EQ(m_engine->creation().serviceSuggestedPackagingMode(), PackagingMode::batch);
@@ -311,10 +311,10 @@ TEST_F(StagingTest, NothingOfTheTemporaryRootIsEverStaged) {
         m_engine->operations().dismissAlert();
         alerts.clear();
         road.stage(refused + QStringList{good});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !road.staged().isEmpty(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !road.staged().isEmpty(); }, 60'000));
         EXPECT_EQ(road.staged(), QStringList{good});
         ASSERT_TRUE(!alerts.isEmpty() ||
-                    QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, 10'000));
+                    QTest::qWaitFor([&] { return m_engine->operations().appAlert().has_value(); }, 60'000));
         gather();
         for (const QString& path : refused) EXPECT_TRUE(alerts.contains("Öğe: " + path + "\n")) << path.toStdString();
         EXPECT_FALSE(alerts.contains(good));

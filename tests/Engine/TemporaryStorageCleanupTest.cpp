@@ -115,7 +115,7 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
     engine.temporaryStorage().cleanTemporaryStorage();  // a second press while it runs does nothing
     EXPECT_TRUE(engine.temporaryStorage().isTemporaryStorageCleanupRunning());
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::none);
-    ASSERT_TRUE(finished.wait(10'000));
+    ASSERT_TRUE(finished.wait(60'000));
     EXPECT_EQ(finished.count(), 2);
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
@@ -123,7 +123,7 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::done);
 
     engine.temporaryStorage().cleanTemporaryStorage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 60'000));
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(), "Temizlenecek geçici dosya bulunmadı.");
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::done);
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage().totalBytes, 0);
@@ -184,7 +184,7 @@ TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {
     }
     qunsetenv(kTestHostVariable);
     ArchiveEngine engine(store(), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); }, 60'000));
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(QFileInfo::exists(young));
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
@@ -228,7 +228,7 @@ TEST_F(TemporaryStorageCleanupTest, AnItemThatCannotBeRemovedIsCountedInTheMessa
     if (!stuck.isSet()) GTEST_SKIP() << "this file system or user cannot mark a file immutable";
 
     engine.temporaryStorage().cleanTemporaryStorage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 60'000));
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(second));
     ASSERT_TRUE(engine.temporaryStorage().temporaryStorageCleanupMessage());
@@ -253,7 +253,7 @@ TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed)
     if (!stuck.isSet()) GTEST_SKIP() << "this file system or user cannot mark a file immutable";
 
     engine.temporaryStorage().cleanTemporaryStorage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 60'000));
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_TRUE(QFileInfo::exists(folder));
     // Only the file that went on its own counts; the folder stays, so its removed child does not.
@@ -302,7 +302,7 @@ TEST_F(TemporaryStorageCleanupTest, CleanUpsRunOnTheGeneralWorkerInLine) {
     EXPECT_TRUE(engine.temporaryStorage().isTemporaryStorageCleanupRunning());
     EXPECT_TRUE(QFileInfo::exists(item));
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 60'000));
     EXPECT_FALSE(QFileInfo::exists(item));
 }
 

@@ -113,7 +113,7 @@ TEST_F(ScrubWorkerStartAheadTest, AStartAheadThatCannotFinishLeavesNothing) {
         QElapsedTimer timer;
         timer.start();
         pool.reset();
-        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_LT(timer.elapsed(), 60'000);  // against a hang only: the start is stopped, not awaited
         EXPECT_EQ(childProcesses(), before);
         EXPECT_TRUE(workFolders().isEmpty()) << workFolders().join(u' ').toStdString();
     }

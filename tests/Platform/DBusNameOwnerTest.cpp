@@ -28,7 +28,7 @@ TEST(DBusNameOwnerTest, ALookUpThatTimesOutIsAskedAgain) {
     QTest::qWait(600);  // the look-up has timed out meanwhile
     bus.resume();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.hasOwner(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.hasOwner(); }, 60'000));
     EXPECT_EQ(owner.owner(), service.baseService());
 }
 
@@ -37,12 +37,12 @@ TEST(DBusNameOwnerTest, AnUnownedNameIsResolvedAsUnownedAndFollowedLater) {
     ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
     QDBusConnection app = bus.connect(QStringLiteral("app"));
     DBusNameOwner owner(app, kOwnedService);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isResolved(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isResolved(); }, 60'000));
     EXPECT_FALSE(owner.hasOwner());
 
     QDBusConnection service = bus.connect(QStringLiteral("service"));
     ASSERT_TRUE(service.registerService(kOwnedService));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.hasOwner(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.hasOwner(); }, 60'000));
     EXPECT_EQ(owner.owner(), service.baseService());
 }
 

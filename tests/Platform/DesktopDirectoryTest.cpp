@@ -123,7 +123,7 @@ TEST(DesktopFolderMonitorTest, TenChangesInABurstReportOnce) {
     QSignalSpy changed(&monitor, &DesktopFolderMonitor::changed);
 
     for (int i = 0; i < 10; ++i) touch(desktop.filePath(QStringLiteral("dosya-%1.txt").arg(i)));
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(60'000));
     EXPECT_EQ(DesktopDirectory::list(desktop.path())->size(), 10);
     EXPECT_FALSE(changed.wait(3 * DesktopFolderMonitor::coalescingMs));
     EXPECT_EQ(changed.size(), 1);
@@ -138,7 +138,7 @@ TEST(DesktopFolderMonitorTest, StoppingDropsThePendingReport) {
     ASSERT_TRUE(monitor.start(desktop.path()));
     QSignalSpy changed(&monitor, &DesktopFolderMonitor::changed);
     touch(desktop.filePath(QStringLiteral("ilk.txt")));
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(60'000));
 
     touch(desktop.filePath(QStringLiteral("ikinci.txt")));
     monitor.stop();

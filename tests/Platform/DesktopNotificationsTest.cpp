@@ -129,7 +129,7 @@ TEST_F(DesktopNotificationsTest, TheOwnersReplyRunsTheActionAndAStrangersDoesNot
     emitFromOwner(QStringLiteral("ActivationToken"), QStringLiteral("us"), {id, QStringLiteral("token-1")});
     emitFromOwner(QStringLiteral("ActionInvoked"), QStringLiteral("us"), {id, QStringLiteral("nuvra.openArchive")});
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_responses.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_responses.isEmpty(); }, 60'000));
     ASSERT_EQ(m_responses.size(), 1);
     const NotificationResponse& response = m_responses.first();
     EXPECT_EQ(response.actionIdentifier, QStringLiteral("nuvra.openArchive"));
@@ -157,7 +157,7 @@ TEST_F(DesktopNotificationsTest, AClosedNotificationIsForgotten) {
     emitFromOwner(QStringLiteral("ActionInvoked"), QStringLiteral("us"), {id, QStringLiteral("nuvra.showInFinder")});
     emitFromOwner(QStringLiteral("ActionInvoked"), QStringLiteral("us"), {kept, QStringLiteral("default")});
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_responses.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_responses.isEmpty(); }, 60'000));
     ASSERT_EQ(m_responses.size(), 1);
     EXPECT_EQ(m_responses.first().actionIdentifier, QStringLiteral("default"));
     EXPECT_TRUE(m_responses.first().categoryIdentifier.isEmpty());

@@ -39,7 +39,7 @@ Answer ask(DeviceOwnerAuthenticator& authenticator, const DeviceOwnerRequest& re
         answer.repliedInsideTheCall = !returned;
     });
     returned = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.replies > 0; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.replies > 0; }, 60'000));
     return answer;
 }
 
@@ -165,7 +165,7 @@ TEST(DeviceOwnerAuthenticatorTest, AnswersNoWhenPolkitIsAbsentOrSilent) {
         const auto checks = polkit.calls(kAuthority, QStringLiteral("CheckAuthorization"));
         ASSERT_EQ(checks.size(), 1);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !polkit.calls(kAuthority, QStringLiteral("CancelCheckAuthorization")).isEmpty(); }, 10000));
+            [&] { return !polkit.calls(kAuthority, QStringLiteral("CancelCheckAuthorization")).isEmpty(); }, 60'000));
         EXPECT_EQ(polkit.calls(kAuthority, QStringLiteral("CancelCheckAuthorization")).front().value(0),
                   checks.front().value(4));
         // A late grant after the timeout changes nothing.

@@ -38,7 +38,7 @@ TEST(ReportRevealTest, ASavedReportIsShownInTheFileManager) {
 
     const QString destination = folder.filePath("Karşılaştırma Raporu #1.md");
     engine.health().retryReportExport(QStringLiteral("# rapor"), destination, HealthController::ReportKind::comparison);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mock.calls(path, QStringLiteral("ShowItems")).isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mock.calls(path, QStringLiteral("ShowItems")).isEmpty(); }, 60'000));
     const auto calls = mock.calls(path, QStringLiteral("ShowItems"));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(qdbus_cast<QStringList>(calls[0].value(0)),

@@ -16,6 +16,7 @@
 #include "App/StatusMenu.h"
 #include "App/TerminationSignals.h"
 #include "App/TrayPresence.h"
+#include "App/WindowManagerRestore.h"
 #include "Core/Localization.h"
 #include "Core/OwnerOnlyFolder.h"
 #include "Engine/ArchiveEngine.h"
@@ -42,21 +43,13 @@ int ownerDistance(const QWidget* candidate, const QWidget* mainWindow) {
     return 0;
 }
 
-// Whether a shown window is on the screen. A window manager that minimises a window unmaps it, and says so
-// in a way Qt reads, or not (one that announces _NET_WM_STATE_HIDDEN and then does not set it); some
-// ignore a mere map of a window they iconified. Qt then takes the window for shown, and showing it
-// changes nothing.
-bool isOffScreen(const QWidget* window) {
-    const QWindow* handle = window->windowHandle();
-    return window->isVisible() && (window->isMinimized() || !handle || !handle->isExposed());
-}
-
-// Withdrawn and mapped anew, as every window manager shows a new window. A dialog's own hiding is bypassed:
-// it would end a dialog's event loop, as a cancel does.
-void mapAnew(QWidget* window) {
+// Un-minimised, and brought back through the window manager as a task bar brings a window back. Never
+// withdrawn and mapped anew: a reparenting manager racing the two could leave it withdrawn for good. Asked
+// whatever Qt takes the window for: Qt reads a minimise late on a busy machine, and some managers never say
+// it in a way Qt reads; for a window on the screen the request changes nothing.
+void bringBack(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->QWidget::setVisible(false);
-    window->QWidget::setVisible(true);
+    if (const QWindow* handle = window->windowHandle()) askWindowManagerToRestore(*handle);
 }
 
 // A window manager keeps a window's sheets above it. Without one (a bare X server) raising the window
@@ -72,13 +65,11 @@ void raiseSheetsOf(QWidget* mainWindow) {
                      [](const auto& left, const auto& right) { return left.first < right.first; });
     for (const auto& [distance, sheet] : sheets) {
         // Minimised with the window, a sheet comes back with it.
-        if (isOffScreen(sheet)) mapAnew(sheet);
+        bringBack(sheet);
         sheet->raise();
     }
-    // A sheet shown again goes in front of the others, and the one in front blocks the rest: the sheet that
-    // was in front (the password prompt over the wizard) comes back there, and takes the keys.
+    // The sheet that was in front (the password prompt over the wizard) stays there, and takes the keys.
     if (front) {
-        if (QApplication::activeModalWidget() != front) mapAnew(front);
         front->raise();
         front->activateWindow();
     } else {
@@ -180,7 +171,7 @@ ApplicationShell::~ApplicationShell() {
 }
 
 void ApplicationShell::showMainWindow() {
-    if (isOffScreen(m_mainWindow.get())) mapAnew(m_mainWindow.get());
+    if (m_mainWindow->isVisible()) bringBack(m_mainWindow.get());
     m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
     m_mainWindow->show();
     m_mainWindow->raise();

@@ -40,6 +40,7 @@ KeyringExecutor::Owner::Owner() : m_executor(std::make_unique<KeyringExecutor>()
 }
 
 KeyringExecutor::Owner::~Owner() {
+    m_executor->stopSweeps();
     m_executor->waitForIdle();
     const std::lock_guard lock(g_ownedExecutorMutex);
     g_ownedExecutor = nullptr;
@@ -62,9 +63,10 @@ void KeyringExecutor::deleteItems(KeychainSecretStore store, QStringList account
 
 QFuture<QStringList> KeyringExecutor::deleteWhere(KeychainSecretStore store,
                                                   std::function<bool(const KeychainSecretStore::StoredItem&)> doomed) {
-    return run([store = std::move(store), doomed = std::move(doomed)] {
+    return run([this, store = std::move(store), doomed = std::move(doomed)] {
         QStringList deleted;
         for (const auto& item : store.items()) {
+            if (m_sweepsStopped.load()) break;
             if (!doomed(item)) continue;
             store.deleteItem(item.account);
             deleted.append(item.account);

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,9 +18,11 @@ namespace nuvra {
 // The keyring's calls off the GUI thread: a Secret Service round trip can take long (a busy or starting
 // daemon), so saves, deletions, sweeps and reads run on one thread of their own (one per process), one
 // after the other in the order they were asked for. The caller keeps its own copy in memory and applies what a
-// sweep removed when its future finishes. The destructor waits for what is queued, so no save or
-// deletion is lost at exit. That wait needs Qt whole (a future that is not finished asks the global thread
-// pool), so the process's executor never outlives the application object: main() holds an Owner after it.
+// sweep removed when its future finishes. The process's executor waits for what is queued as it ends, so no
+// save or deletion asked for by name is lost at exit; a sweep stops between two items then (each item costs
+// the keyring a write, and a loaded machine took minutes over a few hundred), and the next start sweeps what
+// it left. That wait needs Qt whole (a future that is not finished asks the global thread pool), so the
+// process's executor never outlives the application object: main() holds an Owner after it.
 class KeyringExecutor {
 public:
     // The executor of the living Owner. Where main() holds none (test programs, benchmarks), the first call
@@ -60,10 +63,13 @@ public:
 
     // Returns once every call queued so far has reached the keyring.
     void waitForIdle();
+    // Stops the sweeps under way or queued, between two items; everything else still runs.
+    void stopSweeps() { m_sweepsStopped.store(true); }
 
 private:
     void remember(QFuture<void> last);
 
+    std::atomic<bool> m_sweepsStopped{false};
     std::mutex m_lastMutex;  // m_last is read by waitForIdle on any thread that owns the executor
     QFuture<void> m_last;
     SerialExecutor m_executor{QStringLiteral("nuvra-keyring")};

@@ -75,7 +75,7 @@ TEST_F(BrowserSelectionLooksTest, TheBandShowsOnlyWithASelectionAndNeverUnderADo
         EXPECT_FALSE(band()->isVisible());
     }
     // Then the band opens for the selected item.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return band()->isVisible(); }, 5'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return band()->isVisible(); }, 60'000));
 }
 
 // The selected row's fill is the accent: the preview eye (on the selected row only) and a folder's blue
@@ -186,7 +186,7 @@ TEST_F(BrowserSelectionLooksTest, TheGallerysPositionKeepsClearOfItsCloseButton)
     auto* position = gallery.findChild<QLabel*>(QStringLiteral("gallery.position"));
     auto* close = gallery.findChild<QPushButton*>(QStringLiteral("gallery.close"));
     ASSERT_TRUE(position && close);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return position->isVisible() && !position->text().isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position->isVisible() && !position->text().isEmpty(); }, 60'000));
     settle();
     EXPECT_GE(position->width(), position->fontMetrics().horizontalAdvance(position->text()));
     const int gap = close->geometry().left() - position->geometry().right() - 1;

@@ -55,7 +55,7 @@ TEST_F(CentresComparisonViewTest, SavesTheReportThroughTheSaveSeamAndStaysOpen) 
     harness.dialogs.answer = destination;
     save->click();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFileInfo::exists(destination) && !harness.engine().operations().isProcessing(); }, 10'000));
+        [&] { return QFileInfo::exists(destination) && !harness.engine().operations().isProcessing(); }, 60'000));
     QFile written(destination);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains("deniz.jpg"));

@@ -178,7 +178,7 @@ TEST_F(CentresPerformanceViewTest, CertificateIsSavedThroughTheSaveSeam) {
     harness.dialogs.answer = destination;
     button(view, "certificateButton")->click();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFileInfo::exists(destination) && !harness.engine().operations().isProcessing(); }, 10'000));
+        [&] { return QFileInfo::exists(destination) && !harness.engine().operations().isProcessing(); }, 60'000));
     QFile written(destination);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("Vergi 2026.nv"));

@@ -186,7 +186,7 @@ TEST_F(CentresRecoveryViewTest, TemporaryFilesWaitForEveryReader) {
     discard->click();
     EXPECT_TRUE(engine.recovery().recoveryArtifacts().isEmpty());
     // Removed on the engine's worker, not while the click is handled.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(folder); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(folder); }, 60'000));
 }
 
 TEST_F(CentresRecoveryViewTest, RevealReachesTheFileManagerWithTheFileURI) {
@@ -209,7 +209,7 @@ TEST_F(CentresRecoveryViewTest, RevealReachesTheFileManagerWithTheFileURI) {
     nuvra::testing::prepareForScreenshot(*view, QSize(560, 720));
     expandJob(*view, 0);
     clickJob(*view, 0, RecoveryJobTarget::reveal);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mock.calls(objectPath, QStringLiteral("ShowItems")).isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mock.calls(objectPath, QStringLiteral("ShowItems")).isEmpty(); }, 60'000));
     const auto shown = mock.calls(objectPath, QStringLiteral("ShowItems"));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(qdbus_cast<QStringList>(shown[0].value(0)),

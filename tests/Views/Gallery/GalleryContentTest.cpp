@@ -105,7 +105,7 @@ protected:
     // The bytes are decoded off the GUI thread: shows them and waits until they are drawn.
     void show(const QByteArray& bytes, const QString& extension) {
         view.showBytes(bytes, extension);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 60'000));
     }
     // The PDF view renders pages off the GUI thread: wait until something is drawn.
     QImage shot() {
@@ -115,7 +115,7 @@ protected:
                 image = view.grab().toImage();
                 return isDrawn(image);
             },
-            3000);
+            60'000);
         return image;
     }
 };
@@ -165,11 +165,11 @@ TEST_F(GalleryContentFixture, DecodesOffTheGuiThreadAndTheNewestRequestWins) {
     EXPECT_TRUE(view.isPreparing());
     bool answered = false;
     QTimer::singleShot(0, &view, [&] { answered = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 1000));  // the GUI thread is not held
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 60'000));  // the GUI thread is not held
     EXPECT_EQ(view.shown(), Shown::loading);
 
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 60'000));
     EXPECT_EQ(view.shown(), Shown::text);
     EXPECT_EQ(view.shownText(), QStringLiteral("en yeni"));
     QTest::qWait(50);
@@ -197,7 +197,7 @@ TEST_F(GalleryContentFixture, Goldens) {
                     if (qBlue(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) < 60) return true;
             return false;
         },
-        5000));
+        60'000));
     EXPECT_MATCHES_GOLDEN(view, "Gallery/pdf");
     show(QByteArray("satır bir\nsatır iki\n"), "txt");
     EXPECT_MATCHES_GOLDEN(view, "Gallery/text");

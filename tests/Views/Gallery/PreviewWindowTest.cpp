@@ -66,7 +66,7 @@ TEST(PreviewWindow, DrawsAPdfTooLargeForMemoryFromItsFile) {
         window.show();
         QApplication::processEvents();
         // What fits in memory is read and decoded off the GUI thread.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.content()->isPreparing(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.content()->isPreparing(); }, 60'000));
         EXPECT_EQ(window.content()->shown(), c.shown);
         EXPECT_EQ(window.content()->isVisible(), c.shown != GalleryContentView::Shown::empty);
         EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("previewWindow.size")) != nullptr,

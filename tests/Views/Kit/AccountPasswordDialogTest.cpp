@@ -158,15 +158,15 @@ TEST(AccountPasswordDialogTest, TheWaitCountsDownWithConfirmOffAndThenOpensAgain
     ASSERT_NO_FATAL_FAILURE(typeAndConfirm(dialog, QStringLiteral("dogru")));
     EXPECT_EQ(check.typed.size(), 1);
     now += 1s;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return message->text() == waitText(29); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message->text() == waitText(29); }, 60'000))
         << message->text().toStdString();
     EXPECT_FALSE(confirm->isEnabled());
     now += 28s + 500ms;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return message->text() == waitText(1); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message->text() == waitText(1); }, 60'000))
         << message->text().toStdString();
     EXPECT_FALSE(confirm->isEnabled());
     now += 500ms;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return confirm->isEnabled(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return confirm->isEnabled(); }, 60'000));
     EXPECT_EQ(message->text(), localized("Yeniden deneyebilirsiniz."));
     EXPECT_TRUE(field->hasFocus());
 

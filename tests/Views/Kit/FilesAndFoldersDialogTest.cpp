@@ -34,7 +34,7 @@ protected:
         auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
         ASSERT_NE(list, nullptr);
         const QModelIndex root = list->rootIndex();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(root) == 3; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(root) == 3; }, 60'000));
         list->selectionModel()->clearSelection();
         for (int row = 0; row < list->model()->rowCount(root); ++row) {
             const QModelIndex index = list->model()->index(row, 0, root);

@@ -132,7 +132,7 @@ TEST_P(MotionTest, ChangesAtOnceAndEasesOnlyWhenAnimationsAreOn) {
     EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(picture->geometry(), region->rect());
     QPointer<QWidget> watched(picture);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 60'000));
 }
 
 TEST(MotionSettle, FinishesEveryRunningFadeAtOnce) {

@@ -47,7 +47,7 @@ bool setModified(const QString& path, const QDateTime& when) {
 QFileDialog* awaitFilePanel() {
     QFileDialog* panel = nullptr;
     (void)QTest::qWaitFor(
-        [&] { return (panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }, 10'000);
+        [&] { return (panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }, 60'000);
     if (!panel)
         if (QWidget* other = QApplication::activeModalWidget()) other->close();
     return panel;
@@ -73,7 +73,7 @@ QMap<QString, ListedItem> listedByPanel(const std::function<void()>& open, const
                     if (text(row, 3).isEmpty() || text(row, 2).isEmpty()) return false;
                 return true;
             },
-            10'000);
+            60'000);
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
             listed.insert(text(row, 0), {text(row, 1), text(row, 2), text(row, 3)});
         panel->reject();
@@ -257,7 +257,7 @@ TEST_F(QtFilePanelsTest, ThePanelOpensWideEnoughForItsColumns) {
                     return view->model()->index(row, column, view->rootIndex()).data().toString();
                 };
                 (void)QTest::qWaitFor(
-                    [&] { return view->model()->rowCount(view->rootIndex()) == 2 && !text(1, 3).isEmpty(); }, 10'000);
+                    [&] { return view->model()->rowCount(view->rootIndex()) == 2 && !text(1, 3).isEmpty(); }, 60'000);
                 QApplication::processEvents();
                 // What the rows need of each column, as the list's own items measure it.
                 const QAbstractItemView* items = view;
@@ -294,7 +294,7 @@ TEST_F(QtFilePanelsTest, APanelWhoseWindowGoesResolvesAsCancelledAfterIt) {
     ASSERT_NE(awaitFilePanel(), nullptr);
     delete host;
     EXPECT_FALSE(answer.has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60'000));
     EXPECT_EQ(*answer, std::nullopt);
 }
 

@@ -53,7 +53,7 @@ TEST_F(HandOverWithVault, ThePromptComesFirstAndTheWizardFollowsOnceItIsCancelle
     ASSERT_FALSE(HasFailure());
     ASSERT_NE(window->opening()->prompt(), nullptr);
     window->opening()->cancelPendingArchive();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return a.handoff()->wizard() != nullptr; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.handoff()->wizard() != nullptr; }, 60'000));
     EXPECT_EQ(a.handoff()->draft().packagingMode, PackagingMode::batch);
     EXPECT_EQ(engine().creation().stagingURLs(), others);
     a.handoff()->cancelPackagingSheet();

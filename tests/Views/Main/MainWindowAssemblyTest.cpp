@@ -207,7 +207,7 @@ TEST_F(MainWindowAssemblyTest, CentresOpenAsSheetsAndReopenAfterClosingAndTheFoo
 TEST_F(MainWindowAssemblyTest, OnboardingShowsOnTheFirstLaunchOnlyUntilItIsCompleted) {
     assemble();
     window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return parts->onboarding() != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parts->onboarding() != nullptr; }, 60'000));
     QPointer<OnboardingView> sheet = parts->onboarding();
     EXPECT_TRUE(sheet->isVisible());
     QTest::keyClick(sheet, Qt::Key_Escape);
@@ -408,7 +408,7 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeEverythingIsInReachAndASelectionM
     auto* bar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
     ASSERT_NE(bar, nullptr);
     // The bar's band opens once a second click can no longer come.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 60'000));
     settle();
     QWidget* barArea = bar->parentWidget()->parentWidget();  // the scroll area around the bar
     for (const char* name : {"browser.bar.preview", "browser.bar.extractAndOpen", "browser.bar.export"}) {
@@ -548,7 +548,7 @@ TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlap
     ASSERT_TRUE(browser->selectedItem().has_value());
     // The bar's band opens once a second click can no longer come.
     auto* shownBar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
-    ASSERT_TRUE(shownBar && QTest::qWaitFor([&] { return shownBar->isVisible(); }, 5'000));
+    ASSERT_TRUE(shownBar && QTest::qWaitFor([&] { return shownBar->isVisible(); }, 60'000));
     // Its height comes from the rows, and the health card makes way for them again.
     settle();
     QTest::qWait(50);

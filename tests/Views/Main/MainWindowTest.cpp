@@ -266,7 +266,7 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     engine().session().clearInactivityLock();
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Sağlık kontrolü yapılıyor..."));
     engine().health().reportHealthStage(QStringLiteral("Manifest doğrulanıyor"), 0.9);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().operations().progressValue() == 0.9; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().operations().progressValue() == 0.9; }, 60'000));
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);
     engine().operations().finishProcessing(QStringLiteral("Bekleniyor..."));
@@ -282,7 +282,7 @@ TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
                              ForegroundOperationKind::singlePackaging);
     QCoro::Task<> opening =
         engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
     EXPECT_EQ(engine().operations().runningOperationKind(), ForegroundOperationKind::singlePackaging);
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Kasa hazırlanıyor..."));
     ASSERT_TRUE(engine().operations().appAlert().has_value());
@@ -436,7 +436,7 @@ TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFi
     engine().desktopFolder().requestDesktopAccess();
     EXPECT_EQ(dialogs.folderStarts, QStringList{desktop});
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return engine().desktopFolder().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 10'000))
+        QTest::qWaitFor([&] { return engine().desktopFolder().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 60'000))
         << engine().desktopFolder().desktopFiles().join(QLatin1Char(',')).toStdString();
     window.reset();
 }

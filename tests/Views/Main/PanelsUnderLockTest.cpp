@@ -267,7 +267,7 @@ QFileDialog* shownPanel() {
                 if (auto* found = qobject_cast<QFileDialog*>(top); found && found->isVisible()) panel = found;
             return panel != nullptr;
         },
-        10'000);
+        60'000);
     return panel;
 }
 

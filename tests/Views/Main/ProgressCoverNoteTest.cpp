@@ -30,19 +30,19 @@ TEST_F(ProgressCoverNoteTest, AHandOverDuringAPackagingIsNotedUnderItsTitle) {
     ASSERT_NE(card, nullptr);
     auto* title = card->findChild<QLabel*>(QStringLiteral("progressTitle"));
     ASSERT_NE(title, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && !title->text().isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && !title->text().isEmpty(); }, 60'000));
     QCoreApplication::processEvents();
     EXPECT_EQ(title->text(), "Kasa hazırlanıyor...");
     auto* note = card->findChild<QLabel*>(QStringLiteral("progressNote"));
     ASSERT_NE(note, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }, 60'000));
     EXPECT_EQ(note->text(), "1 öğe dosya yöneticisinden eklendi.");
     EXPECT_EQ(title->text(), "Kasa hazırlanıyor...");
 
     engine().operations().finishProcessing(QStringLiteral("Kasa oluşturuldu."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, 60'000));
     engine().operations().beginProcessing(QStringLiteral("Kasa hazırlanıyor..."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible(); }, 60'000));
     EXPECT_TRUE(note->isHidden()) << "a note outlived its packaging";
     engine().operations().finishProcessing(QStringLiteral("Kasa oluşturuldu."));
 }

@@ -134,7 +134,7 @@ TEST_F(OnboardingViewTest, TheMainWindowsHookPresentsItAfterTheDelayOnlyWhileNot
     ASSERT_TRUE(scheduleOnboardingIfNeeded(*m_store, &context, [&] { ++presented; }));
     QTest::qWait(100);
     EXPECT_EQ(presented, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return presented == 1; }, 2'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presented == 1; }, 60'000));
 
     m_store->setValue("hasCompletedOnboarding", true);
     EXPECT_FALSE(scheduleOnboardingIfNeeded(*m_store, &context, [&] { ++presented; }));

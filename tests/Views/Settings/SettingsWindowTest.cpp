@@ -165,7 +165,7 @@ TEST_F(SettingsWindowTest, SwitchingPagesStartsTheNewPageAtItsTop) {
         if (next == SettingsCategory::security) continue;
         SCOPED_TRACE(rawValue(next).toStdString());
         select(SettingsCategory::security);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 2'000)) << "the page scrolls at the smallest size";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 60'000)) << "the page scrolls at the smallest size";
         bar->setValue(bar->maximum());
         select(next);
         QApplication::processEvents();
@@ -214,7 +214,7 @@ TEST_F(SettingsWindowTest, CleanUpFollowsTheEngineLive) {
     EXPECT_TRUE(clean->isEnabled());
 
     QTest::mouseClick(clean, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->temporaryStorage().isTemporaryStorageCleanupRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_engine->temporaryStorage().isTemporaryStorageCleanupRunning(); }, 60'000));
     EXPECT_EQ(notice->kind(), NoticeBox::Kind::success);
     EXPECT_EQ(notice->message(), m_engine->temporaryStorage().temporaryStorageCleanupMessage());
 }
@@ -240,7 +240,7 @@ TEST_F(SettingsWindowTest, InterfacePageBadgeTestButtonAndLanguage) {
     EXPECT_EQ(m_store->textValue("appLanguagePreference"), "turkish");
     EXPECT_EQ(m_store->listValue("AppleLanguages"), QStringList{"tr"});
     // The page follows the store on its next refresh.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return restart->isVisibleTo(m_window.get()); }, 5'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return restart->isVisibleTo(m_window.get()); }, 60'000));
 }
 
 // The desktop asks no permission for notifications: the row says whether a server answers, and which.

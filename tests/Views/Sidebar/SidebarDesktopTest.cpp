@@ -74,7 +74,7 @@ TEST_F(SidebarDesktopTest, ListsTheFirstTwelveAndFollowsTheFolderWithARealWatch)
 
     // A new file sorted first shows without any refresh asked for.
     touch("aaa yeni.txt");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listedNames().value(0) == "aaa yeni.txt"; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listedNames().value(0) == "aaa yeni.txt"; }, 60'000));
     EXPECT_EQ(listedNames().size(), 12);
 
     // A name click hands the item to the main window; "+" stages it once.

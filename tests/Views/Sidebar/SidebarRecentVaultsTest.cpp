@@ -66,7 +66,7 @@ TEST_F(SidebarRecentVaultsTest, OpenRemoveRevealAndClearTheRememberedVaults) {
 
     // Show in the file manager: the file manager is asked for exactly that item.
     rowAction(rows()[0], "sidebar.recent.reveal")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.calls(path, "ShowItems").isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.calls(path, "ShowItems").isEmpty(); }, 60'000));
     const auto calls = fileManager.calls(path, "ShowItems");
     EXPECT_EQ(qdbus_cast<QStringList>(calls[0].value(0)), QStringList{QString::fromLatin1(QUrl::fromLocalFile(second).toEncoded())});
 

@@ -33,18 +33,18 @@ TEST_F(WizardClipboardX11, ACopiedPasswordIsGoneOnceItsLifetimeIsOver) {
     QElapsedTimer sinceCopy;
     sinceCopy.start();
     copySecretToClipboard("Gz7!kQ2@pL9#xR4$mN8%vB3^", lifetime);
-    ASSERT_TRUE(QTest::qWaitFor([] { return clipboardText() == QStringLiteral("Gz7!kQ2@pL9#xR4$mN8%vB3^"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return clipboardText() == QStringLiteral("Gz7!kQ2@pL9#xR4$mN8%vB3^"); }, 60'000));
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->data(QString::fromLatin1(kPasswordManagerHintType)), QByteArray(kPasswordManagerHintValue));
     QTest::qWait(int(std::max<qint64>(0, lifetime.count() - 1000 - sinceCopy.elapsed())));
     if (sinceCopy.elapsed() < lifetime.count()) EXPECT_EQ(clipboardText(), QStringLiteral("Gz7!kQ2@pL9#xR4$mN8%vB3^"));
-    EXPECT_TRUE(QTest::qWaitFor([] { return clipboardText().isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return clipboardText().isEmpty(); }, 60'000));
 }
 
 TEST_F(WizardClipboardX11, SomethingCopiedMeanwhileIsKept) {
     copySecretToClipboard("a generated one", std::chrono::milliseconds(800));
-    ASSERT_TRUE(QTest::qWaitFor([] { return clipboardText() == QStringLiteral("a generated one"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return clipboardText() == QStringLiteral("a generated one"); }, 60'000));
     QApplication::clipboard()->setText(QStringLiteral("the user's own text"));
     QTest::qWait(1500);
     EXPECT_EQ(clipboardText(), QStringLiteral("the user's own text"));

@@ -100,7 +100,7 @@ TEST_F(WorkspaceWidgetTest, HeroFollowsTheEngineAndStagesChosenFilesOnce) {
     hero.chooseFiles();
     EXPECT_EQ(engine->creation().stagingURLs().size(), 3);
     // The size pill reads "calculating" until the worker has summed the staged files.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->creation().stagingSizeSummary().isCalculating; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->creation().stagingSizeSummary().isCalculating; }, 60'000));
     EXPECT_EQ(engine->creation().stagingSizeSummary().mainBytes, 4'500);
     settle();
     create = hero.findChild<QPushButton*>(QStringLiteral("main.createVault"));
@@ -318,7 +318,7 @@ TEST_F(WorkspaceWidgetTest, EachToolbarItemActsByItsAction) {
     ASSERT_NE(lock, nullptr);
     EXPECT_EQ(toolbar.actions().last(), lock);
     lock->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine->openVault().isPreviewMode(); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine->openVault().isPreviewMode(); }, 60'000));
 }
 
 // The toolbar follows the engine's busy rule as it changes, also while an operation holds only its task
