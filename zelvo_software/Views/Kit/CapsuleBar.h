@@ -19,7 +19,6 @@ public:
     // `fraction` is clamped to [0, 1]; `minimumWidth` in points.
     void setShare(double fraction, double minimumWidth);
     double fraction() const { return m_fraction; }
-    double minimumBarWidth() const { return m_minimum; }
     // The bar's painted width for a track of `trackWidth`.
     double barWidth(double trackWidth) const;
 

@@ -23,11 +23,6 @@ void CardFrame::setTint(ColorRole role) {
     update();
 }
 
-void CardFrame::clearTint() {
-    m_tinted = false;
-    update();
-}
-
 std::optional<ColorRole> CardFrame::cardTint() const {
     return m_tinted ? std::optional<ColorRole>(m_tint) : std::nullopt;
 }

@@ -18,7 +18,6 @@ public:
 
     QVBoxLayout* body() const { return m_body; }
     void setTint(ColorRole role);  // a tinted card
-    void clearTint();
     std::optional<ColorRole> cardTint() const;
     void setCornerRadius(int radius);
     void setPadding(int padding);

@@ -20,12 +20,6 @@ void ElidedLabel::setText(const QString& text) {
     update();
 }
 
-void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
-    m_mode = mode;
-    refreshToolTip();
-    update();
-}
-
 void ElidedLabel::setAlignment(Qt::Alignment alignment) {
     m_alignment = alignment;
     update();

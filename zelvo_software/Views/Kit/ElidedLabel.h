@@ -13,7 +13,6 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
-    void setElideMode(Qt::TextElideMode mode);
     void setAlignment(Qt::Alignment alignment);
     // The text as currently drawn.
     QString displayedText() const;

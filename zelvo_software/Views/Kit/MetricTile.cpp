@@ -15,8 +15,7 @@ MetricTile::MetricTile(const QString& symbol, const QString& title, ColorRole ti
     : CardFrame(parent),
       m_symbol(new SymbolLabel(symbol, 14, tint, this)),
       m_title(makePlainLabel(title, this)),
-      m_value(new ShrinkingLabel(this)),
-      m_footnote(makePlainLabel({}, this)) {
+      m_value(new ShrinkingLabel(this)) {
     setPadding(10);
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
@@ -26,14 +25,9 @@ MetricTile::MetricTile(const QString& symbol, const QString& title, ColorRole ti
     setTextStyle(m_title, TextStyle::caption);
     setTextColorRole(m_title, ColorRole::secondaryText);
     setTextStyle(m_value, TextStyle::title3, {.bold = true});
-    m_footnote->setTextFormat(Qt::PlainText);
-    setTextStyle(m_footnote, TextStyle::caption2);
-    setTextColorRole(m_footnote, ColorRole::secondaryText);
-    m_footnote->hide();
     body()->setSpacing(4);
     body()->addLayout(head);
     body()->addWidget(m_value);
-    body()->addWidget(m_footnote);
 }
 
 void MetricTile::setSymbol(const QString& symbol) { m_symbol->setSymbol(symbol); }
@@ -41,11 +35,5 @@ void MetricTile::setTitle(const QString& title) { m_title->setText(title); }
 void MetricTile::setValue(const QString& value) { m_value->setText(value); }
 QString MetricTile::value() const { return m_value->text(); }
 
-void MetricTile::setFootnote(const QString& footnote) {
-    m_footnote->setText(footnote);
-    m_footnote->setVisible(!footnote.isEmpty());
-}
-
-void MetricTile::setTileTint(ColorRole tint) { m_symbol->setTint(tint); }
 
 }  // namespace nuvra

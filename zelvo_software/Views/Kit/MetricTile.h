@@ -9,7 +9,7 @@ namespace nuvra {
 class SymbolLabel;
 class ShrinkingLabel;
 
-// A small card with a tinted symbol, a caption and a prominent value (and an optional footnote):
+// A small card with a tinted symbol, a caption and a prominent value:
 // the figures of the summary card, the health panel and the performance centre.
 class MetricTile : public CardFrame {
     Q_OBJECT
@@ -20,15 +20,12 @@ public:
     void setSymbol(const QString& symbol);
     void setTitle(const QString& title);
     void setValue(const QString& value);
-    void setFootnote(const QString& footnote);  // hidden while empty
-    void setTileTint(ColorRole tint);
     QString value() const;
 
 private:
     SymbolLabel* m_symbol;
     QLabel* m_title;
     ShrinkingLabel* m_value;
-    QLabel* m_footnote;
 };
 
 }  // namespace nuvra
