@@ -35,5 +35,4 @@ void MetricTile::setTitle(const QString& title) { m_title->setText(title); }
 void MetricTile::setValue(const QString& value) { m_value->setText(value); }
 QString MetricTile::value() const { return m_value->text(); }
 
-
 }  // namespace nuvra
