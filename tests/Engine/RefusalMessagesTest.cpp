@@ -276,7 +276,7 @@ TEST_F(RefusalMessagesTest, SourceRefusalsNameTheirItem) {
              request.argon2idParameters = testing::kFastParameters;
              m_worker.packageSingleVault(request);
          },
-         "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
+         "Bu öğe bir adlandırılmış kanal (FIFO); bu tür öğeler kasaya konmaz.", pipe, opening},
         {"a destination name longer than the disk allows",
          QStringLiteral("kasa oluşturulurken"),
          [&] {

@@ -55,9 +55,13 @@ QStringList FilesAndFoldersDialog::typedPaths() const {
         for (qsizetype i = 1; i < pieces.size(); i += 2)
             if (!pieces[i].isEmpty()) names.append(pieces[i]);
     }
+    // Relative to the folder of what the list selected as the text was typed: a typed path selects its file
+    // and leaves only its name in the field, before the panel's folder follows.
+    const QStringList selection = selectedPaths();
+    const QDir folder(selection.isEmpty() ? directory().absolutePath() : QFileInfo(selection.first()).absolutePath());
     QStringList paths;
     for (const QString& name : names) {
-        const QString path = QDir::cleanPath(QDir(directory()).absoluteFilePath(name));
+        const QString path = QDir::cleanPath(folder.absoluteFilePath(name));
         if (!paths.contains(path)) paths.append(path);
     }
     return paths;
