@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -240,7 +241,9 @@ TEST_F(WorkerFenceTest, AChildDoesNotOutliveItsKilledParent) {
 // the pool says once that files are read unfenced, however many such children it starts; the files are
 // still read.
 TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
-    const QString program = scratch() + QStringLiteral("/unfenced-probe");
+    // Named as the probe greets: the pool asks nothing of a child that greets as another program.
+    ASSERT_TRUE(QDir().mkpath(scratch() + QStringLiteral("/unfenced")));
+    const QString program = scratch() + QStringLiteral("/unfenced/nuvra_fence_probe");
     writeFile(program, "#!/bin/sh\nexec '" + QByteArray(NUVRA_FENCE_PROBE) + "' --unfenced\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString input = scratch() + QStringLiteral("/input.txt");
