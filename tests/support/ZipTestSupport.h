@@ -113,31 +113,36 @@ public:
     QDateTime modifiedAt() const override { return {}; }
     void stream(qsizetype, const ZipChunkBody& body) const override { body(m_content); }
     std::shared_ptr<const ZipEntryBlockReader> openBlockReader() const override {
+        // It owns what it reads, as a file's reader owns its descriptor: a deflate job still running after
+        // its entry failed may read after the provider is gone.
         class Reader : public ZipEntryBlockReader {
         public:
-            explicit Reader(const BlockReadableProvider& owner) : m_owner(owner) {}
+            Reader(QByteArray content, std::function<bool(quint64)> changed, std::shared_ptr<std::atomic<bool>> read)
+                : m_content(std::move(content)), m_changed(std::move(changed)), m_read(std::move(read)) {}
             qsizetype readAt(quint64 offset, char* buffer, qsizetype count) const override {
-                m_owner.m_read.store(true);
-                const qsizetype n = std::clamp<qsizetype>(m_owner.m_content.size() - qsizetype(offset), 0, count);
-                const bool changed = m_owner.m_changed && m_owner.m_changed(offset);
+                m_read->store(true);
+                const qsizetype n = std::clamp<qsizetype>(m_content.size() - qsizetype(offset), 0, count);
+                const bool changed = m_changed && m_changed(offset);
                 for (qsizetype i = 0; i < n; ++i) {
-                    const char byte = m_owner.m_content[qsizetype(offset) + i];
+                    const char byte = m_content[qsizetype(offset) + i];
                     buffer[i] = changed ? char(~byte) : byte;
                 }
                 return n;
             }
 
         private:
-            const BlockReadableProvider& m_owner;
+            QByteArray m_content;
+            std::function<bool(quint64)> m_changed;
+            std::shared_ptr<std::atomic<bool>> m_read;
         };
-        return std::make_shared<Reader>(*this);
+        return std::make_shared<Reader>(m_content, m_changed, m_read);
     }
-    bool wasRead() const { return m_read.load(); }
+    bool wasRead() const { return m_read->load(); }
 
 private:
     QByteArray m_content;
     std::function<bool(quint64)> m_changed;
-    mutable std::atomic<bool> m_read{false};
+    std::shared_ptr<std::atomic<bool>> m_read = std::make_shared<std::atomic<bool>>(false);
 };
 
 inline QByteArray writeArchive(const QList<StreamingZipEntry>& entries, qsizetype chunkSize = 4 * 1024 * 1024) {
