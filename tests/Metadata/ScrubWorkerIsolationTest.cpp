@@ -46,8 +46,13 @@ protected:
         settings.childCount = 2;
         // Small enough that a bomb reaches it in a moment, large enough for any ordinary sample.
         settings.limits.memoryBytes = std::uint64_t(160) << 20;
-        settings.stallOnFileName = QStringLiteral("stalled.pdf");
         return settings;
+    }
+    // A worker that aborts on crash.pdf and never answers on stalled.pdf, as a broken decoder would.
+    static ScrubWorkerSettings faultySettings() {
+        ScrubWorkerSettings faulty = settings();
+        faulty.program = QStringLiteral(NUVRA_FAULTY_WORKER);
+        return faulty;
     }
     static ScrubWorkerSettings movieSettings() {
         ScrubWorkerSettings movies = settings();
@@ -64,9 +69,8 @@ protected:
         metadatatest::writePdf(file, sample);
         return file;
     }
-    // A file whose reader waits for ever: a pipe with no writer.
-    // A file the child stalls on, as a decoder would on one that never ends (settings() names it).
-    QString stalledFile(const char* name) const { return documentWithFields(name); }
+    // A file the faulty worker stalls on, as a decoder would on one that never ends.
+    QString stalledFile() const { return documentWithFields("stalled.pdf"); }
     // What the root holds besides the work folders of the children still waiting for a request.
     QStringList leftInRoot(const ScrubWorkerPool& pool) const {
         QStringList left =
@@ -167,10 +171,9 @@ TEST_F(ScrubWorkerIsolationTest, HostileDocumentsAreAnsweredWithinTheLimits) {
 // A child that crashes, or overruns its time on a file it cannot finish (a pipe that never gives a byte),
 // names its file; what it wrote goes with it, and the next file is read by a new child.
 TEST_F(ScrubWorkerIsolationTest, AChildThatDiesNamesItsFileAndANewOneServesTheNext) {
-    ScrubWorkerSettings crashing = settings();
+    ScrubWorkerSettings crashing = faultySettings();
     crashing.childCount = 1;
-    crashing.abortOnFileName = QStringLiteral("crash.pdf");
-    ScrubWorkerSettings hurried = settings();
+    ScrubWorkerSettings hurried = faultySettings();
     hurried.childCount = 1;
     hurried.limits.wallClockFloor = std::chrono::milliseconds(700);
     hurried.limits.wallClockPerMebibyte = std::chrono::milliseconds(0);
@@ -180,7 +183,7 @@ TEST_F(ScrubWorkerIsolationTest, AChildThatDiesNamesItsFileAndANewOneServesTheNe
         std::function<QString()> make;
     } cases[] = {
         {"crash.pdf", crashing, [this] { return documentWithFields("crash.pdf"); }},
-        {"stalled.pdf", hurried, [this] { return stalledFile("stalled.pdf"); }},
+        {"stalled.pdf", hurried, [this] { return stalledFile(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,9 +258,9 @@ TEST_F(ScrubWorkerIsolationTest, AChildKilledWhileWritingItsCopyNamesItsFile) {
 // A cancelled job stops the child, which would wait on its pipe for good: the scrub ends cancelled and
 // leaves nothing.
 TEST_F(ScrubWorkerIsolationTest, CancellationStopsTheChildAtOnce) {
-    const auto pool = std::make_shared<ScrubWorkerPool>(settings());
+    const auto pool = std::make_shared<ScrubWorkerPool>(faultySettings());
     const IsolatedMetadataSanitizer sanitizer(pool);
-    const QString file = stalledFile("stalled.pdf");
+    const QString file = stalledFile();
 
     CancellationToken token;
     const CancellationScope scope(token);
@@ -273,6 +276,42 @@ TEST_F(ScrubWorkerIsolationTest, CancellationStopsTheChildAtOnce) {
     EXPECT_LT(waited, 60'000);  // against a hang only
     EXPECT_FALSE(QFileInfo::exists(copyPath()));
     EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
+}
+
+// Ending the children (as the lock does) stops one at work too, before it returns: no child holds what it
+// was given past the ending. Its request ends cancelled, and the next one gets a new child.
+TEST_F(ScrubWorkerIsolationTest, EndingTheChildrenStopsOneAtWorkBeforeReturning) {
+    ScrubWorkerSettings single = faultySettings();
+    single.childCount = 1;
+    const auto pool = std::make_shared<ScrubWorkerPool>(single);
+    const IsolatedMetadataSanitizer sanitizer(pool);
+    const QString ordinary = documentWithFields("ordinary.pdf");
+    ASSERT_TRUE(sanitizer.carriesMetadata(ordinary, MetadataProtectionMode::standard));
+    ASSERT_EQ(pool->idleProcessIds().size(), 1u);
+    const pid_t child = pool->idleProcessIds().front();
+
+    const QString file = stalledFile();
+    std::atomic<bool> cancelled = false;
+    std::thread asking([&] {
+        try {
+            sanitizer.carriesMetadata(file, MetadataProtectionMode::standard);
+        } catch (const TaskCancelled&) {
+            cancelled = true;
+        }
+    });
+    // Taken: the child is at work on the stalled file.
+    for (int wait = 0; wait < 60'000 && !pool->idleProcessIds().empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(pool->idleProcessIds().empty());
+    pool->endChildren();
+    EXPECT_NE(::kill(child, 0), 0) << "the child at work outlived the ending";
+    asking.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
+
+    EXPECT_TRUE(sanitizer.carriesMetadata(ordinary, MetadataProtectionMode::standard));
+    ASSERT_EQ(pool->idleProcessIds().size(), 1u);
+    EXPECT_NE(pool->idleProcessIds().front(), child);
 }
 
 // Ordinary files get the answers they get in process, in the user's language, and a clean copy.

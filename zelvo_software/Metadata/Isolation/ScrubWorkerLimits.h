@@ -56,15 +56,15 @@ inline constexpr std::chrono::milliseconds kScrubWorkerCancellationPoll{20};
 // How long a new child may take to greet its parent (loading its libraries on a busy machine).
 inline constexpr std::chrono::milliseconds kScrubWorkerStartup{30'000};
 
+// How long ending the children waits for those at work to be stopped and reaped (a child that ignores
+// SIGTERM is killed after its grace).
+inline constexpr std::chrono::milliseconds kScrubWorkerEndingWait{2'000};
+
 // Where the pool's children come from, how many may run, and their limits.
 struct ScrubWorkerSettings {
     QString program;
     std::size_t childCount = 1;
     ScrubWorkerLimits limits;
-    // Tests only: the child aborts, or stalls as on a file that never ends, when it is asked about a file of
-    // this name.
-    QString abortOnFileName;
-    QString stallOnFileName;
 };
 
 }  // namespace nuvra

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include <QString>
+#include <QByteArray>
 
 #include "Core/ProcessProtection.h"
 #ifdef NUVRA_WORKER_READS_MOVIES
@@ -15,11 +15,10 @@
 #include "Metadata/Isolation/ScrubWorkerService.h"
 #include "Metadata/Isolation/ScrubWorkerStartup.h"
 
-int main(int argc, char** argv) {
+int main() {
     // The user's files pass through this memory: no other process of the user's reads it, and no core
     // file keeps it.
     nuvra::protectProcessMemory();
-    QString abortOn;
 #ifdef NUVRA_WORKER_READS_MOVIES
     // nuvra-movie-worker: the one program that links the movie code; the picture and document child keeps
     // answering a movie as one it cannot read.
@@ -28,13 +27,8 @@ int main(int argc, char** argv) {
 #else
     const QByteArray program("nuvra-scrub-worker");
 #endif
-    QString stallOn;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (qstrcmp(argv[i], "--abort-on") == 0) abortOn = QString::fromUtf8(argv[i + 1]);
-        if (qstrcmp(argv[i], "--stall-on") == 0) stallOn = QString::fromUtf8(argv[i + 1]);
-    }
     const nuvra::ChildFence fence = nuvra::startScrubWorker();
-    nuvra::ScrubWorkerService(program, abortOn, stallOn).serve(STDIN_FILENO, STDOUT_FILENO, fence);
+    nuvra::ScrubWorkerService(program).serve(STDIN_FILENO, STDOUT_FILENO, fence);
     // No exit handlers: nothing to save, and the libraries' caches need not be torn down.
     ::_exit(0);
 }

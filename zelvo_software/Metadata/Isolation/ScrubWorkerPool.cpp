@@ -1,6 +1,7 @@
 #include "Metadata/Isolation/ScrubWorkerPool.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 
 #include "Core/ComputePool.h"
 #include "Metadata/Isolation/ScrubWorkerProgram.h"
@@ -85,23 +86,41 @@ ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token) 
         }
         ++m_busy;
         taken.endings = m_endings;
+        if (taken.process) enlist(taken);
     }
     dead.clear();  // their work folders go outside the lock
     if (taken.process) return taken;
     try {
         taken.process = ScrubWorkerProcess::start(m_settings, token);
         noteFence(*taken.process);
-        return taken;
     } catch (const TaskCancelled&) {
-        release(nullptr, taken.endings);
+        release(std::move(taken), false);
         throw;
     } catch (const std::exception& error) {
         // Once a run: the run's report says it to the user (IsolatedMetadataSanitizer::takeUnstartedReader).
         if (!m_startFailed.exchange(true))
             qCInfo(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
-        release(nullptr, taken.endings);
+        release(std::move(taken), false);
         return {};
     }
+    bool listed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        listed = enlist(taken);
+    }
+    // Ended while it started: it is given nothing.
+    if (!listed) {
+        release(std::move(taken), false);
+        throw TaskCancelled{};
+    }
+    return taken;
+}
+
+bool ScrubWorkerPool::enlist(Taken& taken) {
+    if (taken.endings != m_endings) return false;
+    taken.serial = ++m_serials;
+    m_working.push_back({taken.serial, taken.process.get(), taken.endings});
+    return true;
 }
 
 void ScrubWorkerPool::startAhead() {
@@ -148,24 +167,51 @@ void ScrubWorkerPool::finishStartAhead(std::unique_ptr<ScrubWorkerProcess> proce
     process.reset();  // ended meanwhile: it goes, outside the lock
 }
 
-void ScrubWorkerPool::release(std::unique_ptr<ScrubWorkerProcess> process, quint64 takenAfter) {
+bool ScrubWorkerPool::release(Taken taken, bool keep) {
+    bool ended = false;
     {
         std::lock_guard lock(m_mutex);
         --m_busy;
-        if (process && takenAfter == m_endings) m_idle.push_back(std::move(process));
+        ended = taken.endings != m_endings;
+        const auto working = std::find_if(m_working.begin(), m_working.end(),
+                                          [&](const Working& each) { return each.serial == taken.serial; });
+        if (taken.process && keep && !ended) {
+            m_idle.push_back(std::move(taken.process));
+            if (working != m_working.end()) m_working.erase(working);
+        } else if (working != m_working.end()) {
+            working->process = nullptr;  // no ending may reach it any more; one waits for it to be reaped
+        }
     }
     m_freed.notify_one();
-    process.reset();
+    taken.process.reset();  // reaped outside the lock
+    if (taken.serial) {
+        {
+            std::lock_guard lock(m_mutex);
+            std::erase_if(m_working, [&](const Working& each) { return each.serial == taken.serial; });
+        }
+        m_settled.notify_all();
+    }
+    return ended;
 }
 
 void ScrubWorkerPool::endChildren() {
     std::vector<std::unique_ptr<ScrubWorkerProcess>> idle;
+    quint64 ending = 0;
     {
         std::lock_guard lock(m_mutex);
-        ++m_endings;
+        ending = ++m_endings;
         idle.swap(m_idle);
+        // One at work holds what it was given until it answers: its request ends now.
+        for (const Working& working : m_working)
+            if (working.process) working.process->interrupt();
     }
-    // Each ends at the end of its input, at once: it is waiting for a request.
+    // Each idle one ends at the end of its input, at once: it is waiting for a request.
+    idle.clear();
+    std::unique_lock lock(m_mutex);
+    m_settled.wait_for(lock, kScrubWorkerEndingWait, [&] {
+        return std::none_of(m_working.begin(), m_working.end(),
+                            [&](const Working& working) { return working.takenAfter < ending; });
+    });
 }
 
 ScrubWorkerProcess::Exchange ScrubWorkerPool::exchange(const ScrubRequest& request, qint64 fileBytes) {
@@ -180,14 +226,14 @@ ScrubWorkerProcess::Exchange ScrubWorkerPool::exchange(const ScrubRequest& reque
     try {
         result = taken.process->exchange(request, m_settings.limits.wallClockFor(fileBytes), token);
     } catch (...) {
-        taken.process.reset();
-        release(nullptr, taken.endings);
+        release(std::move(taken), false);
         throw;
     }
     // A child that did not answer is gone, and its work folder with it, before anyone is told.
-    if (result.ending != ScrubWorkerProcess::Ending::answered) taken.process.reset();
-    release(std::move(taken.process), taken.endings);
-    if (result.ending == ScrubWorkerProcess::Ending::cancelled) throw TaskCancelled{};
+    const bool answered = result.ending == ScrubWorkerProcess::Ending::answered;
+    const bool ended = release(std::move(taken), answered);
+    // A request ended by endChildren() is cancelled, not a child that failed on its file.
+    if (result.ending == ScrubWorkerProcess::Ending::cancelled || (ended && !answered)) throw TaskCancelled{};
     return result;
 }
 

@@ -17,9 +17,10 @@ namespace nuvra {
 
 // The children that read files from outside: at most `childCount` of them, started when first needed (or
 // ahead of it) and kept for the next file, started again after one dies. Any thread may ask; a request waits
-// for a free child, or for the one starting ahead. Threading: one mutex guards the idle children and the
-// counts of those at work and starting ahead; a child is used by one thread at a time, outside the lock; a
-// child started ahead is started on a thread of the pool's own, which the destructor stops and joins.
+// for a free child, or for the one starting ahead. Threading: one mutex guards the idle children, the list
+// of those at work and the counts; a child is used by one thread at a time, outside the lock (an ending may
+// only interrupt it, under the lock); a child started ahead is started on a thread of the pool's own, which
+// the destructor stops and joins.
 class ScrubWorkerPool {
 public:
     explicit ScrubWorkerPool(ScrubWorkerSettings settings) : m_settings(std::move(settings)) {}
@@ -45,9 +46,10 @@ public:
     // request finds the child ready or waits only for the rest of its start.
     void startAhead();
 
-    // Ends every child that holds nothing now, and every other one as soon as its request is answered (a
-    // child starting ahead as soon as it has started): what they were given goes with them. The next request
-    // starts a new one.
+    // Ends every child, and returns once they are reaped: an idle one at the end of its input, one at work
+    // by ending its request (which ends cancelled: TaskCancelled), so that no child holds what it was given
+    // past the call. A child still starting ahead holds nothing yet and ends as soon as it has started. The
+    // next request starts a new one.
     void endChildren();
 
     const ScrubWorkerSettings& settings() const noexcept { return m_settings; }
@@ -61,21 +63,36 @@ public:
     std::vector<pid_t> idleProcessIds() const;
 
 private:
-    // A child taken, with the ending it was taken after.
+    // A child taken, with the ending it was taken after and its place among those at work.
     struct Taken {
         std::unique_ptr<ScrubWorkerProcess> process;
         quint64 endings = 0;
+        quint64 serial = 0;
     };
+    // A child at work; `process` is null once its thread is reaping it.
+    struct Working {
+        quint64 serial;
+        ScrubWorkerProcess* process;
+        quint64 takenAfter;
+    };
+    // A child at work on the request, started if need be; none when none could start.
     Taken acquire(const CancellationToken& token);
-    // A child handed back is kept unless an ending came since it was taken.
-    void release(std::unique_ptr<ScrubWorkerProcess> process, quint64 takenAfter);
+    // Lists a taken child as at work, under the lock; false when an ending came since it was taken.
+    bool enlist(Taken& taken);
+    // Hands a child back: kept when `keep` and no ending came since it was taken, else reaped before this
+    // returns. Returns whether an ending came meanwhile.
+    bool release(Taken taken, bool keep);
     void finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process, quint64 startedAfter);
     void noteFence(const ScrubWorkerProcess& process);
 
     ScrubWorkerSettings m_settings;
     mutable std::mutex m_mutex;
     std::condition_variable m_freed;
+    // Told when a child at work is gone from m_working.
+    std::condition_variable m_settled;
     std::vector<std::unique_ptr<ScrubWorkerProcess>> m_idle;
+    std::vector<Working> m_working;
+    quint64 m_serials = 0;
     // Children at work, those starting ahead among them.
     std::size_t m_busy = 0;
     std::size_t m_startingAhead = 0;

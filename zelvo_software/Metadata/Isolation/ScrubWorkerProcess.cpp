@@ -83,8 +83,6 @@ void ScrubWorkerProcess::spawn(const ScrubWorkerSettings& settings) {
 
     ChildSpawn child;
     child.program = settings.program;
-    if (!settings.abortOnFileName.isEmpty()) child.arguments << "--abort-on" << settings.abortOnFileName.toUtf8();
-    if (!settings.stallOnFileName.isEmpty()) child.arguments << "--stall-on" << settings.stallOnFileName.toUtf8();
     child.environment = childEnvironment(m_workFolder, m_limits);
     child.descriptors = {{childEnd.get(), STDIN_FILENO}, {childEnd.get(), STDOUT_FILENO}};
     // The sanitizers report on the standard error; a shipped child has nothing to say there.
@@ -99,6 +97,10 @@ ScrubWorkerProcess::~ScrubWorkerProcess() {
     if (m_pid > 0 && !reapWithin(m_limits.killGrace)) stop();
     if (m_socket >= 0) ::close(m_socket);
     SecureRemover::removeItem(m_workFolder);
+}
+
+void ScrubWorkerProcess::interrupt() const noexcept {
+    if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
 }
 
 void ScrubWorkerProcess::armProcessorTime() const {

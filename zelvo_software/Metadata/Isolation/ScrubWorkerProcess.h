@@ -39,6 +39,10 @@ public:
     // (a failure to do so is answered as the SystemError it is).
     Exchange exchange(const ScrubRequest& request, std::chrono::milliseconds wallClock, const CancellationToken& token);
 
+    // Ends its request from another thread while its owner waits on it: the socket is shut, so the owner's
+    // wait ends at once and it stops the child. Safe while the owner holds it.
+    void interrupt() const noexcept;
+
     // Whether it can take another request: running, its work folder still there.
     bool isUsable();
     pid_t processId() const noexcept { return m_pid; }

@@ -1,10 +1,6 @@
 #include "Metadata/Isolation/ScrubWorkerService.h"
 
-#include <unistd.h>
-
-#include <QFileInfo>
 #include <cerrno>
-#include <cstdlib>
 
 #include "Core/SystemError.h"
 #include "Metadata/MetadataSanitizer.h"
@@ -43,10 +39,6 @@ void ScrubWorkerService::serve(int input, int output, const ChildFence& fence) c
 }
 
 ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {
-    const QString name = QFileInfo(request.filePath).fileName();
-    if (!m_abortOnFileName.isEmpty() && name == m_abortOnFileName) std::abort();
-    if (!m_stallOnFileName.isEmpty() && name == m_stallOnFileName)
-        for (;;) ::sleep(3600);
     const MetadataSanitizer sanitizer;
     ScrubAnswer answer;
     try {

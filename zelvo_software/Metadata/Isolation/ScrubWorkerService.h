@@ -12,12 +12,8 @@ namespace nuvra {
 // parent puts them in the user's language.
 class ScrubWorkerService {
 public:
-    // `program`: the name it greets its parent with. Tests only: a file named `abortOnFileName` makes the child
-    // abort, one named `stallOnFileName` makes it stall (as a decoder on a file that never ends).
-    explicit ScrubWorkerService(QByteArray program, QString abortOnFileName = {}, QString stallOnFileName = {})
-        : m_program(std::move(program)),
-          m_abortOnFileName(std::move(abortOnFileName)),
-          m_stallOnFileName(std::move(stallOnFileName)) {}
+    // `program`: the name it greets its parent with.
+    explicit ScrubWorkerService(QByteArray program) : m_program(std::move(program)) {}
 
     // Greets with what of the fence held.
     void serve(int input, int output, const ChildFence& fence) const;
@@ -25,8 +21,6 @@ public:
 
 private:
     QByteArray m_program;
-    QString m_abortOnFileName;
-    QString m_stallOnFileName;
 };
 
 }  // namespace nuvra
