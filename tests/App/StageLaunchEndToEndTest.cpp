@@ -296,5 +296,28 @@ TEST_F(StageLaunchEndToEnd, UnderOpenboxTheWindowComesBackThroughTheManagerNever
     window.opening()->cancelPendingArchive();
 }
 
+// Under openbox, a vault handed to a window the manager minimised, with no sheet open, brings the window
+// back with its new prompt: a prompt mapped while its window is still minimised takes the manager's
+// activation of the window for itself and leaves the window minimised under it. Rounds, as it went wrong
+// only now and then.
+TEST_F(StageLaunchEndToEnd, UnderOpenboxAHandOverToAMinimisedWindowBringsItBackWithItsPrompt) {
+    if (!canDriveAWindowManager()) GTEST_SKIP() << "needs xdotool and openbox";
+    Openbox manager;
+    ASSERT_TRUE(manager.isRunning());
+    const QString vault = vaultNamed(QStringLiteral("Kasa1.nv"));
+    MainWindow& window = listenAndShow({});
+    ASSERT_TRUE(waitFor([&] { return isOnScreen(window); }));
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(minimiseThroughTheManager(window));
+        launchBeside({vault});
+        PasswordPromptSheet* prompt = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (prompt = visibleWindow<PasswordPromptSheet>()) != nullptr; }));
+        EXPECT_TRUE(waitFor([&] { return isOnScreen(window) && isOnScreen(*prompt); }));
+        window.opening()->cancelPendingArchive();
+        ASSERT_TRUE(waitFor([&] { return visibleWindow<PasswordPromptSheet>() == nullptr; }));
+    }
+}
+
 }  // namespace
 }  // namespace nuvra::testing
