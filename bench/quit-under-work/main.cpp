@@ -1,8 +1,9 @@
 // quit_under_work: packs a vault of one incompressible file (and a small one), then for each road that
 // decrypts (a whole export while it decrypts and while it writes its folder, an item extracted to be opened, a
-// health check, a comparison with a vault that has no catalog) starts it, waits until its decrypted file is
-// well under way and quits as the application does: the quit's clean-up, then the engine. Prints, per road,
-// the median and range of the time until every decrypted name is gone and until the engine is gone.
+// health check while it copies and while it verifies its copy, a comparison with a vault that has no catalog)
+// starts it, waits until its decrypted file is well under way and quits as the application does: the quit's
+// clean-up, then the engine. Prints, per road, the median and range of the time until every decrypted name is
+// gone and until the engine is gone.
 // A developer tool, not part of the application.
 // Usage: quit_under_work [MiB, default 384] [runs per road, default 5] [folder]
 
@@ -155,6 +156,13 @@ int main(int argc, char** argv) {
              co_return;
          },
          underWay},
+        // The check's own copy complete: the quit comes while the copy is verified.
+        {"health check, verifying",
+         [](ArchiveEngine& e) -> QCoro::Task<> {
+             e.health().startHealthCheck();
+             co_return;
+         },
+         mib << 20},
         {"comparison",
          [&](ArchiveEngine& e) { return e.health().compareVaults(VaultComparisonRequest{bare, password(), {}}); },
          mib << 20},

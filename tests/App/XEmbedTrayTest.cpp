@@ -18,6 +18,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Session/SessionController.h"
 #include "FileService/FileService.h"
 #include "Views/MainWindow.h"
 #include "Views/Settings/SettingsWindow.h"
@@ -175,6 +176,31 @@ TEST_F(XEmbedTray, AfterTheSettingsWereOpenTheWindowThatCameBackQuitsWhenClosed)
     ASSERT_FALSE(window.isVisible());
     stopTheHost();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 60'000));
+    EXPECT_TRUE(quitsAfter([&window] { window.close(); }));
+    EXPECT_FALSE(QFile::exists(item));
+}
+
+// As a user does it: the settings opened with Ctrl+, and closed, the window closed to the tray, which
+// backgrounds the application and covers the vault; the tray goes: the window comes back under its cover,
+// and closing it quits all the same.
+TEST_F(XEmbedTray, AWindowThatCameBackCoveredAfterTheSettingsQuitsWhenClosed) {
+    MainWindow& window = showWindowWithAnOpenVault();
+    const QString item = workingFile();
+    window.activateWindow();
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    QWidget* settings = shell->settingsWindow().window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 60'000));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    settings->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isVisible(); }, 60'000));
+    window.close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.isVisible());
+    shell->engine().session().handleAppBackgrounded();
+    ASSERT_TRUE(shell->engine().session().isLockedByInactivity());
+    stopTheHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 60'000));
+    EXPECT_TRUE(shell->engine().session().isLockedByInactivity());
     EXPECT_TRUE(quitsAfter([&window] { window.close(); }));
     EXPECT_FALSE(QFile::exists(item));
 }
