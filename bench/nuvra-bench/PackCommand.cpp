@@ -11,11 +11,10 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "Core/CancellationToken.h"
 #include "Core/EnumTraits.h"
@@ -33,7 +32,6 @@
 #include "PasswordInput.h"
 #include "PeakMemory.h"
 #include "ReadCommandSupport.h"
-#include "Vault/Packaging/FinishedFileMover.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra::bench {
@@ -41,19 +39,6 @@ namespace nuvra::bench {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// The point at which --stop-at stops the process, so that a test can kill it there.
-std::atomic<int> g_stopAt{-1};
-
-void stopAtChosenPhase(FinishedFileMover::Phase phase) {
-    if (int(phase) == g_stopAt.load()) std::raise(SIGSTOP);
-}
-
-std::optional<FinishedFileMover::Phase> phaseFromArgument(const QString& text) {
-    if (text == QLatin1String("placing")) return FinishedFileMover::Phase::placing;
-    if (text == QLatin1String("staged")) return FinishedFileMover::Phase::staged;
-    return std::nullopt;
-}
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -162,13 +147,6 @@ int runPackCommand(const QStringList& arguments) {
          QStringLiteral("mode")},
         {QStringLiteral("cancel-after"), QStringLiteral("Cancel after this many seconds (to test clean-up)."),
          QStringLiteral("seconds")},
-        {QStringLiteral("stop-at"),
-         QStringLiteral("Stop the process (SIGSTOP) when the finished vault reaches this point of being placed: "
-                        "placing or staged (for crash tests)."),
-         QStringLiteral("phase")},
-        {QStringLiteral("named-staging"),
-         QStringLiteral("Stage a copy across file systems under a journalled hidden name even where unnamed files "
-                        "work (for crash tests).")},
     };
     parser.addOptions(options);
     parser.addHelpOption();
@@ -219,13 +197,6 @@ int runPackCommand(const QStringList& arguments) {
         }
         // The request carries the mode as the creation flow sets it.
         request.applyMetadataProtection(metadataMode);
-        if (parser.isSet(QStringLiteral("stop-at"))) {
-            const auto phase = phaseFromArgument(parser.value(QStringLiteral("stop-at")));
-            if (!phase) throw UsageError("--stop-at needs placing or staged");
-            g_stopAt.store(int(*phase));
-            FinishedFileMover::setPhaseHook(stopAtChosenPhase);
-        }
-        if (parser.isSet(QStringLiteral("named-staging"))) FinishedFileMover::setUnnamedStagingAllowed(false);
 
         std::optional<double> cancelAfter;
         if (parser.isSet(QStringLiteral("cancel-after")))

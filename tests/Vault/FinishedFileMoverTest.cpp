@@ -100,12 +100,8 @@ protected:
         if (!m_destination->isValid()) GTEST_SKIP() << "no second file system to move across";
         writeFile(m_source, QByteArray(5 * 1024 * 1024 + 3, 'x'));
         writeFile(m_destination->filePath("Kasa.nv"), "older vault");
-        s_watched = this;
     }
     void TearDown() override {
-        FinishedFileMover::setPhaseHook(nullptr);
-        FinishedFileMover::setUnnamedStagingAllowed(true);
-        s_watched = nullptr;
         m_destination.reset();
         TemporaryBaseFixture::TearDown();
     }
@@ -113,26 +109,27 @@ protected:
         return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
-    static void noteStaged(FinishedFileMover::Phase phase) {
-        if (phase != FinishedFileMover::Phase::staged) return;
-        s_watched->m_destinationWhenStaged = s_watched->m_destination->entries();
-        s_watched->m_rootWhenStaged = s_watched->rootEntries();
-    }
-    static void failWhenStaged(FinishedFileMover::Phase phase) {
-        noteStaged(phase);
-        if (phase == FinishedFileMover::Phase::staged) throw SystemError::fromErrno(EIO, QStringLiteral("write"));
+    // A move that notes what the destination folder and the root hold once its copy is staged, then fails
+    // there when asked to; through unnamed files or, without them, the journalled route.
+    FinishedFileMover::Options watched(bool unnamedStaging, bool failWhenStaged = false) {
+        FinishedFileMover::Options options;
+        options.unnamedStaging = unnamedStaging;
+        options.reached = [this, failWhenStaged](FinishedFileMover::Phase phase) {
+            if (phase != FinishedFileMover::Phase::staged) return;
+            m_destinationWhenStaged = m_destination->entries();
+            m_rootWhenStaged = rootEntries();
+            if (failWhenStaged) throw SystemError::fromErrno(EIO, QStringLiteral("write"));
+        };
+        return options;
     }
 
-    inline static FinishedFileMoverAcrossTest* s_watched = nullptr;
     std::unique_ptr<OtherFileSystemFolder> m_destination;
     QString m_source = scratch() + "/output.partial";
     std::optional<QStringList> m_destinationWhenStaged, m_rootWhenStaged;
 };
 
 TEST_F(FinishedFileMoverAcrossTest, StagesInAnUnnamedFileThatNoCrashCanLeaveBehind) {
-    FinishedFileMover::setPhaseHook(noteStaged);
-
-    const QString placed = FinishedFileMover::move(m_source, m_destination->filePath("Kasa.nv"), next);
+    const QString placed = FinishedFileMover::move(m_source, m_destination->filePath("Kasa.nv"), next, watched(true));
 
     EXPECT_EQ(m_destinationWhenStaged, QStringList{"Kasa.nv"});
     EXPECT_EQ(m_rootWhenStaged, QStringList());
@@ -144,10 +141,7 @@ TEST_F(FinishedFileMoverAcrossTest, StagesInAnUnnamedFileThatNoCrashCanLeaveBehi
 }
 
 TEST_F(FinishedFileMoverAcrossTest, WithoutUnnamedFilesJournalsTheHiddenCopyUntilItHasItsName) {
-    FinishedFileMover::setUnnamedStagingAllowed(false);
-    FinishedFileMover::setPhaseHook(noteStaged);
-
-    const QString placed = FinishedFileMover::move(m_source, m_destination->filePath("Kasa.nv"), next);
+    const QString placed = FinishedFileMover::move(m_source, m_destination->filePath("Kasa.nv"), next, watched(false));
 
     ASSERT_TRUE(m_destinationWhenStaged.has_value());
     ASSERT_EQ(m_destinationWhenStaged->size(), 2);
@@ -163,10 +157,8 @@ TEST_F(FinishedFileMoverAcrossTest, WithoutUnnamedFilesJournalsTheHiddenCopyUnti
 }
 
 TEST_F(FinishedFileMoverAcrossTest, AFailedJournalledCopyTakesItsPartialAndRecordAway) {
-    FinishedFileMover::setUnnamedStagingAllowed(false);
-    FinishedFileMover::setPhaseHook(failWhenStaged);
-
-    EXPECT_THROW(FinishedFileMover::move(m_source, m_destination->filePath("Kasa.nv"), next), SystemError);
+    EXPECT_THROW(FinishedFileMover::move(m_source, m_destination->filePath("Kasa.nv"), next, watched(false, true)),
+                 SystemError);
 
     ASSERT_TRUE(m_destinationWhenStaged.has_value());
     EXPECT_EQ(m_destinationWhenStaged->size(), 2);

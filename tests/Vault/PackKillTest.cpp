@@ -1,9 +1,8 @@
-// Kills `nuvra-bench pack` with SIGKILL at chosen points of placing a vault whose destination lies on
-// another file system than the temporary root, then checks what the crash left: nothing visible in the
-// destination folder and an empty temporary root once the next start has swept, whatever the items' age;
-// while the pack still lives, the sweep leaves its items alone.
+// Kills a pack (the packaging worker in a test program of its own, nuvra_pack_stop_probe) with SIGKILL at chosen
+// points of placing a vault whose destination lies on another file system than the temporary root, then checks
+// what the crash left: nothing visible in the destination folder and an empty temporary root once the next start
+// has swept, whatever the items' age; while the pack still lives, the sweep leaves its items alone.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -21,15 +19,12 @@
 #include "FileService/Extraction/InFlightPartialJournal.h"
 #include "FileService/FileService.h"
 #include "FileService/TemporaryBaseFixture.h"
-#include "NuvraBenchBinary.h"
 #include "support/OtherFileSystem.h"
 
 extern char** environ;
 
 namespace nuvra {
 namespace {
-
-using testsupport::nuvraBenchBinary;
 
 struct PackKillCase {
     const char* name;
@@ -45,7 +40,6 @@ class PackKillTest : public TemporaryBaseFixture, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         TemporaryBaseFixture::SetUp();
-        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
         m_destination = std::make_unique<OtherFileSystemFolder>(scratch());
         if (!m_destination->isValid()) GTEST_SKIP() << "no second file system (no tmpfs mount, no /dev/shm)";
         ASSERT_TRUE(QDir().mkpath(scratch() + "/main"));
@@ -62,8 +56,7 @@ protected:
     // Starts the pack and waits until it stops (SIGSTOP) at the chosen point; its pid, or -1 when it never
     // stopped (the reason is in the test's failures).
     pid_t packAndStopAt(const char* phase, bool namedStaging) {
-        std::vector<std::string> args{nuvraBenchBinary().toStdString(),
-                                      "pack",
+        std::vector<std::string> args{NUVRA_PACK_STOP_PROBE,
                                       (scratch() + "/main").toStdString(),
                                       "--out",
                                       m_destination->filePath("Kasa.nv").toStdString(),
@@ -74,23 +67,12 @@ protected:
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
 
-        int input[2];
-        if (::pipe2(input, O_CLOEXEC) != 0) return -1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
         pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(input[0]);
+        const int spawned = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
         if (spawned != 0) {
-            ::close(input[1]);
             ADD_FAILURE() << "posix_spawn: " << spawned;
             return -1;
         }
-        const char password[] = "şifre\n";
-        EXPECT_EQ(::write(input[1], password, sizeof password - 1), ssize_t(sizeof password - 1));
-        ::close(input[1]);
 
         int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);

@@ -1,41 +1,48 @@
 #pragma once
 
+#include <QString>
 #include <atomic>
 #include <future>
+#include <memory>
 #include <utility>
 
-#include "support/ExportOutputTestPeer.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "support/OpenVaultControllerTestPeer.h"
 
 namespace nuvra::testing {
 
-// Holds every export at the moment its content is all written, until released, so that a test can close
-// the vault while an export is under way.
+// Holds every export the open vault's controller starts while the gate stands at the moment its content is all
+// written, until released, so that a test can close the vault while an export is under way. Each export's job
+// holds its own copy of the wait, so a gate that goes before the job ends only lets it through.
 class ExportWriteGate {
 public:
-    ExportWriteGate() : m_opened(m_open.get_future().share()) {
-        s_current = this;
-        ExportOutputTestPeer::setWrittenHook(&ExportWriteGate::hold);
+    explicit ExportWriteGate(OpenVaultController& openVault)
+        : m_openVault(openVault), m_state(std::make_shared<State>()) {
+        OpenVaultControllerTestPeer::setExportWritten(m_openVault, [state = m_state](const QString&) {
+            state->reached.store(true);
+            state->opened.wait();
+        });
     }
     ~ExportWriteGate() {
         release();
-        ExportOutputTestPeer::setWrittenHook(nullptr);
-        s_current = nullptr;
+        OpenVaultControllerTestPeer::setExportWritten(m_openVault, {});
     }
-    bool reached() const { return m_reached.load(); }
+    ExportWriteGate(const ExportWriteGate&) = delete;
+    ExportWriteGate& operator=(const ExportWriteGate&) = delete;
+
+    bool reached() const { return m_state->reached.load(); }
     void release() {
-        if (!std::exchange(m_released, true)) m_open.set_value();
+        if (!std::exchange(m_released, true)) m_state->open.set_value();
     }
 
 private:
-    static void hold(const QString&) {
-        s_current->m_reached.store(true);
-        s_current->m_opened.wait();
-    }
-
-    static inline ExportWriteGate* s_current = nullptr;
-    std::promise<void> m_open;
-    std::shared_future<void> m_opened;
-    std::atomic<bool> m_reached{false};
+    struct State {
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+        std::atomic<bool> reached{false};
+    };
+    OpenVaultController& m_openVault;
+    std::shared_ptr<State> m_state;
     bool m_released = false;
 };
 

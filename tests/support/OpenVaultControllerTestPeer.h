@@ -3,6 +3,9 @@
 // Tests put the open vault's state in place through this, as its flows would, without the views or the
 // tests writing a property by name.
 
+#include <functional>
+#include <utility>
+
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "support/TestPeerWriter.h"
 
@@ -21,6 +24,11 @@ struct OpenVaultControllerTestPeer {
     NUVRA_TEST_PEER_WRITER(OpenVaultController, std::optional<QString>, setActiveArchiveURL)
     NUVRA_TEST_PEER_WRITER(OpenVaultController, std::optional<CompressionLevel>, setDetectedCompressionLevel)
     NUVRA_TEST_PEER_WRITER(OpenVaultController, bool, setIsHiddenVolumeActive)
+
+    // What the exports started from now on tell once their content is all written (nothing when empty).
+    static void setExportWritten(OpenVaultController& controller, std::function<void(const QString&)> observer) {
+        controller.m_exportWritten = std::move(observer);
+    }
 };
 
 }  // namespace nuvra

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -275,6 +276,10 @@ private:
     std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;
     TaskSlot m_filterTask;
     quint64 m_filterRevision = 0;
+    // Told by each export this controller starts once its content is all written (ExportOutput::contentWritten):
+    // nobody in the programs; a test's peer sets it to act while an export is under way. Each export's job gets
+    // its own copy, so it is read on this thread only.
+    std::function<void(const QString&)> m_exportWritten;
 };
 
 }  // namespace nuvra

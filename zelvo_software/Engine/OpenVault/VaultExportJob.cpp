@@ -30,7 +30,8 @@ QString VaultExportJob::decryptVolume(ArchiveBackgroundWorker& worker, const Vau
 
 QString VaultExportJob::exportInto(const QString& candidate, const std::optional<QString>& archive,
                                    const std::optional<QString>& extractionFolder, const ArchiveManifest& manifest,
-                                   const std::optional<QString>& workingCopy) {
+                                   const std::optional<QString>& workingCopy,
+                                   const ExportOutput::WrittenObserver& written) {
     // Declared first, so it finishes after the partials and the folder have been taken.
     AbandonedFiles abandoned;
     const AbandonedFiles::Gathering gathering(abandoned);
@@ -41,7 +42,7 @@ QString VaultExportJob::exportInto(const QString& candidate, const std::optional
         VaultExtraction::extractAll(archive, archive ? std::nullopt : extractionFolder, folder, manifest);
         // The copy road hashes while it copies; the archive road is proved here against the manifest.
         if (archive) VaultExtraction::verifyExport(folder, manifest);
-        ExportOutput::contentWritten(folder);
+        ExportOutput::contentWritten(folder, written);
         made.release();
         return folder;
     } catch (...) {

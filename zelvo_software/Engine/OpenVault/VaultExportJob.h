@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Models/ArchiveManifest.h"
+#include "Vault/Reading/ExportOutput.h"
 #include "Vault/VaultAccessContext.h"
 
 namespace nuvra {
@@ -32,10 +33,12 @@ struct VaultExportJob {
     // folder is complete, it removes securely the folder it made, and only that one. A stop (a cancellation)
     // abandons that folder, the partials being written and `workingCopy` (the decrypted archive made for this
     // export, still the caller's otherwise) together: every name goes before any of them is overwritten, and
-    // the overwrite is bounded as a stop's (AbandonedFiles).
+    // the overwrite is bounded as a stop's (AbandonedFiles). `written` is told once the folder is complete
+    // (ExportOutput::contentWritten).
     static QString exportInto(const QString& candidate, const std::optional<QString>& archive,
                               const std::optional<QString>& extractionFolder, const ArchiveManifest& manifest,
-                              const std::optional<QString>& workingCopy = std::nullopt);
+                              const std::optional<QString>& workingCopy = std::nullopt,
+                              const ExportOutput::WrittenObserver& written = {});
 };
 
 }  // namespace nuvra

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
 #include <cerrno>
 
 #include "Core/SystemError.h"
@@ -21,11 +20,8 @@ namespace {
 
 constexpr int kMaximumAttempts = 64;
 
-std::atomic<FinishedFileMover::PhaseHook> g_phaseHook{nullptr};
-std::atomic<bool> g_unnamedStagingAllowed{true};
-
-void reach(FinishedFileMover::Phase phase) {
-    if (const FinishedFileMover::PhaseHook hook = g_phaseHook.load()) hook(phase);
+void reach(const FinishedFileMover::Options& options, FinishedFileMover::Phase phase) {
+    if (options.reached) options.reached(phase);
 }
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
@@ -56,12 +52,9 @@ bool lacksLinking(int error) {
 
 }  // namespace
 
-void FinishedFileMover::setPhaseHook(PhaseHook hook) noexcept { g_phaseHook.store(hook); }
-
-void FinishedFileMover::setUnnamedStagingAllowed(bool allowed) noexcept { g_unnamedStagingAllowed.store(allowed); }
-
-QString FinishedFileMover::move(const QString& source, const QString& destination, const NextName& nextName) {
-    reach(Phase::placing);
+QString FinishedFileMover::move(const QString& source, const QString& destination, const NextName& nextName,
+                                const Options& options) {
+    reach(options, Phase::placing);
     QString target = destination;
     for (int attempt = 0; attempt < kMaximumAttempts; ++attempt) {
         switch (placeWithoutReplacing(source, target)) {
@@ -72,33 +65,35 @@ QString FinishedFileMover::move(const QString& source, const QString& destinatio
                 target = nextName(target);
                 break;
             case Outcome::crossDevice:
-                return moveAcross(source, target, nextName);
+                return moveAcross(source, target, nextName, options);
         }
     }
     throw SystemError::fromErrno(EEXIST, QStringLiteral("rename"));
 }
 
-QString FinishedFileMover::moveAcross(const QString& source, const QString& destination, const NextName& nextName) {
+QString FinishedFileMover::moveAcross(const QString& source, const QString& destination, const NextName& nextName,
+                                      const Options& options) {
     const UniqueFd in(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!in) throw SystemError::fromErrno(errno, QStringLiteral("open"));
     const QString folder = QFileInfo(destination).absolutePath();
     std::optional<QString> placed;
-    if (g_unnamedStagingAllowed.load()) placed = moveThroughUnnamedFile(in.get(), folder, destination, nextName);
-    if (!placed) placed = moveThroughJournalledPartial(in.get(), folder, destination, nextName);
+    if (options.unnamedStaging) placed = moveThroughUnnamedFile(in.get(), folder, destination, nextName, options);
+    if (!placed) placed = moveThroughJournalledPartial(in.get(), folder, destination, nextName, options);
     ::unlink(encoded(source).constData());
     synchronizeFolder(QFileInfo(*placed).absolutePath());
     return *placed;
 }
 
 std::optional<QString> FinishedFileMover::moveThroughUnnamedFile(int in, const QString& folder,
-                                                                 const QString& destination, const NextName& nextName) {
+                                                                 const QString& destination, const NextName& nextName,
+                                                                 const Options& options) {
     const UniqueFd out(::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!out) {
         if (lacksUnnamedFiles(errno)) return std::nullopt;
         throw SystemError::fromErrno(errno, QStringLiteral("open"));
     }
     copyAndSync(in, out.get());
-    reach(Phase::staged);
+    reach(options, Phase::staged);
     QString target = destination;
     for (int attempt = 0; attempt < kMaximumAttempts; ++attempt) {
         const int error = linkUnnamed(out.get(), encoded(target));
@@ -114,7 +109,7 @@ std::optional<QString> FinishedFileMover::moveThroughUnnamedFile(int in, const Q
 }
 
 QString FinishedFileMover::moveThroughJournalledPartial(int in, const QString& folder, const QString& destination,
-                                                        const NextName& nextName) {
+                                                        const NextName& nextName, const Options& options) {
     const QString partialName = InFlightPartialJournal::partialName(QFileInfo(destination).fileName());
     const QString partial = folder + u'/' + partialName;
     // Recorded before it exists, and the record goes only once the partial has its final name or is gone.
@@ -130,7 +125,7 @@ QString FinishedFileMover::moveThroughJournalledPartial(int in, const QString& f
         }
         // close() can report a write-back failure (network file systems); it matters for what we publish.
         if (::close(out) != 0 && errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("close"));
-        reach(Phase::staged);
+        reach(options, Phase::staged);
         QString target = destination;
         for (int attempt = 0; attempt < kMaximumAttempts; ++attempt) {
             switch (placeWithoutReplacing(partial, target)) {

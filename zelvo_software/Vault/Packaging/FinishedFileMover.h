@@ -18,30 +18,37 @@ public:
     // Gives the next name to try after `taken` turned out to be occupied.
     using NextName = std::function<QString(const QString& taken)>;
 
-    // Returns the path the file now has. A taken destination is retried under the names that
-    // `nextName` gives (a bounded number of times). Throws SystemError (errno of the failing call) and
-    // TaskCancelled between the pieces of a cross-device copy; the source stays in place on failure
-    // and nothing is left beside the destination.
-    static QString move(const QString& source, const QString& destination, const NextName& nextName);
-
-    // For crash tests: the points a move passes, a function called at each (none by default), and
-    // whether unnamed files may be used (to drive the journalled route on any file system).
+    // The points a move passes.
     enum class Phase {
         placing,  // the finished file is complete at its source; nothing is at the destination yet
         staged,   // a cross-file-system copy is written and synced in the destination folder, not yet named
     };
-    using PhaseHook = void (*)(Phase);
-    static void setPhaseHook(PhaseHook hook) noexcept;
-    static void setUnnamedStagingAllowed(bool allowed) noexcept;
+    // How a move goes: told of each phase it reaches (nobody by default) and whether unnamed files may be
+    // used. Crash tests stop a move at a phase, or drive the journalled route on any file system.
+    struct Options {
+        std::function<void(Phase)> reached;
+        bool unnamedStaging = true;
+    };
+
+    // Returns the path the file now has. A taken destination is retried under the names that
+    // `nextName` gives (a bounded number of times). Throws SystemError (errno of the failing call) and
+    // TaskCancelled between the pieces of a cross-device copy; the source stays in place on failure
+    // and nothing is left beside the destination.
+    static QString move(const QString& source, const QString& destination, const NextName& nextName,
+                        const Options& options);
+    static QString move(const QString& source, const QString& destination, const NextName& nextName) {
+        return move(source, destination, nextName, Options());
+    }
 
 private:
     enum class Outcome { placed, taken, crossDevice };
     static Outcome placeWithoutReplacing(const QString& source, const QString& destination);
-    static QString moveAcross(const QString& source, const QString& destination, const NextName& nextName);
+    static QString moveAcross(const QString& source, const QString& destination, const NextName& nextName,
+                              const Options& options);
     static std::optional<QString> moveThroughUnnamedFile(int in, const QString& folder, const QString& destination,
-                                                         const NextName& nextName);
+                                                         const NextName& nextName, const Options& options);
     static QString moveThroughJournalledPartial(int in, const QString& folder, const QString& destination,
-                                                const NextName& nextName);
+                                                const NextName& nextName, const Options& options);
     static void synchronizeFolder(const QString& path) noexcept;
 };
 

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
 #include <cerrno>
 
 #include "Core/CancellationToken.h"
@@ -25,8 +24,6 @@ namespace {
 
 constexpr int kCreateAttempts = 64;
 
-std::atomic<ExportOutput::WrittenHook> g_writtenHook{nullptr};
-
 }  // namespace
 
 UniqueFd ExportOutput::openDestination(const QString& folder) {
@@ -43,12 +40,10 @@ UniqueFd ExportOutput::openDestination(const QString& folder) {
     return fd;
 }
 
-void ExportOutput::contentWritten(const QString& path) {
-    if (const WrittenHook hook = g_writtenHook.load()) hook(path);
+void ExportOutput::contentWritten(const QString& path, const WrittenObserver& observer) {
+    if (observer) observer(path);
     throwIfCancelled();
 }
-
-void ExportOutput::setWrittenHook(WrittenHook hook) noexcept { g_writtenHook.store(hook); }
 
 ExportOutput::Created ExportOutput::createExclusively(const QString& preferredPath, bool isFolder) {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {

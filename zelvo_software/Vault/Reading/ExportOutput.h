@@ -1,16 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "FileService/Extraction/ExtractionRun.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Files/UniqueFd.h"
 
 namespace nuvra {
-
-namespace testing {
-struct ExportOutputTestPeer;
-}
 
 // Writing an export into the user's folder: every item is created exclusively by the request that
 // writes it, so a failed request can remove exactly what it made and nothing that was there before.
@@ -41,18 +38,14 @@ struct ExportOutput {
     // Copies one regular file's content (a link is refused) into `output`.
     static void copyFile(const QString& source, FileHandle& output);
 
-    // Called by an export once its content is all written, before it is handed over: an export
-    // cancelled up to here throws TaskCancelled, so that it removes what it made; one that passes is
-    // finished and the user's.
-    static void contentWritten(const QString& path);
+    // Told of an export once its content is all written, before it may still be cancelled: nobody in the
+    // programs; a test holds the export there to act while it is under way.
+    using WrittenObserver = std::function<void(const QString& path)>;
 
-    // Called at contentWritten() before the cancellation test (none by default): a test's test peer sets
-    // one to act while an export is under way.
-    using WrittenHook = void (*)(const QString& path);
-
-private:
-    friend struct testing::ExportOutputTestPeer;
-    static void setWrittenHook(WrittenHook hook) noexcept;
+    // Called by an export once its content is all written, before it is handed over: `observer` (when set)
+    // is told, then an export cancelled up to here throws TaskCancelled, so that it removes what it made; one
+    // that passes is finished and the user's.
+    static void contentWritten(const QString& path, const WrittenObserver& observer);
 };
 
 }  // namespace nuvra

@@ -81,7 +81,8 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
                                                   bool reuseExtractedFolders,
                                                   const std::optional<QString>& decryptedArchive,
                                                   const VaultAccessContext* context, bool isHiddenVolume,
-                                                  const QString& destinationFolder, VolumeDecrypting* decryptor) {
+                                                  const QString& destinationFolder, VolumeDecrypting* decryptor,
+                                                  const ExportOutput::WrittenObserver& written) {
     // The destination is checked before anything is decrypted: a folder that is gone, read-only or closed to
     // this user is named at once, for its own reason.
     const UniqueFd folder = ExportOutput::openDestination(destinationFolder);
@@ -141,7 +142,7 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
     }
     makeDurable(file, partialPath);
     FileService::restrictPermissions(partialPath);
-    ExportOutput::contentWritten(partialPath);
+    ExportOutput::contentWritten(partialPath, written);
     const QString output = ExportOutput::placeUnderFreeName(partial, preferred);
     return {output, materialized.release()};
 }

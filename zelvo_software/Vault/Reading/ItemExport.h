@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Models/ArchiveItem.h"
+#include "Vault/Reading/ExportOutput.h"
 #include "Vault/Worker/BackgroundItemExportResult.h"
 
 namespace nuvra {
@@ -20,13 +21,15 @@ struct ItemExport {
     // next free sibling name, never replacing anything; on failure (a cancellation before the output is
     // complete included) the partial and the decrypted copy are removed. The volume's documents, "__MACOSX"
     // and ".DS_Store" are never written.
+    // `written` is told once the output's content is all written (ExportOutput::contentWritten).
     // Throws ArchiveError::invalidArchiveState when no source can be had or the archive holds the item
     // as the other kind, pathTraversalDetected, and the decryption's, ZIP and file-system errors.
     static BackgroundItemExportResult exportItem(const ArchiveItem& item, const std::optional<QString>& extractionRoot,
                                                  bool reuseExtractedFolders,
                                                  const std::optional<QString>& decryptedArchive,
                                                  const VaultAccessContext* context, bool isHiddenVolume,
-                                                 const QString& destinationFolder, VolumeDecrypting* decryptor);
+                                                 const QString& destinationFolder, VolumeDecrypting* decryptor,
+                                                 const ExportOutput::WrittenObserver& written = {});
 };
 
 }  // namespace nuvra

@@ -19,6 +19,7 @@ ArchiveBackgroundWorker::ArchiveBackgroundWorker(Configuration configuration)
     : m_onDemandExtraction{std::move(configuration.onDemandExtractionRoot), {}},
       m_volumeDecryptor(configuration.volumeDecryptor ? std::move(configuration.volumeDecryptor)
                                                       : std::make_shared<VaultFileDecryptor>()),
+      m_finishedFileMoves(std::move(configuration.finishedFileMoves)),
       m_executor(configuration.name) {
     m_fileService.setMetadataSanitizer(configuration.metadataSanitizer ? std::move(configuration.metadataSanitizer)
                                                                        : std::make_shared<IsolatedMetadataSanitizer>());

@@ -23,10 +23,12 @@
 #include "Vault/Worker/BackgroundSearchResult.h"
 #include "Vault/Container/ContainerFileWriter.h"
 #include "Vault/Container/ContainerFormat.h"
+#include "Vault/Reading/ExportOutput.h"
 #include "Vault/Reading/ItemPreview.h"
 #include "Vault/Container/LocatedHeader.h"
 #include "Vault/Container/OpenedMainKeys.h"
 #include "Vault/SecureBytes.h"
+#include "Vault/Packaging/FinishedFileMover.h"
 #include "Vault/Packaging/SingleVaultPackagingRequest.h"
 #include "Vault/Reading/VaultOpener.h"
 #include "Vault/VaultReadStatistics.h"
@@ -69,6 +71,9 @@ public:
         // Where the reading operations decrypt the open vault again when the caller has no decrypted
         // archive; absent: the vault file itself.
         std::shared_ptr<VolumeDecrypting> volumeDecryptor;
+        // How a packaging puts its finished vault in place: the application's way unless a crash test
+        // stops it at a phase of the move.
+        FinishedFileMover::Options finishedFileMoves;
     };
 
     explicit ArchiveBackgroundWorker(Configuration configuration);
@@ -108,7 +113,8 @@ public:
     BackgroundItemExportResult exportItem(const ArchiveItem& item, const std::optional<QString>& extractionRoot,
                                           bool reuseExtractedFolders, const std::optional<QString>& decryptedArchiveURL,
                                           const VaultAccessContext* context, bool isHiddenVolume,
-                                          const QString& destination);
+                                          const QString& destination,
+                                          const ExportOutput::WrittenObserver& written = {});
     static void removeInternalArtifacts(const QString& folder) noexcept;
 
     // --- Content search and text index (ArchiveBackgroundWorkerReading.cpp) ---
@@ -206,6 +212,7 @@ private:
     FileService m_fileService;
     RememberedPreviewFolder m_onDemandExtraction;
     const std::shared_ptr<VolumeDecrypting> m_volumeDecryptor;
+    const FinishedFileMover::Options m_finishedFileMoves;
     SerialExecutor m_executor;  // last: its thread stops before the members that jobs use go away
 };
 

@@ -302,7 +302,8 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
 
         // Never over an existing item: a name taken since the start moves the vault to the next free sibling.
         const QString placed = FinishedFileMover::move(
-            outputPath, finalPath, [&](const QString&) -> QString { return uniqueSiblingURL(request.destinationURL); });
+            outputPath, finalPath, [&](const QString&) -> QString { return uniqueSiblingURL(request.destinationURL); },
+            m_finishedFileMoves);
         registry.unregister(outputPath);
         FileService::restrictPermissions(placed);
         return placed;

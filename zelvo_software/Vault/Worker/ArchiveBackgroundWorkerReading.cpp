@@ -39,9 +39,10 @@ BackgroundItemExportResult ArchiveBackgroundWorker::exportItem(const ArchiveItem
                                                                bool reuseExtractedFolders,
                                                                const std::optional<QString>& decryptedArchiveURL,
                                                                const VaultAccessContext* context, bool isHiddenVolume,
-                                                               const QString& destination) {
+                                                               const QString& destination,
+                                                               const ExportOutput::WrittenObserver& written) {
     return ItemExport::exportItem(item, extractionRoot, reuseExtractedFolders, decryptedArchiveURL, context,
-                                  isHiddenVolume, destination, m_volumeDecryptor.get());
+                                  isHiddenVolume, destination, m_volumeDecryptor.get(), written);
 }
 
 void ArchiveBackgroundWorker::removeInternalArtifacts(const QString& folder) noexcept {
