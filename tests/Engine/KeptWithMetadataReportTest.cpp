@@ -1,5 +1,6 @@
 // A balanced pack that puts a handled file in with its metadata, no clean copy of it being possible, says so
-// when it ends: the summary and the history entry name each such file, for one vault and for a batch.
+// when it ends: the summary and the history entry name each such file, for one vault and for a batch. What the
+// reading programs could not do closes the message.
 
 #include <gtest/gtest.h>
 
