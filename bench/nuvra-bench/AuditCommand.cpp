@@ -75,7 +75,8 @@ int runAuditCommand(const QStringList& arguments) {
         const MetadataAuditReport audit = future.result();
         report["seconds"] = double(timer.nsecsElapsed()) / 1e9;
         report["report"] = audit.toJson();
-        if (audit.unstartedReader) report["notice"] = unstartedReaderNotice(*audit.unstartedReader).toStdString();
+        const QString notices = readerNotices(audit.unstartedReader, audit.readUnfenced);
+        if (!notices.isEmpty()) report["notice"] = notices.toStdString();
         std::printf("%s\n", report.dump().c_str());
         return 0;
     } catch (const TaskCancelled& cancelled) {

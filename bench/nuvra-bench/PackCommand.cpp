@@ -241,9 +241,10 @@ int runPackCommand(const QStringList& arguments) {
         Json kept = Json::array();
         for (const QString& path : statistics.keptWithMetadata) kept.push_back(path.toStdString());
         report["keptWithMetadata"] = kept;
-        // Why they were kept, when no program was there to read them: said once, in the user's language.
-        if (statistics.unstartedReader)
-            report["notice"] = unstartedReaderNotice(*statistics.unstartedReader).toStdString();
+        // Why they were kept, when no program was there to read them, and that the files were read unfenced:
+        // said once, in the user's language.
+        const QString notices = readerNotices(statistics.unstartedReader, statistics.readUnfenced);
+        if (!notices.isEmpty()) report["notice"] = notices.toStdString();
         report["seconds"] = Json{
             {"planning", statistics.planningSeconds},
             {"keyDerivation", statistics.keyDerivationSeconds},

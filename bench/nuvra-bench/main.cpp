@@ -7,16 +7,32 @@
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 #include "AuditCommand.h"
 #include "Core/ProcessProtection.h"
 #include "Core/SettingsStore.h"
 #include "FileService/FileService.h"
+#include "FileService/Temporary/OverwriteHandOff.h"
 #include "CreateCommand.h"
 #include "Models/AppLanguagePreference.h"
 #include "PackCommand.h"
 #include "ReadCommands.h"
+
+namespace {
+
+// Once a process, on the error output as the tool's other lines there: this start's sweep or a stop could not
+// hand the overwrite of what it left to nuvra-finish-overwrite, so it was freed without it.
+void tellUnstartedFinisher() {
+    const std::optional<QString> program = nuvra::takeUnstartedOverwriteFinisher();
+    if (!program) return;
+    const nlohmann::ordered_json line{{"notice", nuvra::unstartedOverwriteFinisherNotice(*program).toStdString()}};
+    std::fprintf(stderr, "%s\n", line.dump().c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Before any password or key is in memory.
@@ -57,7 +73,10 @@ int main(int argc, char** argv) {
         // As the application at launch: what ended runs left (a killed run's plaintext working copies, the
         // partials it was writing) goes before anything else is made.
         nuvra::FileService::sweepAtLaunch();
-        return run(arguments);
+        tellUnstartedFinisher();
+        const int status = run(arguments);
+        tellUnstartedFinisher();
+        return status;
     }
     std::fprintf(stderr,
                  "usage: nuvra-bench pack <item>... --out <file.nv> [options]\n"

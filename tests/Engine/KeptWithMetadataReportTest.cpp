@@ -1,5 +1,6 @@
 // A balanced pack that puts a handled file in with its metadata, no clean copy of it being possible, says so
-// when it ends: the summary and the history entry name each such file, for one vault and for a batch.
+// when it ends: the summary and the history entry name each such file, for one vault and for a batch. What the
+// reading programs could not do closes the message.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,40 @@ TEST(KeptWithMetadataMessage, NamesTheFirstFilesAndCountsTheRest) {
         EXPECT_TRUE(lines.last().contains(", f20.jpg"));
         EXPECT_FALSE(lines.last().contains("f21.jpg"));
         EXPECT_EQ(lines.last().endsWith(", 1 dosya daha"), c.files == 21);
+    }
+}
+
+// What the reading programs could not do is said after the kept files, one line each: the program that could not
+// be started, then the files read unfenced.
+TEST(KeptWithMetadataMessage, TheReadersNoticesCloseTheMessage) {
+    const QString unstarted = QStringLiteral(
+        "Dosyaları okuyan program başlatılamadı (/usr/libexec/nuvra/nuvra-movie-worker); resim, PDF ve filmlerin üst "
+        "verisi denetlenemedi.");
+    const QString unfenced =
+        QStringLiteral("Dosyalar yalıtılmadan okundu: bu sistem, dosyaları okuyan programı yalıtamıyor.");
+    const struct {
+        const char* name;
+        bool unstartedReader;
+        bool readUnfenced;
+        QStringList lines;  // after the head sentence and the kept file
+    } cases[] = {
+        {"neither", false, false, {}},
+        {"unstarted", true, false, {unstarted}},
+        {"unfenced", false, true, {unfenced}},
+        {"both", true, true, {unstarted, unfenced}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackagingCompletion completion;
+        completion.fileCount = 3;
+        completion.isVerified = true;
+        completion.keptWithMetadata = {QStringLiteral("a.jpg")};
+        if (c.unstartedReader) completion.unstartedReader = QStringLiteral("/usr/libexec/nuvra/nuvra-movie-worker");
+        completion.readUnfenced = c.readUnfenced;
+        const QStringList lines = packagingCompletionMessage(completion).split(u'\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[1], "Üst verisi temizlenemeyen 1 dosya olduğu gibi eklendi: a.jpg");
+        EXPECT_EQ(lines.mid(2), c.lines);
     }
 }
 

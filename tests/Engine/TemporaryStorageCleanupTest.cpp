@@ -10,6 +10,7 @@
 #include <QTest>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Core/ByteCountFormatter.h"
@@ -20,6 +21,8 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "FileService/Files/UniqueFd.h"
+#include "FileService/Temporary/OverwriteHandOff.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
@@ -339,6 +342,36 @@ TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(), "önceki");
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage(), FileService::temporaryStorageUsage());
     QFile::remove(young);
+}
+
+// With nuvra-finish-overwrite missing (a broken install), a stop frees what it leaves of decrypted files without
+// its overwrite: the application tells it once, when the stop's removal ends, and never again in the process
+// (later stops, the sweep).
+TEST_F(TemporaryStorageCleanupTest, AMissingFinishingProgramIsToldOnce) {
+    ArchiveEngine& engine = makeEngine();
+    drainGeneralWorker(engine);
+    const QString missing = folder() + QStringLiteral("/missing/nuvra-finish-overwrite");
+    const UniqueFd file(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    const auto stop = [&] {
+        EXPECT_FALSE(handOverUnfinishedOverwrites({UnfinishedOverwrite{file.get(), 0, 4096}}, missing));
+        engine.temporaryStorage().remeasureTemporaryStorage();  // where every flow's stop ends
+        drainGeneralWorker(engine);
+    };
+    stop();
+    const std::optional<AppAlert> alert = engine.operations().appAlert();
+    ASSERT_TRUE(alert.has_value());
+    EXPECT_EQ(alert->title, "Güvenli temizleme");
+    EXPECT_EQ(alert->message, "Üzerine yazma programı başlatılamadı (" + missing +
+                                  "); durdurulan işlerin bıraktığı şifresi çözülmüş dosyalar üzerine yazılmadan "
+                                  "siliniyor.");
+    engine.operations().dismissAlert();
+
+    stop();
+    engine.temporaryStorage().sweepStaleTemporaryItems();
+    drainGeneralWorker(engine);
+    engine.temporaryStorage().cleanTemporaryStorage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.temporaryStorage().isTemporaryStorageCleanupRunning(); }, 60'000));
+    EXPECT_FALSE(engine.operations().appAlert().has_value()) << engine.operations().appAlert()->message.toStdString();
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // What a killed run left (a decrypted working copy in the temporary root, an extraction's partial beside its
 // destination) loses its name as the next start sweeps, and its overwrite is handed to
 // nuvra-finish-overwrite as a stop's is: the start itself writes none of it. A stop that cannot hand its
-// rest over says so once.
+// rest over, or a start that finds the program missing, says so once.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QUuid>
 #include <chrono>
@@ -115,19 +116,35 @@ TEST_F(LaunchSweepTest, EveryFileOfALargeTreeIsOverwritten) {
     EXPECT_EQ(left, 0u) << "files never overwritten";
 }
 
+// Once a process, in the log and to the user: a start that finds the program missing, and every stop after it
+// that cannot hand its rest over, meet the same broken install. (The engine's tests see a stop's failed
+// hand-off told; this program's process meets the missing program at its start.)
 TEST(OverwriteHandOff, AMissingFinishingProgramIsSaidOnce) {
+    // Off the user's terminal unless asked for: the user is told in their language by whoever takes it.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.archive.SecureRemoval.info=true"));
     static QStringList warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context,
                                                                 const QString& message) {
-        if (type == QtWarningMsg) warnings << message;
+        if (QByteArrayView(context.category) == "com.zelvosoftware.archive.SecureRemoval") warnings << message;
     });
+    checkOverwriteFinisher();  // the built program is there
+    EXPECT_EQ(takeUnstartedOverwriteFinisher(), std::nullopt);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+
     const QString missing = QStringLiteral("/nonexistent/libexec/nuvra/nuvra-finish-overwrite");
+    checkOverwriteFinisher(missing);
     const UniqueFd file(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     for (int stop = 0; stop < 3; ++stop)
         EXPECT_FALSE(handOverUnfinishedOverwrites({UnfinishedOverwrite{file.get(), 0, 4096}}, missing));
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules({});
     ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
     EXPECT_TRUE(warnings.front().contains(missing)) << warnings.front().toStdString();
+    EXPECT_EQ(takeUnstartedOverwriteFinisher(), missing);
+    EXPECT_EQ(takeUnstartedOverwriteFinisher(), std::nullopt) << "told more than once";
+    EXPECT_EQ(unstartedOverwriteFinisherNotice(missing),
+              "Üzerine yazma programı başlatılamadı (" + missing +
+                  "); durdurulan işlerin bıraktığı şifresi çözülmüş dosyalar üzerine yazılmadan siliniyor.");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A child of another build (an upgrade under a running application) is asked nothing: it could not be
 // started, its files are "Üst Veri Denetlenemedi", and the audit and the pack say so once, naming where the
-// program was looked for.
+// program was looked for. A child whose fence did not take hold is asked, and every run that read through one
+// says so once.
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,57 @@ TEST_F(WorkerGreetingTest, AMissingReaderIsTheCauseGivenInEveryModeAndNoFileIsBl
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(g_poolWarnings.isEmpty()) << g_poolWarnings.join(u'\n').toStdString();
+}
+
+// A kernel without seccomp or Landlock: every child greets unfenced, the files are still read, and each run that
+// read through such a child says so once, however many children it started; a child kept from an earlier run
+// counts for the run it reads for.
+TEST_F(WorkerGreetingTest, ReadingUnfencedIsSaidOnceEachRun) {
+    const QString staged = stagedFiles();
+    // Named as the probe greets: the pool asks nothing of a child that greets as another program.
+    ASSERT_TRUE(QDir().mkpath(scratch() + QStringLiteral("/unfenced")));
+    const QString program = scratch() + QStringLiteral("/unfenced/nuvra_fence_probe");
+    writeFile(program, "#!/bin/sh\nexec '" + QByteArray(NUVRA_FENCE_PROBE) + "' --unfenced\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScrubWorkerSettings settings;
+    settings.program = program;
+    const auto sanitizer = std::make_shared<IsolatedMetadataSanitizer>(std::make_shared<ScrubWorkerPool>(settings),
+                                                                       std::make_shared<ScrubWorkerPool>(settings));
+    ArchiveBackgroundWorker worker({.name = "unfenced", .metadataSanitizer = sanitizer});
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const MetadataAuditReport report =
+            worker.run(CancellationToken(), [&] {
+                      return worker.auditMetadata({staged}, MetadataProtectionMode::standard);
+                  }).result();
+        EXPECT_EQ(report.scannedFileCount, 2);
+        EXPECT_EQ(report.unstartedReader, std::nullopt);
+        EXPECT_TRUE(report.readUnfenced);
+        EXPECT_EQ(MetadataAuditReport::fromJson(report.toJson()), report);
+        EXPECT_FALSE(sanitizer->takeUnfencedReading()) << "said more than once";
+
+        SingleVaultPackagingRequest request;
+        request.roots = {staged};
+        request.destinationURL = scratch() + QStringLiteral("/Kasa-%1.nv").arg(run);
+        request.password = test::secret("doğru at pil zımba");
+        request.argon2idParameters = Argon2idParameters::cheapest();
+        request.applyMetadataProtection(MetadataProtectionMode::standard);
+        VaultWriteStatistics statistics;
+        worker.run(CancellationToken(), [&] { return worker.writeVault(request, &statistics); }).waitForFinished();
+        EXPECT_TRUE(statistics.readUnfenced);
+        EXPECT_FALSE(sanitizer->takeUnfencedReading()) << "said more than once";
+    }
+
+    // Files no child reads are no news.
+    const QString plain = scratch() + QStringLiteral("/Plain");
+    QDir().mkpath(plain);
+    writeFile(plain + QStringLiteral("/notes.txt"), "notlar");
+    const MetadataAuditReport report =
+        worker.run(CancellationToken(), [&] {
+                  return worker.auditMetadata({plain}, MetadataProtectionMode::standard);
+              }).result();
+    EXPECT_FALSE(report.readUnfenced);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "FileService/TemporaryBaseFixture.h"
@@ -161,6 +162,50 @@ INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchSweepTest,
                                            SweepCase{"ItemExport", "export-item @/yok.nv @/çıktı Kasa"},
                                            SweepCase{"Preview", "preview @/yok.nv Kasa/not.txt"}),
                          [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+
+class NuvraBenchFinisherTest : public TemporaryBaseFixture {};
+
+// A copy of the tool outside its build tree looks for nuvra-finish-overwrite where it is installed; none is there
+// (a broken install). Its start's sweep then frees what a killed run left without the overwrite, and says so
+// once on its error output, in the user's language, naming where the program was looked for; a start with
+// nothing to hand over says nothing.
+TEST_F(NuvraBenchFinisherTest, AMissingFinishingProgramIsSaidOnceInTheUsersLanguage) {
+    if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+    const QString installed = QStringLiteral(NUVRA_FINISH_OVERWRITE_INSTALLED);
+    if (QFileInfo::exists(installed)) GTEST_SKIP() << "nuvra-finish-overwrite is installed here";
+    const QString scratch = this->scratch();
+    const QString moved = scratch + "/elsewhere/nuvra-bench";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    ASSERT_TRUE(QFile::copy(nuvraBenchBinary(), moved));
+    ASSERT_TRUE(QDir().mkpath(scratch + "/Belgeler"));
+    writeFile(scratch + "/Belgeler/not.txt", "düz metin");
+    const QString root = rootPath();
+    ASSERT_TRUE(QDir().mkpath(root));
+    for (const QString& folder : {basePath(), root})
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const auto audit = [&] {
+        QProcess process;
+        process.setProcessEnvironment(testsupport::turkishEnvironment(scratch + "/config"));
+        process.start(moved, {"audit", scratch + "/Belgeler", "--metadata-protection", "Kapalı"});
+        EXPECT_TRUE(process.waitForFinished(120'000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return process.readAllStandardError();
+    };
+    const QString uuid = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+    writeFile(root + "/preview-materialized-" + uuid + ".zip", "PK düz metin");
+    const QList<QByteArray> lines = audit().trimmed().split('\n');
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    const nlohmann::json notice = nlohmann::json::parse(lines[0].toStdString(), nullptr, false);
+    ASSERT_TRUE(notice.is_object() && notice.size() == 1 && notice.contains("notice")) << lines[0].toStdString();
+    EXPECT_EQ(QString::fromStdString(notice["notice"].get<std::string>()),
+              "Üzerine yazma programı başlatılamadı (" + installed +
+                  "); durdurulan işlerin bıraktığı şifresi çözülmüş dosyalar üzerine yazılmadan siliniyor.");
+
+    EXPECT_EQ(audit(), QByteArray());
+}
 
 }  // namespace
 }  // namespace nuvra

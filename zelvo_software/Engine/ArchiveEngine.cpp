@@ -48,6 +48,8 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
     connect(&m_history, &HistoryController::alertRequested, &m_operations, &OperationController::presentAlert);
     connect(&m_notifications, &NotificationController::alertRequested, &m_operations,
             &OperationController::presentAlert);
+    connect(&m_temporaryStorage, &TemporaryStorageController::alertRequested, &m_operations,
+            &OperationController::presentAlert);
     // Whether the root is in use is published on a real change only.
     m_temporaryStorageOwners.watch(this, [this] { m_temporaryStorage.noteTemporaryStorageOwners(); });
 

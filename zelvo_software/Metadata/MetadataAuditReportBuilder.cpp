@@ -45,6 +45,7 @@ MetadataAuditReport MetadataAuditReportBuilder::build(const QStringList& roots, 
     if (mode != MetadataProtectionMode::disabled) {
         // What failed to start before this audit is not its news.
         auditor.takeUnstartedReader();
+        auditor.takeUnfencedReading();
         Walk walk{mode, auditor, 0, {}};
         for (const QString& root : roots) walk.collect(root, ItemNames::lastComponent(root));
 
@@ -56,6 +57,7 @@ MetadataAuditReport MetadataAuditReportBuilder::build(const QStringList& roots, 
             report.entries.push_back(std::move(walk.entries[size_t(i)]));
         report.scannedFileCount = walk.scannedFileCount;
         report.unstartedReader = auditor.takeUnstartedReader();
+        report.readUnfenced = auditor.takeUnfencedReading();
     }
     report.id = QUuid::createUuid();
     report.generatedAt = Date::now();

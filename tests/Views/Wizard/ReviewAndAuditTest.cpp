@@ -119,6 +119,13 @@ TEST(WizardAuditPresentation, GroupsByActionInPlainOrder) {
               QStringLiteral("9 dosya tarandı, 4 dosyada temizlenecek üst veri bulundu. Mod: Maksimum\nDosyaları okuyan "
                              "program başlatılamadı (/usr/libexec/nuvra/nuvra-scrub-worker); resim, PDF ve filmlerin "
                              "üst verisi denetlenemedi."));
+    // Read by a program the system could not fence: said once more, on the last line.
+    report.readUnfenced = true;
+    EXPECT_TRUE(auditSummaryLine(report).endsWith(
+        QStringLiteral("denetlenemedi.\nDosyalar yalıtılmadan okundu: bu sistem, dosyaları okuyan programı yalıtamıyor.")))
+        << auditSummaryLine(report).toStdString();
+    report.unstartedReader.reset();
+    EXPECT_EQ(auditSummaryLine(report).split(u'\n').size(), 2);
 }
 
 TEST(WizardAuditSheet, TilesAreCardsInTheirTints) {

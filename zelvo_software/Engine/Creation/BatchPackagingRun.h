@@ -26,6 +26,7 @@ struct CreationController::BatchPackagingRun {
     qint64 outputSum = 0;
     QStringList keptWithMetadata;  // of every vault, by their paths in their vaults
     std::optional<QString> unstartedReader;  // the first vault's whose write could not start it
+    bool readUnfenced = false;               // whether any vault's write read files unfenced
 
     std::shared_ptr<SingleVaultPackagingRequest> makeRequest(const QString& root) const {
         auto request = std::make_shared<SingleVaultPackagingRequest>();

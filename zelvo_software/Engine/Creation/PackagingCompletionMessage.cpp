@@ -31,9 +31,10 @@ QString withKeptFiles(const QString& message, const QStringList& files) {
     return line.isEmpty() ? message : message + u'\n' + line;
 }
 
-// The message alone when every reading program started.
-QString withUnstartedReader(const QString& message, const std::optional<QString>& program) {
-    return program ? message + u'\n' + unstartedReaderNotice(*program) : message;
+// The message alone when every reading program started fenced.
+QString withReaderNotices(const QString& message, const PackagingCompletion& c) {
+    const QString notices = readerNotices(c.unstartedReader, c.readUnfenced);
+    return notices.isEmpty() ? message : message + u'\n' + notices;
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ QString packagingCompletionMessage(const PackagingCompletion& c) {
 
     const QString sentence =
         c.isVerified && details.isEmpty() ? head : localizedFormat("%@ %@.", head, details.join(QStringLiteral(", ")));
-    return withUnstartedReader(withKeptFiles(sentence, c.keptWithMetadata), c.unstartedReader);
+    return withReaderNotices(withKeptFiles(sentence, c.keptWithMetadata), c);
 }
 
 }  // namespace nuvra

@@ -24,6 +24,7 @@ struct CreationController::SinglePackagingRun {
     qint64 packedBytes = 0;
     QStringList keptWithMetadata;  // what the packaging worker reports
     std::optional<QString> unstartedReader;  // likewise
+    bool readUnfenced = false;               // likewise
 
     // What the verification plan weighs: the packed files and the notes.
     qint64 weighedBytes() const { return packedBytes + notes.toUtf8().size(); }

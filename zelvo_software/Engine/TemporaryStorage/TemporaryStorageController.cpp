@@ -10,6 +10,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/EngineLog.h"
+#include "FileService/Temporary/OverwriteHandOff.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
@@ -19,6 +20,7 @@ namespace {
 struct CleanupOutcome {
     TemporaryCleanupResult result;
     TemporaryStorageUsage usage;
+    std::optional<QString> unstartedFinisher;
 };
 
 }  // namespace
@@ -48,7 +50,10 @@ QCoro::Task<> TemporaryStorageController::runCleanup(bool atLaunch) {
     QFuture<CleanupOutcome> cleaning = m_context.worker.run(CancellationToken(), [atLaunch] {
         CleanupOutcome outcome;
         outcome.result = atLaunch ? FileService::sweepAtLaunch() : FileService::cleanTemporaryStorage(std::nullopt);
+        // A stop while the last run quit could not be told; a start tells it, whatever the sweep found.
+        if (atLaunch) checkOverwriteFinisher();
         outcome.usage = FileService::temporaryStorageUsage();
+        outcome.unstartedFinisher = takeUnstartedOverwriteFinisher();
         return outcome;
     });
     CleanupOutcome outcome;
@@ -59,6 +64,11 @@ QCoro::Task<> TemporaryStorageController::runCleanup(bool atLaunch) {
     }
     if (!guard) co_return;
     applyCleanup(outcome.result, outcome.usage, !atLaunch);
+    tellUnstartedFinisher(outcome.unstartedFinisher);
+}
+
+void TemporaryStorageController::tellUnstartedFinisher(const std::optional<QString>& program) {
+    if (program) emit alertRequested(QStringLiteral("Güvenli temizleme"), unstartedOverwriteFinisherNotice(*program));
 }
 
 void TemporaryStorageController::publishCleanupMessage(const std::optional<QString>& message,
@@ -111,18 +121,20 @@ QCoro::Task<> TemporaryStorageController::removeSecurelyInBackground(QStringList
     QPointer<TemporaryStorageController> guard(this);
     ++m_pendingRemovals;
     // The overwrite passes and the measurement of the temporary root both read and write the disk.
-    QFuture<TemporaryStorageUsage> removing = m_context.worker.run(CancellationToken(), [paths, abandonedUntil] {
+    QFuture<CleanupOutcome> removing = m_context.worker.run(CancellationToken(), [paths, abandonedUntil] {
         for (const QString& path : paths) {
             if (abandonedUntil)
                 FileService::abandonItem(path, *abandonedUntil);
             else
                 FileService::securelyRemoveItem(path);
         }
-        return FileService::temporaryStorageUsage();
+        // Every flow's stop ends here (its items removed, or the usage measured again): a hand-off any of
+        // them could not make is told now.
+        return CleanupOutcome{{}, FileService::temporaryStorageUsage(), takeUnstartedOverwriteFinisher()};
     });
-    TemporaryStorageUsage usage;
+    CleanupOutcome outcome;
     try {
-        usage = co_await removing;
+        outcome = co_await removing;
     } catch (...) {
         // Not run because the worker went away; the engine's destructor waited for what it could.
         co_return;
@@ -130,7 +142,8 @@ QCoro::Task<> TemporaryStorageController::removeSecurelyInBackground(QStringList
     if (!guard) co_return;
     --m_pendingRemovals;
     if (m_context.afterRemoval) m_context.afterRemoval();
-    setTemporaryStorageUsage(usage);
+    setTemporaryStorageUsage(outcome.usage);
+    tellUnstartedFinisher(outcome.unstartedFinisher);
 }
 
 void TemporaryStorageController::waitForRemovals() {

@@ -67,9 +67,17 @@ public:
     // Waits until the removals queued are done: no plaintext outlives the engine.
     void waitForRemovals();
 
+signals:
+    // An alert for the operation framework to show (Turkish keys): once a process, that a stop frees what it
+    // leaves of decrypted files without its overwrite, nuvra-finish-overwrite being missing.
+    void alertRequested(const QString& title, const QString& message);
+
 private:
     void applyCleanup(const TemporaryCleanupResult& result, const TemporaryStorageUsage& usage, bool requested);
     void publishCleanupMessage(const std::optional<QString>& message, TemporaryStorageCleanupOutcome outcome);
+    // Tells the user where the program that finishes a stop's overwrites was looked for, when a job of the
+    // worker found it missing (takeUnstartedOverwriteFinisher()).
+    void tellUnstartedFinisher(const std::optional<QString>& program);
     // The sweep at start (FileService::sweepAtLaunch), or the clean-up asked for.
     QCoro::Task<> runCleanup(bool atLaunch);
 

@@ -44,6 +44,10 @@ public:
     // was looked for; both, comma-separated, when both failed), once; nothing otherwise. Its files were all
     // "Üst Veri Denetlenemedi". Never throws.
     virtual std::optional<QString> takeUnstartedReader() const { return std::nullopt; }
+
+    // Whether a file was read since the last call by a program whose fence did not wholly hold (the kernel
+    // lacks seccomp or Landlock), once; clears it. What failed stays in the log. Never throws.
+    virtual bool takeUnfencedReading() const { return false; }
 };
 
 }  // namespace nuvra

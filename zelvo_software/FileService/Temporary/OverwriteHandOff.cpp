@@ -1,11 +1,15 @@
 #include "FileService/Temporary/OverwriteHandOff.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QLoggingCategory>
-#include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <utility>
 
+#include "Core/Localization.h"
 #include "Core/SystemError.h"
 #include "FileService/Files/HelperProgram.h"
 #include "FileService/Processes/ChildSpawn.h"
@@ -15,13 +19,31 @@ namespace nuvra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcOverwriteHandOff, "com.zelvosoftware.archive.SecureRemoval")
+// The user is told once, in their language, by whoever shows them things (takeUnstartedOverwriteFinisher());
+// the technical line stays off their terminal unless this category is asked for (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcOverwriteHandOff, "com.zelvosoftware.archive.SecureRemoval", QtWarningMsg)
 
-// Once a process, as a missing reader is: every stop after the first meets the same broken install.
+// Where the program was looked for, until the user is told: once a process, as a missing reader is, since
+// every stop after the first meets the same broken install.
+struct Unstarted {
+    std::mutex mutex;
+    bool said = false;
+    std::optional<QString> untold;
+};
+
+Unstarted& unstarted() {
+    static Unstarted state;
+    return state;
+}
+
 void sayUnstarted(const QString& program) {
-    static std::atomic<bool> said{false};
-    if (said.exchange(true)) return;
-    qCWarning(lcOverwriteHandOff).noquote()
+    Unstarted& state = unstarted();
+    {
+        const std::lock_guard lock(state.mutex);
+        if (std::exchange(state.said, true)) return;
+        state.untold = program;
+    }
+    qCInfo(lcOverwriteHandOff).noquote()
         << "cannot start" << program
         << "- what stops leave of decrypted files is freed without the rest of its overwrite";
 }
@@ -64,6 +86,25 @@ bool handOverUnfinishedOverwrites(const std::vector<UnfinishedOverwrite>& files,
     } catch (...) {
         return false;
     }
+}
+
+void checkOverwriteFinisher(const QString& program) noexcept {
+    try {
+        if (::access(QFile::encodeName(program).constData(), X_OK) != 0) sayUnstarted(program);
+    } catch (...) {
+    }
+}
+
+std::optional<QString> takeUnstartedOverwriteFinisher() noexcept {
+    Unstarted& state = unstarted();
+    const std::lock_guard lock(state.mutex);
+    return std::exchange(state.untold, std::nullopt);
+}
+
+QString unstartedOverwriteFinisherNotice(const QString& program) {
+    return localizedFormat("Üzerine yazma programı başlatılamadı (%@); durdurulan işlerin bıraktığı şifresi çözülmüş "
+                           "dosyalar üzerine yazılmadan siliniyor.",
+                           program);
 }
 
 }  // namespace nuvra

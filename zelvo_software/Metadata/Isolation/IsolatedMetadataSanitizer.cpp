@@ -50,6 +50,13 @@ std::optional<QString> IsolatedMetadataSanitizer::takeUnstartedReader() const {
     return unstarted.join(QStringLiteral(", "));
 }
 
+bool IsolatedMetadataSanitizer::takeUnfencedReading() const {
+    // Both taken: neither may carry this run's news into the next.
+    const bool pictures = m_pool->takeUnfencedReading();
+    const bool movies = m_moviePool->takeUnfencedReading();
+    return pictures || movies;
+}
+
 ScrubWorkerProcess::Exchange IsolatedMetadataSanitizer::ask(ScrubWorkerPool& pool, ScrubRequest request) {
     throwIfCancelled();
     const qint64 size = QFileInfo(request.filePath).size();

@@ -32,6 +32,7 @@ public:
     // FFmpeg's libraries, costs twice as much to start and is started only for a movie.
     void prepareForFiles() const override { m_pool->startAhead(); }
     std::optional<QString> takeUnstartedReader() const override;
+    bool takeUnfencedReading() const override;
 
 private:
     // The pool whose children read the file, or none when it is read here.

@@ -222,6 +222,7 @@ ScrubWorkerProcess::Exchange ScrubWorkerPool::exchange(const ScrubRequest& reque
         unstarted.ending = ScrubWorkerProcess::Ending::notStarted;
         return unstarted;
     }
+    if (!taken.process->fence().isWhole()) m_readUnfenced.store(true);
     ScrubWorkerProcess::Exchange result;
     try {
         result = taken.process->exchange(request, m_settings.limits.wallClockFor(fileBytes), token);

@@ -59,6 +59,9 @@ public:
     // Whether a child said in its greeting that its fence did not wholly hold (the kernel lacks seccomp or
     // Landlock); the pool says it once in the log, as it says a child that cannot be started.
     bool readsUnfenced() const noexcept { return m_saidUnfenced.load(); }
+    // Whether a child whose fence did not wholly hold was asked since the last call; clears it. Children
+    // outlive a run, so each run asks for itself and says it once, as it says a child that cannot be started.
+    bool takeUnfencedReading() noexcept { return m_readUnfenced.exchange(false); }
     // The children waiting for a request (for tests: a dead one is never among them for long).
     std::vector<pid_t> idleProcessIds() const;
 
@@ -102,6 +105,7 @@ private:
     // How many times endChildren() was called.
     quint64 m_endings = 0;
     std::atomic<bool> m_saidUnfenced{false};
+    std::atomic<bool> m_readUnfenced{false};
     CancellationToken m_aheadCancellation;
     std::thread m_ahead;
 };

@@ -1293,6 +1293,10 @@ Item: %@</translation>
             <translation>The files were exported to the folder you chose.</translation>
         </message>
         <message>
+            <source>Dosyalar yalıtılmadan okundu: bu sistem, dosyaları okuyan programı yalıtamıyor.</source>
+            <translation>Files were read without isolation: this system cannot isolate the program that reads them.</translation>
+        </message>
+        <message>
             <source>Dosyaları hazırlık havuzuna sürükle-bırak ile ekleyin</source>
             <translation>Add files to the staging pool by drag and drop</translation>
         </message>
@@ -4255,6 +4259,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
                 <numerusform>%d file whose metadata could not be removed went in as it is: %@</numerusform>
                 <numerusform>%d files whose metadata could not be removed went in as they are: %@</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>Üzerine yazma programı başlatılamadı (%@); durdurulan işlerin bıraktığı şifresi çözülmüş dosyalar üzerine yazılmadan siliniyor.</source>
+            <translation>The overwrite program could not be started (%@); decrypted files that stopped tasks leave are deleted without being overwritten.</translation>
         </message>
         <message>
             <source>çıkart</source>

@@ -31,6 +31,9 @@ struct VaultWriteStatistics {
     // Where the program that reads pictures, documents and movies was looked for, when it could not be
     // started during the write (MetadataSanitizing::takeUnstartedReader).
     std::optional<QString> unstartedReader;
+    // Whether a file was read during the write by a program the system could not fence
+    // (MetadataSanitizing::takeUnfencedReading).
+    bool readUnfenced = false;
 };
 
 }  // namespace nuvra

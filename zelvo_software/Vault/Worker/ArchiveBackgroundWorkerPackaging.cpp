@@ -168,9 +168,11 @@ QString ArchiveBackgroundWorker::writeVault(const SingleVaultPackagingRequest& r
     VaultWriteStatistics stats;
     // What failed to start before this write is not its news.
     m_fileService.metadataSanitizer().takeUnstartedReader();
+    m_fileService.metadataSanitizer().takeUnfencedReading();
     const QString placed = timed(stats.totalSeconds, [&] { return writeVaultMeasured(request, stats); });
     stats.outputBytes = FileService::fileSize(placed);
     stats.unstartedReader = m_fileService.metadataSanitizer().takeUnstartedReader();
+    stats.readUnfenced = m_fileService.metadataSanitizer().takeUnfencedReading();
     if (statistics) *statistics = stats;
     return placed;
 }

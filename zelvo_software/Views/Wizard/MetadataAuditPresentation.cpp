@@ -81,7 +81,8 @@ QString auditSummaryLine(const MetadataAuditReport& report) {
     const QString line = localizedFormat("%@, %@. Mod: %@", localizedCount("%d dosya tarandı", scanned, scanned),
                                          localizedCount("%d dosyada temizlenecek üst veri bulundu", found, found),
                                          localized(rawValue(report.mode).toUtf8().constData()));
-    return report.unstartedReader ? line + u'\n' + unstartedReaderNotice(*report.unstartedReader) : line;
+    const QString notices = readerNotices(report.unstartedReader, report.readUnfenced);
+    return notices.isEmpty() ? line : line + u'\n' + notices;
 }
 
 }  // namespace nuvra

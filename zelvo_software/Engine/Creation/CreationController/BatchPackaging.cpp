@@ -107,6 +107,7 @@ QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest requ
             if (!self) co_return;
             run->keptWithMetadata += statistics->keptWithMetadata;
             if (!run->unstartedReader) run->unstartedReader = statistics->unstartedReader;
+            run->readUnfenced = run->readUnfenced || statistics->readUnfenced;
 
             // The vault's own count of what went in, as its check counts it; the staged sizes only weighed
             // the batch's verification plan before anything was packed.
@@ -165,6 +166,7 @@ void CreationController::completeBatchPackaging(BatchPackagingRun& run, const Ta
     completion.isVerificationPending = background;
     completion.keptWithMetadata = run.keptWithMetadata;
     completion.unstartedReader = run.unstartedReader;
+    completion.readUnfenced = run.readUnfenced;
     const QString message = packagingCompletionMessage(completion);
 
     const QString title = localized("Toplu kasa oluşturuldu");

@@ -83,6 +83,7 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
         run->keptWithMetadata = statistics->keptWithMetadata;
         run->packedBytes = statistics->fileBytes;
         run->unstartedReader = statistics->unstartedReader;
+        run->readUnfenced = statistics->readUnfenced;
         vaultSize = FileService::fileSize(placed);
         plan = m_context.preferences.verificationPlan(run->settings.autoVerify, run->weighedBytes(), vaultSize);
         if (plan == PackagingVerificationPlan::inlineVerification) {
@@ -135,6 +136,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
     completion.hasHiddenVolume = hiddenVolumeVerified;
     completion.keptWithMetadata = run.keptWithMetadata;
     completion.unstartedReader = run.unstartedReader;
+    completion.readUnfenced = run.readUnfenced;
     const QString message = packagingCompletionMessage(completion);
 
     // The vault open until now closes, and with it the carrier picture and notes staged here.
