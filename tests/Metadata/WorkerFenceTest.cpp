@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <chrono>
 #include <cstring>
@@ -251,6 +252,7 @@ TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
     ScrubRequest request{ScrubRequestKind::auditEntry, MetadataProtectionMode::standard, input,
                          QStringLiteral("read-input"), {}};
 
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kPoolLog + ".info=true"));
     const CategoryLog log(kPoolLog);
     ScrubWorkerPool pool(fencedSettings(program));
     for (int start = 0; start < 3; ++start) {
@@ -276,6 +278,7 @@ TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
     EXPECT_EQ(fenced.exchange(request, 0).ending, ScrubWorkerProcess::Ending::answered);
     EXPECT_EQ(fenced.readsUnfenced(), kernelLandlockAbi() == 0);
     if (kernelLandlockAbi() > 0) EXPECT_TRUE(quiet.lines().isEmpty()) << quiet.lines().join(u'\n').toStdString();
+    QLoggingCategory::setFilterRules({});
 }
 
 // The workers run in a session of their own, without new privileges and under the filter, and read and

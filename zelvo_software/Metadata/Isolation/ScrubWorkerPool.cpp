@@ -148,8 +148,9 @@ void ScrubWorkerPool::startAhead() {
 void ScrubWorkerPool::noteFence(const ScrubWorkerProcess& process) {
     const ChildFence& fence = process.fence();
     if (fence.isWhole() || m_saidUnfenced.exchange(true)) return;
-    // Once: every child of the program starts on the same kernel.
-    qCWarning(lcScrubWorkers).nospace()
+    // Once: every child of the program starts on the same kernel. The user is told by each run's report
+    // (takeUnfencedReading()); which part failed is for whoever asks for this category.
+    qCInfo(lcScrubWorkers).nospace()
         << "files are read unfenced by " << m_settings.program << ":"
         << (fence.filtered ? "" : " no system-call filter")
         << (fence.landlockAbi > 0 ? "" : " no Landlock (every file of the user is readable by name)");
