@@ -36,6 +36,14 @@ struct MessagesRun {
     int exitCode = -1;
     nlohmann::json report;
     QByteArray err;
+
+    // The last report the tool printed on its standard error: `pack` prints the item's path on a line after it.
+    nlohmann::json errorReport() const {
+        nlohmann::json found;
+        for (const QByteArray& line : err.split('\n'))
+            if (line.startsWith('{')) found = nlohmann::json::parse(line.toStdString(), nullptr, false);
+        return found;
+    }
 };
 
 constexpr const char* kMessagesPassword = "şifre";
@@ -250,10 +258,7 @@ TEST_F(NuvraBenchMessagesTest, AVaultDestinationIsNamedWithWhatIsWrongWithIt) {
             // The request is refused before any key is derived.
             const MessagesRun run = bench({command, scratch() + "/src/Kasa", "--out", c.out});
             EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-            // `pack` prints the item's path on a line after its report.
-            nlohmann::json report;
-            for (const QByteArray& line : run.err.split('\n'))
-                if (line.startsWith('{')) report = nlohmann::json::parse(line.toStdString(), nullptr, false);
+            const nlohmann::json report = run.errorReport();
             ASSERT_TRUE(report.is_object()) << run.err.toStdString();
             EXPECT_EQ(report.value("error", ""), c.message) << run.err.toStdString();
             EXPECT_EQ(rootEntries(), QStringList());
@@ -288,9 +293,7 @@ TEST_F(NuvraBenchMessagesTest, AnUnusableTemporaryFolderIsNamedAsSuch) {
         const MessagesRun run =
             bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", scratch() + "/v.nv"} + cheapestArgon2(), c.base);
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-        nlohmann::json report;
-        for (const QByteArray& line : run.err.split('\n'))
-            if (line.startsWith('{')) report = nlohmann::json::parse(line.toStdString(), nullptr, false);
+        const nlohmann::json report = run.errorReport();
         const std::string message = report.value("error", "");
         EXPECT_EQ(message.substr(0, message.find('\n')), c.reason) << run.err.toStdString();
         EXPECT_NE(message.find(advice), std::string::npos) << message;
@@ -311,9 +314,7 @@ TEST_F(NuvraBenchMessagesTest, AFullDestinationIsNamed) {
     const MessagesRun run = bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", full + "/v.nv"} + cheapestArgon2());
     ::umount2(QFile::encodeName(full).constData(), MNT_DETACH);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    nlohmann::json report;
-    for (const QByteArray& line : run.err.split('\n'))
-        if (line.startsWith('{')) report = nlohmann::json::parse(line.toStdString(), nullptr, false);
+    const nlohmann::json report = run.errorReport();
     const std::string message = report.value("error", "");
     EXPECT_EQ(message.substr(0, message.find("\n\n")), "Bu işlem için yeterli boş disk alanı yok.\nÖğe: " + full.toStdString())
         << run.err.toStdString();
@@ -369,9 +370,7 @@ TEST_F(NuvraBenchMessagesTest, AnItemThatIsNoFileNorFolderIsNamedWithWhatItIs) {
         if (!c.make(item)) continue;
         const MessagesRun run = bench(QStringList{"pack", folder, "--out", scratch() + "/tuhaf.nv"} + cheapestArgon2());
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-        nlohmann::json report;
-        for (const QByteArray& line : run.err.split('\n'))
-            if (line.startsWith('{')) report = nlohmann::json::parse(line.toStdString(), nullptr, false);
+        const nlohmann::json report = run.errorReport();
         EXPECT_EQ(report.value("error", ""),
                   namedMessage(c.message, item, "Öğeyi seçimden veya bulunduğu klasörden çıkarıp yeniden deneyin."))
             << run.err.toStdString();

@@ -25,7 +25,8 @@ QString StreamingZIPWriter::normalizedEntryPath(const QString& path, bool isDire
     QString name = parts.join(QLatin1Char('/'));
     if (isDirectory) name.append(QLatin1Char('/'));
     // The name length fields hold 16 bits.
-    if (name.toUtf8().size() > qsizetype(kMaximumNameLength)) throw ZIPWriterError(ZIPWriterError::invalidEntryPath);
+    if (name.toUtf8().size() > qsizetype(zipformat::kMaximumNameLength))
+        throw ZIPWriterError(ZIPWriterError::invalidEntryPath);
     return name;
 }
 
