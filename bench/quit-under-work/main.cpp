@@ -5,7 +5,7 @@
 // clean-up, then the engine. Prints, per road, the median and range of the time until every decrypted name is
 // gone and until the engine is gone.
 // A developer tool, not part of the application.
-// Usage: quit_under_work [MiB, default 384] [runs per road, default 5] [folder]
+// Usage: quit_under_work [MiB, default 384] [runs per road, default 5] [folder] [only the roads named with this]
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -170,7 +170,9 @@ int main(int argc, char** argv) {
 
     std::printf("vault of %lld MiB, %d runs per road\n", (long long)mib, runs);
     std::printf("%-34s %28s %28s\n", "road", "names gone (ms) med [min-max]", "engine gone (ms) med [min-max]");
+    const QString only = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
     for (const Road& road : roads) {
+        if (!QString::fromUtf8(road.name).contains(only)) continue;
         Figures figures;
         for (int run = 0; run < runs; ++run) {
             QDir(destination).removeRecursively();

@@ -142,6 +142,21 @@ void FileHandle::synchronize() {
     if (::fsync(descriptor()) != 0) throw SystemError::fromErrno(errno, QStringLiteral("fsync"));
 }
 
+void FileHandle::synchronizeUnlessCancelled() {
+    constexpr off_t kPiece = 64 << 20;
+    constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    const off_t size = status().st_size;
+    for (off_t offset = 0; offset < size; offset += kPiece) {
+        throwIfCancelled();
+        while (::sync_file_range(descriptor(), offset, kPiece, kWriteAndWait) != 0) {
+            if (errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("sync_file_range"));
+        }
+    }
+    throwIfCancelled();
+    // The data is out already: this writes the file's metadata and flushes the disk's cache.
+    synchronize();
+}
+
 void FileHandle::startWriteback() noexcept { ::sync_file_range(descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE); }
 
 struct stat FileHandle::status() const {

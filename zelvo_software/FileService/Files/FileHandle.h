@@ -55,6 +55,9 @@ public:
     quint64 seekToEnd();
     quint64 offset() const;
     void synchronize();
+    // As synchronize(), written out and waited for a piece at a time with the thread's cancellation checked
+    // between pieces (TaskCancelled): a stop does not wait for gigabytes of writeback of a file it throws away.
+    void synchronizeUnlessCancelled();
     // Starts writing the file's data to the device without waiting for it, so that a sync at the end of a
     // run has little left to wait for. Only a hint: a failure shows at that sync.
     void startWriteback() noexcept;

@@ -125,7 +125,11 @@ bool AbandonedFiles::roomForAnother() noexcept {
     if (m_files.size() < kHeldFilesAtMost) return true;
     handOverUnfinished();
     // What is left needs nothing more (empty, or overwritten already): let go of it here.
-    std::erase_if(m_files, [](const File& file) { return file.overwritten >= file.size && file.size < kHandOverFromBytes; });
+    std::erase_if(m_files, [](File& file) {
+        if (file.overwritten < file.size || file.size >= kHandOverFromBytes) return false;
+        letGo(file);
+        return true;
+    });
     return m_files.size() < kHeldFilesAtMost;
 }
 
@@ -138,7 +142,8 @@ void AbandonedFiles::overwriteInTurn() noexcept {
             if (file.overwritten >= file.size) continue;
             try {
                 const qint64 end = std::min(file.size, file.overwritten + SecureRemover::kBoundedSyncBytes);
-                file.overwritten = m_remover.overwriteOnceUntil(file.fd.get(), file.overwritten, end, until());
+                file.overwritten = m_remover.overwriteOnceUntil(file.fd.get(), file.overwritten, end, until(),
+                                                                SecureRemover::Writeback::leftToHolder);
             } catch (...) {
                 file.overwritten = file.size;  // nameless already; the rest is left as a plain removal leaves it
             }
@@ -162,19 +167,31 @@ void AbandonedFiles::handOverUnfinished() noexcept {
     }
 }
 
+void AbandonedFiles::letGo(File& file) noexcept {
+    // The overwrite left its writeback to the holder: it reaches the disk before the close drops it.
+    try {
+        if (file.overwritten > 0) SecureRemover::syncWritten(file.fd.get(), file.overwritten);
+    } catch (...) {
+    }
+    file.fd.reset();
+}
+
 void AbandonedFiles::letGoSideBySide() noexcept {
     // The last close of a large unlinked file frees its blocks, which takes a while: each on its own thread.
-    // A small file frees its blocks at once: closed here.
+    // A small file frees its blocks at once: let go of here, the writeback of them all started first.
+    for (File& file : m_files)
+        if (file.size < kHandOverFromBytes && file.overwritten > 0)
+            ::sync_file_range(file.fd.get(), 0, off_t(file.overwritten), SYNC_FILE_RANGE_WRITE);
     std::vector<std::thread> closers;
-    for (std::size_t i = 1; i < m_files.size(); ++i) {
-        if (m_files[i].size < kHandOverFromBytes) {
-            m_files[i].fd.reset();
+    for (File& file : m_files) {
+        if (file.size < kHandOverFromBytes) {
+            letGo(file);
             continue;
         }
         try {
-            closers.emplace_back([fd = std::move(m_files[i].fd)]() mutable { fd.reset(); });
+            closers.emplace_back([file = std::move(file)]() mutable { letGo(file); });
         } catch (...) {
-            m_files[i].fd.reset();
+            letGo(file);
         }
     }
     m_files.clear();

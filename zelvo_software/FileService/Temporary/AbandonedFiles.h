@@ -80,6 +80,7 @@ private:
     void overwriteInTurn() noexcept;
     void handOverUnfinished() noexcept;
     void letGoSideBySide() noexcept;
+    static void letGo(File& file) noexcept;
 
     std::optional<Clock::time_point> m_until;
     SecureRemover m_remover;

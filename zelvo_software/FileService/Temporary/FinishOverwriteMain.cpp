@@ -1,8 +1,10 @@
 // nuvra-finish-overwrite FROM:SIZE ...: finishes the overwrite of nameless files a stop abandoned, and lets
 // go of them, while the process that stopped ends. It answers at once (its parent waits only for that) and
 // goes on in a process of its own, at the lowest priorities: bytes [FROM, SIZE) of each file are overwritten
-// once with random bytes and synced, and the file is closed, which frees its blocks.
+// once with random bytes, the whole file is synced (the stopping process left the writeback of [0, FROM) to
+// this one), and the file is closed, which frees its blocks.
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/resource.h>
@@ -90,10 +92,15 @@ int main(int argc, char** argv) {
     std::vector<char> block(kBlockSize);
     const bool random = fillRandom(block);
     for (const Rest& rest : rests) {
-        if (random)
+        if (random) {
             finish(rest, block);
-        else
-            ::close(rest.fd);
+            continue;
+        }
+        // Only what the stopping process overwrote: the rest is plaintext that need never reach the disk.
+        if (rest.from > 0)
+            ::sync_file_range(rest.fd, 0, rest.from,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        ::close(rest.fd);
     }
     return 0;
 }

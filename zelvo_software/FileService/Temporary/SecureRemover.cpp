@@ -260,11 +260,12 @@ void SecureRemover::overwriteOpened(int fd, qint64 size, Sync sync) {
 }
 
 qint64 SecureRemover::overwriteOnceUntil(int fd, qint64 begin, qint64 end,
-                                         std::chrono::steady_clock::time_point until) {
+                                         std::chrono::steady_clock::time_point until, Writeback writeback) {
     // Written out piece by piece: an unlinked file's unsynced pages are dropped, never written, when it closes.
     // Only the overwritten range is written out: a sync of the whole file would first write the pages still
     // waiting behind it, plaintext that otherwise never reaches the disk, and miss the bound.
     prepareBlocks(end - begin);
+    const bool waited = writeback == Writeback::waited;
     qint64 written = begin;
     qint64 synced = begin;
     while (written < end && std::chrono::steady_clock::now() < until) {
@@ -272,11 +273,13 @@ qint64 SecureRemover::overwriteOnceUntil(int fd, qint64 begin, qint64 end,
         m_keystream->fill(m_randomBlock.get(), m_zeroBlock.get(), size_t(count));
         writeAllAt(fd, m_randomBlock.get(), count, written);
         written += count;
-        if (written - synced >= kBoundedSyncBytes) synced = syncRange(fd, synced, written);
+        if (waited && written - synced >= kBoundedSyncBytes) synced = syncRange(fd, synced, written);
     }
-    syncRange(fd, synced, written);
+    if (waited) syncRange(fd, synced, written);
     return written;
 }
+
+void SecureRemover::syncWritten(int fd, qint64 end) { syncRange(fd, 0, end); }
 
 bool SecureRemover::pastDeadline() const noexcept {
     return m_deadline && std::chrono::steady_clock::now() >= *m_deadline;

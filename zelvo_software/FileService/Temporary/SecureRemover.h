@@ -61,9 +61,17 @@ public:
 
     // What a bounded overwrite writes between two syncs: what is written before the bound comes stays.
     static constexpr qint64 kBoundedSyncBytes = 16 * kBlockSize;
+    // Whether a bounded overwrite waits until its bytes are on the disk. A file that stays open afterwards
+    // (handed over, or synced before it is let go of: syncWritten()) need not: behind a disk still busy with
+    // the plaintext's own writeback, that wait alone can outlast the bound several times over.
+    enum class Writeback { waited, leftToHolder };
     // Overwrites bytes [begin, end) of the open file once with random bytes, written out piece by piece, until
     // `until` comes (one block past it at most); returns where it stopped. Throws SystemError.
-    qint64 overwriteOnceUntil(int fd, qint64 begin, qint64 end, std::chrono::steady_clock::time_point until);
+    qint64 overwriteOnceUntil(int fd, qint64 begin, qint64 end, std::chrono::steady_clock::time_point until,
+                              Writeback writeback = Writeback::waited);
+    // Writes out bytes [0, end) of the open file and waits for them: what an overwrite left to its holder
+    // reaches the disk before the file is closed (an unlinked file's unsynced pages are dropped then).
+    static void syncWritten(int fd, qint64 end);
     // Opens `name` as overwriteAt() does and unlinks it while the name still leads to it: the file, nameless,
     // open for writing, its status into `opened`. Throws as overwriteAt() does.
     static UniqueFd unlinkOpenedAt(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);

@@ -187,7 +187,7 @@ void VolumeDecryptor::decryptPayload(FileHandle& input, QByteArrayView headerDat
             if (!CryptoService::constantTimeEquals(CryptoService::finalizeMAC(mac), trailer)) invalidState();
 
             buffered.flush();
-            timedInto(writing, [&] { output.synchronize(); });
+            timedInto(writing, [&] { output.synchronizeUnlessCancelled(); });
             if (statistics) {
                 statistics->containerBytes += qint64(payloadLength);
                 statistics->decryptedBytes += qint64(plaintextBytes);
