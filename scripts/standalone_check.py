@@ -11,12 +11,11 @@ target (order-only dependencies), so the pass runs the commands of the precompil
 steps whose output a source includes, by themselves. It configures without optimisation or debug
 information, which a syntax check never uses and which only make the precompiled headers slower.
 
-Given the batched build (--batched, the test command's sanitized tree, built just before), it leaves out what
-that build already compiled alone: the first file of each batch, which CMake's unity source includes before
-any other, after the same precompiled headers, and the files kept out of the batches. It trusts such a compile
-only when that build is up to date and compiled the file with the same definitions, include folders,
-precompiled headers and language options as this pass (its optimisation, debug information and sanitizers
-aside).
+Given the batched build (--batched, the test command's sanitized tree, built just before), it configures no
+tree of its own: each file that build compiled after a neighbour is checked with its batch's own command
+(syntax only, the batch's precompiled headers and moc output reused), and what it compiled alone is left out:
+the first file of each batch, which CMake's unity source includes before any other, and the files kept out of
+the batches, trusted only when those compiles are up to date.
 
 usage: standalone_check.py [BUILD_DIR] [--batched BATCHED_DIR]
        (BUILD_DIR: default build-standalone, or $NUVRA_STANDALONE_BUILD_DIR)
@@ -41,8 +40,6 @@ CHECKED_FOLDERS = ("zelvo_software", "tests", "bench", "fuzz")
 MOC_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](?:[^">]*/)?(?:[^">/]+\.moc|moc_[^">/]+\.cpp)[">]', re.MULTILINE)
 # A line of CMake's unity source that includes one file of the batch.
 UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"$')
-# Options that change the code made but not what compiles: optimisation, debug information, sanitizers.
-CODE_ONLY_OPTION = re.compile(r"^(-O.*|-g.*|-f(no-)?sanitize.*|-fno-omit-frame-pointer|-fno-pch-timestamp)$")
 
 
 def configure(build: Path) -> None:
@@ -103,24 +100,6 @@ def moc_step(entry: dict) -> str:
     return Path(*folder, target.removesuffix(".dir") + "_autogen", "timestamp").as_posix()
 
 
-def compile_setting(entry: dict, build: Path) -> list[str]:
-    """What decides whether the entry's file compiles: its arguments (the precompiled header's text among them)
-    without the input, the output and the options that only change the code made, its build folder written
-    as <build>."""
-    kept: list[str] = []
-    for argument in without_output(entry):
-        if argument in ("-c", entry["file"]) or Path(argument).name == "ccache":
-            continue
-        if CODE_ONLY_OPTION.match(argument):
-            if kept and kept[-1] == "-Xclang":
-                kept.pop()
-            continue
-        if argument.endswith("cmake_pch.hxx"):
-            kept.append(Path(argument).read_text(encoding="utf-8").replace(str(build), "<build>"))
-        kept.append(argument.replace(str(build), "<build>"))
-    return kept
-
-
 def first_of_batch(unity_source: Path) -> Path | None:
     """The file CMake's unity source includes before anything else, if it includes nothing else first."""
     for line in unity_source.read_text(encoding="utf-8").splitlines():
@@ -131,20 +110,51 @@ def first_of_batch(unity_source: Path) -> Path | None:
     return None
 
 
-def compiled_alone(batched: Path) -> dict[tuple, list[str]]:
-    """What the batched build compiled with nothing of ours before it, up to date: (target folder, source)
-    -> the compile's setting. Empty when that build cannot be brought up to date."""
-    alone = {}
+def batch_members(unity_source: Path) -> list[Path]:
+    return [Path(found.group(1)).resolve() for line in unity_source.read_text(encoding="utf-8").splitlines()
+            if (found := UNITY_INCLUDE.match(line))]
+
+
+def is_unity_source(path: Path) -> bool:
+    return path.parent.name == "Unity" and path.name.startswith("unity_")
+
+
+def batched_checks(batched: Path) -> tuple[list[dict], int]:
+    """The checks a batched build leaves: each file of ours it compiled after a neighbour, under its batch's own
+    command; and how many of ours it compiled alone (the first of each batch, the files kept out of batches),
+    trusted only when those compiles are up to date (a stale or failing object proves nothing)."""
+    checks, alone, objects = [], [], []
     for entry in json.loads((batched / "compile_commands.json").read_text()):
         source = Path(entry["file"]).resolve()
-        if source.parent.name == "Unity" and source.name.startswith("unity_"):
-            source = first_of_batch(source)
-        if source is None or not is_ours(source, batched.resolve()):
+        if not is_unity_source(source):
+            if is_ours(source, batched):
+                alone.append(entry)
+                objects.append(output_of(entry))
             continue
-        alone[output_of(entry)] = ((target_folder(entry), str(source)), compile_setting(entry, batched))
-    # After the build nothing is left to make; a stale or failing object proves nothing.
-    made = subprocess.run(["ninja", "-C", str(batched), *alone], capture_output=True, text=True)
-    return dict(alone.values()) if made.returncode == 0 else {}
+        first = first_of_batch(source)
+        for member in batch_members(source):
+            if not is_ours(member, batched):
+                continue
+            arguments = [str(member) if argument == entry["file"] else argument for argument in arguments_of(entry)]
+            check = {"directory": entry["directory"], "file": str(member), "arguments": arguments}
+            if member == first:
+                alone.append(check)
+                objects.append(output_of(entry))
+            else:
+                checks.append(check)
+    made = subprocess.run(["ninja", "-C", str(batched), *objects], capture_output=True, text=True)
+    return (checks, len(alone)) if made.returncode == 0 else (checks + alone, 0)
+
+
+def prepare_batched(batched: Path, checks: list[dict]) -> None:
+    """The precompiled headers and moc output the checks read, made in the batched build (up to date already,
+    unless a check's program is one that build leaves out)."""
+    needed = {moc_step(c) for c in checks if includes_moc_output(Path(c["file"]))}
+    for check in checks:
+        arguments = check["arguments"]
+        needed.update(os.path.relpath(arguments[at + 2], batched) for at, argument in enumerate(arguments)
+                      if argument == "-include-pch")
+    subprocess.run(["ninja", "-C", str(batched), *sorted(needed)], check=True, capture_output=True, text=True)
 
 
 def prepare(build: Path, entries: list[dict]) -> None:
@@ -184,26 +194,29 @@ def main() -> int:
     parser = argparse.ArgumentParser(description="Checks that every source file compiles on its own.")
     parser.add_argument("build", nargs="?", type=Path,
                         default=Path(os.environ.get("NUVRA_STANDALONE_BUILD_DIR", "build-standalone")))
-    parser.add_argument("--batched", type=Path, help="the batched build whose lone compiles count")
+    parser.add_argument("--batched", type=Path, help="the batched build whose commands and lone compiles count")
     options = parser.parse_args()
-    build = options.build if options.build.is_absolute() else ROOT / options.build
-    configure(build)
-    entries = json.loads((build / "compile_commands.json").read_text())
-    entries = [e for e in entries if is_ours(Path(e["file"]).resolve(), build.resolve())]
-    proven = compiled_alone(options.batched.resolve()) if options.batched else {}
-    unproven = [e for e in entries if proven.get((target_folder(e), str(Path(e["file"]).resolve())))
-                != compile_setting(e, build)]
-    prepare(build, unproven)
+    if options.batched:
+        batched = options.batched.resolve()
+        checks, alone = batched_checks(batched)
+        prepare_batched(batched, checks)
+    else:
+        build = options.build if options.build.is_absolute() else ROOT / options.build
+        configure(build)
+        entries = json.loads((build / "compile_commands.json").read_text())
+        checks, alone = [e for e in entries if is_ours(Path(e["file"]).resolve(), build.resolve())], 0
+        prepare(build, checks)
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers()) as pool:
-        for file, code, errors in pool.map(check, unproven):
+        for file, code, errors in pool.map(check, checks):
             if code != 0:
                 failures.append((file, errors))
     for file, errors in failures:
         print(f"standalone: {Path(file).relative_to(ROOT)} does not compile on its own:")
         print(errors[:4000])
-    print(f"standalone: {len(entries) - len(failures)} of {len(entries)} source files compile on their own "
-          f"({len(entries) - len(unproven)} of them compiled alone in the batched build)")
+    total = len(checks) + alone
+    print(f"standalone: {total - len(failures)} of {total} source files compile on their own "
+          f"({alone} of them compiled alone in the batched build)")
     return 1 if failures else 0
 
 

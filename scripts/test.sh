@@ -44,12 +44,6 @@ NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" \
 phase strings
 python3 scripts/strings.py check
 
-# The builds compile in unity batches, where a file may lean on its neighbours' includes: every source file
-# (the benchmarks' too) must also compile on its own. A syntax-only pass over an unbatched configuration,
-# which leaves out the files the sanitized build just compiled alone (the first of each batch).
-phase "standalone pass"
-python3 scripts/standalone_check.py "${NUVRA_STANDALONE_BUILD_DIR:-build-standalone}" --batched "$test_build"
-
 # Fuzz targets (libFuzzer, built in the same sanitized tree), one per core at a time. The phase keeps to a
 # budget of wall time (NUVRA_FUZZ_BUDGET seconds): on a large machine each target gets NUVRA_FUZZ_SECONDS,
 # on a small one the targets share the budget, each still fuzzed for at least NUVRA_FUZZ_MIN_SECONDS
@@ -94,9 +88,25 @@ if [ "$fuzz_seconds" != "0" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     done
 fi
 
+# The builds compile in unity batches, where a file may lean on its neighbours' includes: every source file
+# (the benchmarks' too) must also compile on its own. A syntax-only pass of each file with its batch's own
+# command, which leaves out the files the sanitized build just compiled alone (the first of each batch). It
+# runs beside the suite, whose tests wait on children, windows and clocks for about a seventh of their time:
+# on a small machine the compiles fill that time instead of coming after it.
+standalone_log="$test_build/standalone.log"
+python3 scripts/standalone_check.py --batched "$test_build" >"$standalone_log" 2>&1 &
+standalone_pid=$!
+trap 'kill "$standalone_pid" 2>/dev/null || true; phase ""; echo "time: the test command took $SECONDS s"' EXIT
+
 # Findings stop the test program (undefined behaviour is built not to recover), with a stack.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-qt.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-phase suite
-ctest --test-dir "$test_build" --output-on-failure -j "$(nproc)"
+phase "suite, beside the standalone pass"
+suite=0
+ctest --test-dir "$test_build" --output-on-failure -j "$(nproc)" || suite=$?
+phase "the rest of the standalone pass"
+standalone=0
+wait "$standalone_pid" || standalone=$?
+cat "$standalone_log"
+[ "$suite" = 0 ] && [ "$standalone" = 0 ]

@@ -84,19 +84,16 @@ class StandaloneCheckTest(unittest.TestCase):
         self.assertIn("zelvo_software/High/LeansOnMap.cpp does not compile on its own", self.output)
         self.assertIn("3 of 4 source files compile on their own", self.output)
 
-    def test_leaves_out_only_what_the_batched_build_compiled_alone(self):
-        # Low.cpp and Ticker.cpp come first in their batches, so the batched build compiled each alone after
-        # the same precompiled headers; LeansOnMap.cpp is still checked and still fails. A batched build
-        # compiled otherwise (here with a definition of its own) proves nothing.
-        otherwise = self.root / "build-batched-otherwise"
-        configure_batched(self.root, otherwise, "-DCMAKE_CXX_FLAGS=-DELSEWHERE")
-        for name, batched, proven in (("same", self.batched, 2), ("otherwise", otherwise, 0)):
-            with self.subTest(batched=name):
-                code, output = run_pass(self.root, self.build, "--batched", batched)
-                self.assertEqual(code, 1, output)
-                self.assertIn("zelvo_software/High/LeansOnMap.cpp does not compile on its own", output)
-                self.assertIn(f"3 of 4 source files compile on their own ({proven} of them compiled alone in "
-                              "the batched build)", output)
+    def test_with_the_batched_build_checks_its_batches_own_commands(self):
+        # Low.cpp and Ticker.cpp come first in their batches, so the batched build compiled each alone and they are
+        # left out; LeansOnMap.cpp is checked with its batch's command and still fails. No tree of its own.
+        own = self.root / "build-not-made"
+        code, output = run_pass(self.root, own, "--batched", self.batched)
+        self.assertEqual(code, 1, output)
+        self.assertIn("zelvo_software/High/LeansOnMap.cpp does not compile on its own", output)
+        self.assertIn("3 of 4 source files compile on their own (2 of them compiled alone in the batched build)",
+                      output)
+        self.assertFalse(own.exists())
 
     def test_that_file_compiles_in_its_batch(self):
         # The fixture's premise: the batched build takes what the pass refuses.
