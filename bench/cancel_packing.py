@@ -12,35 +12,19 @@ NUVRA_BENCH_RUNS runs (default 5): median and range.
 import glob
 import os
 import signal
-import statistics
 import subprocess
 import sys
 import time
 
-build = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build")
-work = os.path.realpath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.environ.get("TMPDIR", "/tmp"),
-                                                                          "nuvra-cancel-pack-bench"))
-bench = os.path.join(build, "bench/nuvra-bench/nuvra-bench")
-runs = int(os.environ.get("NUVRA_BENCH_RUNS", "5"))
-size = int(float(os.environ.get("NUVRA_LARGE_GIB", "2")) * (1 << 30))
-password = b"correct horse battery staple\n"
-temporary = os.path.join(work, "temporary")
-os.environ["NUVRA_TEMP_BASE"] = temporary
-source = os.path.join(work, "src/large.bin")
-vault = os.path.join(work, "out/Kasa.nv")
+from stop_bench import PASSWORD, Setting, summary
 
-
-def prepare():
-    if os.path.exists(source) and os.path.getsize(source) == size:
-        return
-    os.makedirs(os.path.dirname(source), exist_ok=True)
-    with open(source, "wb") as out:
-        for _ in range(size >> 20):
-            out.write(os.urandom(1 << 20))
+setting = Setting("nuvra-cancel-pack-bench")
+source = os.path.join(setting.work, "src/large.bin")
+vault = os.path.join(setting.work, "out/Kasa.nv")
 
 
 def partial():
-    found = glob.glob(os.path.join(temporary, "**", "worker-output-*.partial"), recursive=True)
+    found = glob.glob(os.path.join(setting.temporary, "**", "worker-output-*.partial"), recursive=True)
     return found[0] if found else None
 
 
@@ -54,13 +38,13 @@ def size_of(path):
 def one_run():
     subprocess.run(["rm", "-rf", os.path.dirname(vault)], check=True)
     os.makedirs(os.path.dirname(vault))
-    process = subprocess.Popen([bench, "pack", source, "--out", vault, "--compression", "fast"],
+    process = subprocess.Popen([setting.bench, "pack", source, "--out", vault, "--compression", "fast"],
                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    process.stdin.write(password)
+    process.stdin.write(PASSWORD)
     process.stdin.close()
     while True:
         path = partial()
-        if path and (size_of(path) or 0) >= size // 2:
+        if path and (size_of(path) or 0) >= setting.size // 2:
             break
         if process.poll() is not None:
             sys.exit("pack ended before its partial reached half the file")
@@ -85,16 +69,13 @@ def one_run():
 
 
 def main():
-    if not os.access(bench, os.X_OK):
-        sys.exit(f"build nuvra-bench first ({bench})")
-    os.makedirs(work, exist_ok=True)
-    prepare()
-    samples = [one_run() for _ in range(runs)]
+    setting.start()
+    setting.write_incompressible(source)
+    samples = [one_run() for _ in range(setting.runs)]
     for label, unit, values in (("exit after the cancel", "s", [s[0] for s in samples]),
                                 ("partial's name gone", "s", [s[1] for s in samples]),
                                 ("partial grew after it", "MiB", [s[2] for s in samples])):
-        print(f"{label:22} median {statistics.median(values):8.3f} {unit}  range {min(values):.3f}-{max(values):.3f}"
-              f"  ({', '.join(f'{v:.3f}' for v in values)})")
+        print(f"{label:22} {summary(values, unit)}")
 
 
 main()

@@ -12,40 +12,30 @@ of an item or whole export in the temporary root) until the process ends. NUVRA_
 """
 import os
 import signal
-import statistics
 import subprocess
 import sys
 import time
 
-build = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build")
-work = os.path.realpath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.environ.get("TMPDIR", "/tmp"),
-                                                                          "nuvra-stop-bench"))
-bench = os.path.join(build, "bench/nuvra-bench/nuvra-bench")
-runs = int(os.environ.get("NUVRA_BENCH_RUNS", "5"))
-size = int(float(os.environ.get("NUVRA_LARGE_GIB", "2")) * (1 << 30))
-password = b"correct horse battery staple\n"
-temporary = os.path.join(work, "temporary")
-os.environ["NUVRA_TEMP_BASE"] = temporary
-vault = os.path.join(work, "Kasa.nv")
-destination = os.path.join(work, "out")
+from stop_bench import PASSWORD, Setting, summary
+
+setting = Setting("nuvra-stop-bench")
+vault = os.path.join(setting.work, "Kasa.nv")
+destination = os.path.join(setting.work, "out")
 
 
 def run_tool(arguments, **options):
-    return subprocess.Popen([bench] + arguments, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+    return subprocess.Popen([setting.bench] + arguments, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, **options)
 
 
 def prepare():
     """Packs the vault once; later runs reuse it."""
-    source = os.path.join(work, "src/Kasa/large.bin")
+    source = os.path.join(setting.work, "src/Kasa/large.bin")
     if os.path.exists(vault):
         return
-    os.makedirs(os.path.dirname(source), exist_ok=True)
-    with open(source, "wb") as out:
-        for _ in range(size >> 20):
-            out.write(os.urandom(1 << 20))
+    setting.write_incompressible(source)
     pack = run_tool(["pack", os.path.dirname(source), "--out", vault, "--compression", "fast"])
-    pack.communicate(password)
+    pack.communicate(PASSWORD)
     if pack.returncode != 0:
         sys.exit("pack failed")
 
@@ -57,7 +47,7 @@ def decrypted_names():
         # vault's folders an extraction makes): decrypted, whatever its name.
         exported = os.path.relpath(root, destination) != "."
         names += [os.path.join(root, f) for f in files if f.endswith(".partial") or exported]
-    for root, _, files in os.walk(temporary):
+    for root, _, files in os.walk(setting.temporary):
         names += [os.path.join(root, f) for f in files if f.startswith("preview-materialized-")]
     return names
 
@@ -76,9 +66,9 @@ def one_run(arguments):
     subprocess.run(["rm", "-rf", destination], check=True)
     os.makedirs(destination)
     process = run_tool(arguments)
-    process.stdin.write(password)
+    process.stdin.write(PASSWORD)
     process.stdin.close()
-    while partial_size() < size // 2:
+    while partial_size() < setting.size // 2:
         if process.poll() is not None:
             sys.exit(f"{arguments[0]} ended before its partial reached half the file")
         time.sleep(0.001)
@@ -99,19 +89,16 @@ def one_run(arguments):
 
 
 def main():
-    if not os.access(bench, os.X_OK):
-        sys.exit(f"build nuvra-bench first ({bench})")
-    os.makedirs(work, exist_ok=True)
+    setting.start()
     prepare()
     chosen = os.environ.get("NUVRA_BENCH_COMMANDS", "extract,export-item,export").split(",")
     for command, extra in (("extract", []), ("export-item", ["Kasa/large.bin"]), ("export", [])):
         if command not in chosen:
             continue
-        samples = [one_run([command, vault, destination] + extra) for _ in range(runs)]
+        samples = [one_run([command, vault, destination] + extra) for _ in range(setting.runs)]
         for label, values in (("exit after SIGTERM", [s[0] for s in samples]),
                               ("last decrypted name gone", [s[1] for s in samples])):
-            print(f"{command:12} {label:25} median {statistics.median(values):.3f} s  "
-                  f"range {min(values):.3f}-{max(values):.3f} s  ({', '.join(f'{v:.3f}' for v in values)})")
+            print(f"{command:12} {label:25} {summary(values, 's')}")
 
 
 main()
