@@ -44,8 +44,6 @@ QString DateFormatter::string(Date date) const {
     return m_locale.toString(moment, m_pattern);
 }
 
-DateFormatter makeSharedDateFormatter() { return DateFormatter(QLocale()); }
-
 const DateFormatter& sharedDateFormatter() { return perDefaultLocale<DateFormatter>(); }
 
 }  // namespace nuvra

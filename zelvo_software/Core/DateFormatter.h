@@ -24,9 +24,6 @@ private:
     QString m_pattern;
 };
 
-// A formatter in the interface language in effect (the default locale that start-up sets).
-DateFormatter makeSharedDateFormatter();
-
 // The date formatter of the default locale in effect, made on its first use.
 const DateFormatter& sharedDateFormatter();
 

@@ -143,18 +143,22 @@ void FileHandle::synchronize() {
 }
 
 void FileHandle::synchronizeUnlessCancelled() {
-    constexpr off_t kPiece = 64 << 20;
-    constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    const off_t size = status().st_size;
-    for (off_t offset = 0; offset < size; offset += kPiece) {
+    constexpr qint64 kPiece = 64 << 20;
+    const qint64 size = status().st_size;
+    for (qint64 offset = 0; offset < size; offset += kPiece) {
         throwIfCancelled();
-        while (::sync_file_range(descriptor(), offset, kPiece, kWriteAndWait) != 0) {
-            if (errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("sync_file_range"));
-        }
+        writeOutAndWait(descriptor(), offset, kPiece);
     }
     throwIfCancelled();
     // The data is out already: this writes the file's metadata and flushes the disk's cache.
     synchronize();
+}
+
+void FileHandle::writeOutAndWait(int descriptor, qint64 offset, qint64 length) {
+    constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    while (::sync_file_range(descriptor, off_t(offset), off_t(length), kWriteAndWait) != 0) {
+        if (errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("sync_file_range"));
+    }
 }
 
 void FileHandle::startWriteback() noexcept { ::sync_file_range(descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE); }

@@ -58,6 +58,9 @@ public:
     // As synchronize(), written out and waited for a piece at a time with the thread's cancellation checked
     // between pieces (TaskCancelled): a stop does not wait for gigabytes of writeback of a file it throws away.
     void synchronizeUnlessCancelled();
+    // Writes out the bytes from `offset` (`length` of them, 0 for all to the end) of a descriptor owned
+    // elsewhere and waits for them alone, not for the rest of the file or its metadata.
+    static void writeOutAndWait(int descriptor, qint64 offset, qint64 length);
     // Starts writing the file's data to the device without waiting for it, so that a sync at the end of a
     // run has little left to wait for. Only a hint: a failure shows at that sync.
     void startWriteback() noexcept;

@@ -9,6 +9,7 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
+#include "FileService/Files/FileHandle.h"
 #include "FileService/Files/FolderNames.h"
 #include "FileService/Files/ItemLocation.h"
 #include "Models/ArchiveError.h"
@@ -46,11 +47,7 @@ void syncFile(int fd) {
 
 // Writes out and waits for the bytes from `begin` to `end` alone; returns `end`.
 qint64 syncRange(int fd, qint64 begin, qint64 end) {
-    if (end <= begin) return end;
-    constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    while (::sync_file_range(fd, off_t(begin), off_t(end - begin), kWriteAndWait) != 0) {
-        if (errno != EINTR) throw SystemError::fromErrno(errno, QStringLiteral("sync_file_range"));
-    }
+    if (end > begin) FileHandle::writeOutAndWait(fd, begin, end - begin);
     return end;
 }
 
