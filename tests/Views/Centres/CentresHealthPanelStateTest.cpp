@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Views/Centres/HealthPanelState.h"
+#include "Views/Centres/CentreHealthPanelState.h"
 
 using namespace nuvra;
 

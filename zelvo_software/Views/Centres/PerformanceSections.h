@@ -7,7 +7,7 @@
 
 #include "Models/OperationHistoryEntry.h"
 #include "Models/OperationPerformanceMetric.h"
-#include "Views/Centres/HealthPanelState.h"
+#include "Views/Centres/CentreHealthPanelState.h"
 
 namespace nuvra {
 

@@ -1,4 +1,4 @@
-#include "Views/Centres/HealthPanelState.h"
+#include "Views/Centres/CentreHealthPanelState.h"
 
 namespace nuvra {
 namespace {
