@@ -13,6 +13,7 @@
 
 #include "Views/Kit/FilesAndFoldersDialog.h"
 #include "Views/support/FilePanelDriving.h"
+#include "support/QtPrinters.h"
 
 namespace nuvra {
 namespace {

@@ -13,12 +13,14 @@
 
 namespace nuvra::testing {
 
-// Selects the named entries in the panel's list, as clicks with Ctrl held would, once it lists `rows`.
+// Selects the named entries in the panel's list, as clicks with Ctrl held would, once it lists `rows`. A
+// click takes the focus from the name field: the panel then writes the selected files into the field.
 inline void selectInPanel(QFileDialog& panel, const QStringList& names, int rows) {
     auto* list = panel.findChild<QListView*>(QStringLiteral("listView"));
     ASSERT_NE(list, nullptr);
     const QModelIndex root = list->rootIndex();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(root) == rows; }, 60'000));
+    if (auto* field = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->clearFocus();
     list->selectionModel()->clearSelection();
     for (int row = 0; row < list->model()->rowCount(root); ++row) {
         const QModelIndex index = list->model()->index(row, 0, root);

@@ -38,6 +38,8 @@ QStringList FilesAndFoldersDialog::selectedPaths() const {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     QStringList paths;
     for (const QModelIndex& row : rows) {
+        // Only what the list shows: the panel's own reading of a name that holds a quote selects the folder.
+        if (row.parent() != list->rootIndex()) continue;
         const QString path = row.data(QFileSystemModel::FilePathRole).toString();
         if (!path.isEmpty() && !paths.contains(path)) paths.append(path);
     }
