@@ -119,16 +119,21 @@ private:
 """
 
 
-def window_writes(body):
-    """The receivers the named-write rule names in a window file whose function holds body."""
+def named_by_rule(rule, files):
+    """(file name, line) of each place a window-layer rule of the boundary check names in a tree of these files."""
     with tempfile.TemporaryDirectory() as root:
-        files = {"Engine/Session.h": ENGINE_HEADER, "Views/SessionBar.h": WINDOW_HEADER,
-                 "Views/SessionBar.cpp": "void SessionBar::refresh(ArchiveEngine& engine) {\n" + body + "\n}\n"}
         for path, text in files.items():
             full = pathlib.Path(root, path)
             full.parent.mkdir(parents=True, exist_ok=True)
             full.write_text(text, encoding="utf-8")
-        return [(p.name, line) for p, line, _ in boundaries.named_writes(root, boundaries.WINDOW_LAYERS)]
+        return [(p.name, line) for p, line, _ in rule(root, boundaries.WINDOW_LAYERS)]
+
+
+def window_writes(body):
+    """The receivers the named-write rule names in a window file whose function holds body."""
+    return named_by_rule(boundaries.named_writes, {
+        "Engine/Session.h": ENGINE_HEADER, "Views/SessionBar.h": WINDOW_HEADER,
+        "Views/SessionBar.cpp": "void SessionBar::refresh(ArchiveEngine& engine) {\n" + body + "\n}\n"})
 
 
 class NamedWriteTest(unittest.TestCase):
@@ -208,16 +213,10 @@ private:
 
 def plain_text_places(body, kit_body=""):
     """The lines the plain-text rule names in a window file whose function holds body (and in the kit)."""
-    with tempfile.TemporaryDirectory() as root:
-        files = {"Views/Kit/PlainLabel.h": KIT_HEADER, "Views/Panel.h": PANEL_HEADER,
-                 "Views/Panel.cpp": "void Panel::refresh(const QString& name) {\n" + body + "\n}\n",
-                 "Views/Kit/PlainLabel.cpp": "void showPlainText(QLabel* label, const QString& text) {\n" + kit_body +
-                 "\n}\n"}
-        for path, text in files.items():
-            full = pathlib.Path(root, path)
-            full.parent.mkdir(parents=True, exist_ok=True)
-            full.write_text(text, encoding="utf-8")
-        return [(p.name, line) for p, line, _ in boundaries.plain_text_breaches(root, boundaries.WINDOW_LAYERS)]
+    return named_by_rule(boundaries.plain_text_breaches, {
+        "Views/Kit/PlainLabel.h": KIT_HEADER, "Views/Panel.h": PANEL_HEADER,
+        "Views/Panel.cpp": "void Panel::refresh(const QString& name) {\n" + body + "\n}\n",
+        "Views/Kit/PlainLabel.cpp": "void showPlainText(QLabel* label, const QString& text) {\n" + kit_body + "\n}\n"})
 
 
 class PlainTextTest(unittest.TestCase):
