@@ -117,7 +117,7 @@ TEST_F(FilesAndFoldersDialogTest, ReturnOnATypedFolderEntersIt) {
 // Fault: several quoted names typed in the name field gave only the one the field's completion had selected
 // in the list. Every typed name is taken, or the panel says which it could not find and stays open.
 TEST_F(FilesAndFoldersDialogTest, EveryTypedNameIsTakenOrNamedAsMissing) {
-    for (const char* name : {"c d.txt", "e.txt", "f.txt"}) {
+    for (const char* name : {"c d.txt", "e.txt", "f.txt", "q\"r.txt"}) {
         QFile file(folder.filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -143,6 +143,12 @@ TEST_F(FilesAndFoldersDialogTest, EveryTypedNameIsTakenOrNamedAsMissing) {
          paths({"a.txt", "b.txt", "c d.txt", "e.txt", "klasör"}),
          {}},
         {"one file alone", QStringLiteral("e.txt"), paths({"e.txt"}), {}},
+        // A quote in a name is part of it, typed alone or among quoted names.
+        {"a name holding a quote", QStringLiteral("q\"r.txt"), paths({"q\"r.txt"}), {}},
+        {"quoted names, one holding a quote",
+         QStringLiteral("\"q\"r.txt\" \"e.txt\""),
+         paths({"q\"r.txt", "e.txt"}),
+         {}},
         {"one missing among them",
          QStringLiteral("\"a.txt\" \"yok.txt\" \"b.txt\""),
          {},
