@@ -7,6 +7,7 @@ as it is. Outside the kit the check names
 - every setToolTip, setWhatsThis, QToolTip, and every message box or dialog of Qt's own that shows a label
   (QMessageBox, QErrorMessage, QInputDialog, QProgressDialog) and setInformativeText;
 - a markup format or a setter of markup (Qt::RichText, Qt::AutoText, Qt::MarkdownText, setHtml, ...);
+- a model's tooltip (Qt::ToolTipRole) whose answer is not given through plainToolTip;
 - setText on a text widget: a QLabel, QTextEdit, QTextBrowser or QMessageBox, or a class made from one,
   except a kit class with a setText of its own. Its receiver's type is worked out from the declarations
   (named_writes.Declarations); a receiver whose type cannot be told is named too, so that what the check
@@ -29,6 +30,9 @@ FORBIDDEN = [
      "text read as markup"),
 ]
 SET_TEXT = re.compile(r'\bsetText\s*\(')
+TOOLTIP_ROLE = re.compile(r'\bQt\s*::\s*ToolTipRole\b')
+# The answer to a tooltip role: the statement of the first return after it.
+ROLE_ANSWER = re.compile(r'\breturn\b([^;]*);')
 DERIVED = re.compile(r'\bclass\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+)')
 FACTORY_TYPE = re.compile(r'^(?:new\s+(\w+)|\w*findChild\w*\s*<\s*(\w+)|\w*cast\s*<\s*(\w+))')
 
@@ -113,6 +117,10 @@ class PlainTextCheck:
             for pattern, why in FORBIDDEN:
                 for match in pattern.finditer(text):
                     yield path, line_of(text, match.start()), why
+            for match in TOOLTIP_ROLE.finditer(text):
+                answer = ROLE_ANSWER.search(text, match.end())
+                if not answer or "plainToolTip" not in answer.group(1):
+                    yield path, line_of(text, match.start()), "a model's tooltip of Qt's own (answer with plainToolTip)"
             for match in SET_TEXT.finditer(text):
                 start = match.start()
                 before = skip_space_back(text, start - 1)

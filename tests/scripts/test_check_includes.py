@@ -242,9 +242,13 @@ class PlainTextTest(unittest.TestCase):
             ("m_title->setTextFormat(Qt::RichText);", [2]),
             ("m_path->setHtml(name);", [2]),
             ("auto* progress = new QProgressDialog(this);", [2]),
+            ("switch (role) {\ncase Qt::ToolTipRole:\n    return name;\n}", [3]),
+            ("if (role == Qt::ToolTipRole) return QVariant(name);", [2]),
             # The kit's roads, and widgets that show their text plain.
             ("showPlainText(m_title, name);", []),
             ("setPlainToolTip(m_action, name);", []),
+            ("switch (role) {\ncase Qt::ToolTipRole:\n    return plainToolTip(name);\n}", []),
+            ("if (role == Qt::ToolTipRole) return column == 0 ? QVariant(plainToolTip(name)) : QVariant();", []),
             ("m_name->setText(name);", []),
             ("m_path->setText(name);", []),
             ("m_search->setText(name);", []),
