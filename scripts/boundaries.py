@@ -7,6 +7,7 @@
   not by name (a by-name write finds no writer and does nothing).
 - The windows make their labels through the kit (Views/Kit/PlainLabel.h), whose labels show their text as it
   is: a QLabel of Qt's own takes a name that looks like markup for rich text.
+- The windows hand text to a label, a tooltip or an alert only through the kit (scripts/plain_text.py).
 """
 import pathlib
 import re
@@ -14,6 +15,7 @@ import sys
 
 from check_includes import violations
 from named_writes import named_writes
+from plain_text import plain_text_breaches
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "zelvo_software"
 TESTS = ROOT.parent / "tests"
@@ -70,6 +72,8 @@ def breaches():
         yield f"{path.relative_to(ROOT.parent)}:{line_no}: engine state written by name (on {receiver})"
     yield from test_breaches()
     yield from raw_labels()
+    for path, line_no, why in plain_text_breaches(ROOT, WINDOW_LAYERS):
+        yield f"{path.relative_to(ROOT.parent)}:{line_no}: {why}"
 
 
 def main():

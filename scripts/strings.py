@@ -50,10 +50,12 @@ COUNTED = re.compile(r"%d (?!(?:ms|s|min|h|chr|KB|MB|GB)\b)[A-Za-z]")
 WORD = re.compile(r"[A-Za-z]{3,}")
 TURKISH_ENDING = re.compile(r"[iu]yor(?:um|uz|lar)?$")
 PROSE = re.compile(r"^[A-Z]|\s")
-# Calls that put a text on screen as it stands: a Turkish literal handed straight to one skips the table.
-SHOWN = re.compile(r"\b(?:setText|setWindowTitle|setToolTip|setPlaceholderText|setStatusTip|setInformativeText|"
+# Calls that put a text on screen as it stands: a Turkish literal handed straight to one skips the table
+# (the kit's plain setters take it after the widget).
+SHOWN = re.compile(r"(?:\b(?:setText|setWindowTitle|setToolTip|setPlaceholderText|setStatusTip|setInformativeText|"
                    r"setAccessibleName|setTitle|addItem|addTab|addAction|QLabel|QPushButton|QToolButton|QCheckBox|"
                    r"QRadioButton|QGroupBox|QAction|makePlainLabel)\s*\(\s*(?:new\s+)?"
+                   r"|\b(?:showPlainText|setPlainToolTip)\s*\([^,;()]*,\s*)"
                    r"(?:QStringLiteral\s*\(|QString::fromUtf8\s*\(|QString\s*\()?\s*$")
 # The entries set apart for one use are named by constants (`kCopyRefusal = "copy refusal"`).
 DISAMBIGUATION_NAME = re.compile(r'\b(k[A-Z]\w*)\s*=\s*"([^"]*)"')

@@ -119,16 +119,21 @@ private:
 """
 
 
-def window_writes(body):
-    """The receivers the named-write rule names in a window file whose function holds body."""
+def named_by_rule(rule, files):
+    """(file name, line) of each place a window-layer rule of the boundary check names in a tree of these files."""
     with tempfile.TemporaryDirectory() as root:
-        files = {"Engine/Session.h": ENGINE_HEADER, "Views/SessionBar.h": WINDOW_HEADER,
-                 "Views/SessionBar.cpp": "void SessionBar::refresh(ArchiveEngine& engine) {\n" + body + "\n}\n"}
         for path, text in files.items():
             full = pathlib.Path(root, path)
             full.parent.mkdir(parents=True, exist_ok=True)
             full.write_text(text, encoding="utf-8")
-        return [(p.name, line) for p, line, _ in boundaries.named_writes(root, boundaries.WINDOW_LAYERS)]
+        return [(p.name, line) for p, line, _ in rule(root, boundaries.WINDOW_LAYERS)]
+
+
+def window_writes(body):
+    """The receivers the named-write rule names in a window file whose function holds body."""
+    return named_by_rule(boundaries.named_writes, {
+        "Engine/Session.h": ENGINE_HEADER, "Views/SessionBar.h": WINDOW_HEADER,
+        "Views/SessionBar.cpp": "void SessionBar::refresh(ArchiveEngine& engine) {\n" + body + "\n}\n"})
 
 
 class NamedWriteTest(unittest.TestCase):
@@ -173,6 +178,93 @@ class NamedWriteTest(unittest.TestCase):
     def test_the_application_tree_writes_no_engine_state_by_name(self):
         run = subprocess.run([sys.executable, str(SCRIPT.parent / "boundaries.py")], capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stdout)
+
+
+KIT_HEADER = """
+class QLabel;
+QLabel* makePlainLabel(const QString& text, QWidget* parent = nullptr);
+void showPlainText(QLabel* label, const QString& text);
+class ElidedLabel : public QFrame {
+public:
+    void setText(const QString& text);
+};
+class WrappedValueText : public QTextEdit {
+public:
+    void setText(const QString& text);
+};
+class SymbolLabel : public QLabel {};
+class AlertBox : public QMessageBox {};
+"""
+PANEL_HEADER = """
+class Panel : public QWidget {
+private:
+    QLabel* m_title = nullptr;
+    QList<QLabel*> m_values;
+    ElidedLabel* m_name = nullptr;
+    WrappedValueText* m_path = nullptr;
+    SymbolLabel* m_symbol = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_action = nullptr;
+    QAction* m_copy = nullptr;
+    ClipboardAccess* m_clipboard = nullptr;
+};
+"""
+
+
+def plain_text_places(body, kit_body=""):
+    """The lines the plain-text rule names in a window file whose function holds body (and in the kit)."""
+    return named_by_rule(boundaries.plain_text_breaches, {
+        "Views/Kit/PlainLabel.h": KIT_HEADER, "Views/Panel.h": PANEL_HEADER,
+        "Views/Panel.cpp": "void Panel::refresh(const QString& name) {\n" + body + "\n}\n",
+        "Views/Kit/PlainLabel.cpp": "void showPlainText(QLabel* label, const QString& text) {\n" + kit_body + "\n}\n"})
+
+
+class PlainTextTest(unittest.TestCase):
+    def test_each_way_of_handing_text_to_qt_outside_the_kit(self):
+        # (body of a window's function, the lines named)
+        cases = [
+            # Labels, text widgets and Qt's message boxes read a text that looks like markup as rich text.
+            ("m_title->setText(name);", [2]),
+            ("m_values[0]->setText(name);", [2]),
+            ("for (QLabel* value : m_values) value->setText(name);", [2]),
+            ("auto* label = makePlainLabel(QString());\nlabel->setText(name);", [3]),
+            ("auto* label = findChild<QLabel*>(QStringLiteral(\"x\"));\nlabel->setText(name);", [3]),
+            ("qobject_cast<QLabel*>(sender())->setText(name);", [2]),
+            ("m_symbol->setText(name);", [2]),
+            ("auto* box = new QMessageBox(this);", [2]),
+            ("AlertBox box(this, name, name);\nbox.setInformativeText(name);", [3]),
+            ("AlertBox box(this, name, name);\nbox.setText(name);", [3]),
+            ("somewhere()->setText(name);", [2]),
+            ("m_action->setToolTip(name);", [2]),
+            ("setToolTip(name);", [2]),
+            ("m_copy->setToolTip(name);", [2]),
+            ("QToolTip::showText(QPoint(), name);", [2]),
+            ("m_title->setTextFormat(Qt::RichText);", [2]),
+            ("m_path->setHtml(name);", [2]),
+            ("auto* progress = new QProgressDialog(this);", [2]),
+            ("switch (role) {\ncase Qt::ToolTipRole:\n    return name;\n}", [3]),
+            ("if (role == Qt::ToolTipRole) return QVariant(name);", [2]),
+            # The kit's roads, and widgets that show their text plain.
+            ("showPlainText(m_title, name);", []),
+            ("setPlainToolTip(m_action, name);", []),
+            ("switch (role) {\ncase Qt::ToolTipRole:\n    return plainToolTip(name);\n}", []),
+            ("if (role == Qt::ToolTipRole) return column == 0 ? QVariant(plainToolTip(name)) : QVariant();", []),
+            ("m_name->setText(name);", []),
+            ("m_path->setText(name);", []),
+            ("m_search->setText(name);", []),
+            ("m_action->setText(name);", []),
+            ("m_clipboard->setText(name);", []),
+            ("auto* data = new QMimeData;\ndata->setText(name);", []),
+            ("AlertBox box(this, name, name);\nbox.addButton(name, AlertBox::AcceptRole);", []),
+            ("// m_title->setText(name); QMessageBox\nconst char* how = \"setToolTip(\";", []),
+        ]
+        for body, lines in cases:
+            with self.subTest(body=body):
+                self.assertEqual(plain_text_places(body), [("Panel.cpp", line) for line in lines])
+
+    def test_the_kit_itself_is_not_named(self):
+        kit = "label->setTextFormat(Qt::PlainText);\nlabel->setText(text);\nlabel->setToolTip(text);"
+        self.assertEqual(plain_text_places("showPlainText(m_title, name);", kit), [])
 
 
 if __name__ == "__main__":

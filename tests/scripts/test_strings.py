@@ -123,7 +123,10 @@ class TurkishTextTest(unittest.TestCase):
             ('label->setText(QStringLiteral("Kasa açılıyor..."));', [(shown, "Kasa açılıyor...")]),
             ('auto* b = new QPushButton(QString::fromUtf8("Kasa açılıyor..."));', [(shown, "Kasa açılıyor...")]),
             ('box.setWindowTitle(QStringLiteral("Ortalama Süre Grafiği"));', [(shown, "Ortalama Süre Grafiği")]),
+            ('showPlainText(m_title, QStringLiteral("Kasa açılıyor..."));', [(shown, "Kasa açılıyor...")]),
+            ('setPlainToolTip(b.button, QStringLiteral("Kasa açılıyor..."));', [(shown, "Kasa açılıyor...")]),
             ('label->setText(localized("Kasa açılıyor..."));', []),
+            ('showPlainText(m_title, localized("Kasa açılıyor..."));', []),
             ('runner.begin(QStringLiteral("Kasa açılıyor..."));', []),  # the runner looks its title up
             ('label->setText(QStringLiteral("Video"));', []),
         ]

@@ -24,6 +24,7 @@
 #include "Platform/DeviceOwnerAuthenticator.h"
 #include "Views/Kit/AccountPasswordDialog.h"
 #include "Views/Kit/Mnemonics.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
 #include "Views/MandatoryUpdateBlockView.h"
@@ -189,7 +190,7 @@ void ApplicationShell::followTray() {
     const bool available = m_trayPresence && m_trayPresence->isAvailable();
     if (available && !m_tray) {
         m_tray = new QSystemTrayIcon(shieldIcon(), this);
-        m_tray->setToolTip(localized("Nuvra"));
+        setPlainToolTip(m_tray, localized("Nuvra"));
         m_tray->setContextMenu(m_statusMenu.get());
         connect(m_tray, &QSystemTrayIcon::activated, this, &ApplicationShell::handleTrayActivation);
         m_tray->show();

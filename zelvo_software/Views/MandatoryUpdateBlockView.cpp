@@ -58,7 +58,7 @@ MandatoryUpdateBlockView::MandatoryUpdateBlockView(QWidget* parent) : QWidget(pa
     icon->setObjectName(QStringLiteral("mandatoryUpdateIcon"));
 
     auto* title = plainLabel(card);
-    title->setText(localized("Zorunlu Güncelleme"));
+    showPlainText(title, localized("Zorunlu Güncelleme"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
@@ -116,12 +116,12 @@ MandatoryUpdateBlockView::MandatoryUpdateBlockView(QWidget* parent) : QWidget(pa
 
 void MandatoryUpdateBlockView::setContent(const std::optional<QString>& versionText,
                                           const std::optional<QString>& detail, bool canCheck) {
-    m_requirement->setText(versionText ? localizedFormat("%@ kurulmalı.", *versionText)
-                                       : localized("Yeni sürüm kurulmalı."));
+    showPlainText(m_requirement,
+                  versionText ? localizedFormat("%@ kurulmalı.", *versionText) : localized("Yeni sürüm kurulmalı."));
     const bool hasDetail = detail && !detail->isEmpty();
     // A known text gets its translation; anything else from the feed shows as it came.
-    m_detail->setText(hasDetail ? QCoreApplication::translate(kStringContext, detail->toUtf8().constData())
-                                : QString());
+    showPlainText(m_detail,
+                  hasDetail ? QCoreApplication::translate(kStringContext, detail->toUtf8().constData()) : QString());
     m_detail->setVisible(hasDetail);
     m_check->setEnabled(canCheck);
 }

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,6 +12,8 @@
 #include <optional>
 
 #include "Views/Kit/FilesAndFoldersDialog.h"
+#include "Views/support/FilePanelDriving.h"
+#include "support/QtPrinters.h"
 
 namespace nuvra {
 namespace {
@@ -29,18 +29,8 @@ protected:
             file.write("x");
         }
     }
-    // Selects the named entries in the panel's list, as clicks with Ctrl held would.
     static void select(FilesAndFoldersDialog& dialog, const QStringList& names) {
-        auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
-        ASSERT_NE(list, nullptr);
-        const QModelIndex root = list->rootIndex();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(root) == 3; }, 60'000));
-        list->selectionModel()->clearSelection();
-        for (int row = 0; row < list->model()->rowCount(root); ++row) {
-            const QModelIndex index = list->model()->index(row, 0, root);
-            if (names.contains(index.data().toString()))
-                list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
+        testing::selectInPanel(dialog, names, 3);
     }
 
     QTemporaryDir folder;
@@ -127,7 +117,7 @@ TEST_F(FilesAndFoldersDialogTest, ReturnOnATypedFolderEntersIt) {
 // Fault: several quoted names typed in the name field gave only the one the field's completion had selected
 // in the list. Every typed name is taken, or the panel says which it could not find and stays open.
 TEST_F(FilesAndFoldersDialogTest, EveryTypedNameIsTakenOrNamedAsMissing) {
-    for (const char* name : {"c d.txt", "e.txt", "f.txt"}) {
+    for (const char* name : {"c d.txt", "e.txt", "f.txt", "q\"r.txt"}) {
         QFile file(folder.filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -137,19 +127,43 @@ TEST_F(FilesAndFoldersDialogTest, EveryTypedNameIsTakenOrNamedAsMissing) {
         result.sort();
         return result;
     };
+    const QString elsewhere = QDir(folder.path()).filePath(QStringLiteral("klasör"));
+    const auto notFound = [](const QString& typed, const QString& where) {
+        return QStringLiteral("\"%1\" bulunamadı. Arandığı klasör: %2").arg(typed, where);
+    };
     const struct {
         const char* name;
         QString typed;
-        QStringList chosen;   // empty: the panel stays open
-        QString missingNamed;  // what its alert names
+        QStringList chosen;  // empty: the panel stays open
+        QString alert;       // what its alert says
     } cases[] = {
-        {"three files", QStringLiteral("\"a.txt\" \"b.txt\" \"e.txt\""),
-         paths({"a.txt", "b.txt", "e.txt"}), {}},
+        {"three files", QStringLiteral("\"a.txt\" \"b.txt\" \"e.txt\""), paths({"a.txt", "b.txt", "e.txt"}), {}},
         {"five names, one with a space, and a folder",
          QStringLiteral("\"a.txt\" \"b.txt\" \"c d.txt\" \"e.txt\" \"klasör\""),
-         paths({"a.txt", "b.txt", "c d.txt", "e.txt", "klasör"}), {}},
-        {"one missing among them", QStringLiteral("\"a.txt\" \"yok.txt\" \"b.txt\""), {}, QStringLiteral("yok.txt")},
-        {"one missing alone", QStringLiteral("yok.txt"), {}, QStringLiteral("yok.txt")},
+         paths({"a.txt", "b.txt", "c d.txt", "e.txt", "klasör"}),
+         {}},
+        {"one file alone", QStringLiteral("e.txt"), paths({"e.txt"}), {}},
+        // A quote in a name is part of it, typed alone or among quoted names.
+        {"a name holding a quote", QStringLiteral("q\"r.txt"), paths({"q\"r.txt"}), {}},
+        {"quoted names, one holding a quote",
+         QStringLiteral("\"q\"r.txt\" \"e.txt\""),
+         paths({"q\"r.txt", "e.txt"}),
+         {}},
+        {"one missing among them",
+         QStringLiteral("\"a.txt\" \"yok.txt\" \"b.txt\""),
+         {},
+         notFound(QStringLiteral("yok.txt"), folder.path())},
+        {"one missing alone", QStringLiteral("yok.txt"), {}, notFound(QStringLiteral("yok.txt"), folder.path())},
+        // A path into another folder is named as typed, with the folder it was looked for in.
+        {"a missing path into another folder",
+         QStringLiteral("\"") + elsewhere + QStringLiteral("/yok.txt\""),
+         {},
+         notFound(elsewhere + QStringLiteral("/yok.txt"), elsewhere)},
+        {"two missing",
+         QStringLiteral("\"yok.txt\" \"klasör/yok.md\""),
+         {},
+         notFound(QStringLiteral("yok.txt"), folder.path()) + u'\n' +
+             notFound(QStringLiteral("klasör/yok.md"), elsewhere)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,14 +172,7 @@ TEST_F(FilesAndFoldersDialogTest, EveryTypedNameIsTakenOrNamedAsMissing) {
         auto* dialog = new FilesAndFoldersDialog(&window, QStringLiteral("Dosya Seç"));
         dialog->setDirectory(folder.path());
         dialog->show();
-        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(field, nullptr);
-        // Typed as a person types: into the focused field of the active panel, which the panel leaves as it is.
-        QApplication::setActiveWindow(dialog);
-        field->setFocus();
-        ASSERT_TRUE(field->hasFocus());
-        field->insert(c.typed);
-        QTest::keyClick(field, Qt::Key_Return);
+        testing::typeInPanel(*dialog, c.typed);
         if (!c.chosen.isEmpty()) {
             EXPECT_EQ(dialog->result(), QDialog::Accepted);
             QStringList chosen = dialog->chosenPaths();
@@ -176,7 +183,7 @@ TEST_F(FilesAndFoldersDialogTest, EveryTypedNameIsTakenOrNamedAsMissing) {
             EXPECT_NE(dialog->result(), QDialog::Accepted);
             auto* alert = dialog->findChild<QMessageBox*>(QStringLiteral("alertSheet"));
             ASSERT_NE(alert, nullptr);
-            EXPECT_TRUE(alert->informativeText().endsWith(c.missingNamed)) << alert->informativeText().toStdString();
+            EXPECT_EQ(alert->informativeText(), c.alert);
             EXPECT_TRUE(dialog->chosenPaths().isEmpty());
         }
         delete dialog;

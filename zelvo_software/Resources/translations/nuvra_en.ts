@@ -4,6 +4,10 @@
     <context>
         <name>Nuvra</name>
         <message>
+            <source>"%@" bulunamadı. Arandığı klasör: %@</source>
+            <translation>"%@" was not found. Folder looked in: %@</translation>
+        </message>
+        <message>
             <source>"%@" bırakıldığı uygulama için hazırlanıyor…</source>
             <translation>Preparing "%@" for the application it was dropped on…</translation>
         </message>
@@ -3829,10 +3833,6 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Yavaş işlem ölçümü yok.</source>
             <translation>No slow operations measured.</translation>
-        </message>
-        <message>
-            <source>Yazılan şu adlar bu klasörde bulunamadı: %@</source>
-            <translation>These typed names were not found in this folder: %@</translation>
         </message>
         <message>
             <source>Yazılım lisansı</source>

@@ -20,6 +20,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainToolTip.h"
 
 namespace nuvra {
 
@@ -43,7 +44,7 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     m_up->setObjectName(QStringLiteral("browser.up"));
     m_up->setIcon(BrowserLook::symbol(QStringLiteral("chevron.left")));
     m_up->setAutoRaise(true);
-    m_up->setToolTip(localized("Üst klasöre git"));
+    setPlainToolTip(m_up, localized("Üst klasöre git"));
     connect(m_up, &QToolButton::clicked, this, &BrowserHeader::goToParentFolder);
     row->addWidget(m_up);
 
@@ -83,7 +84,7 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     row->addWidget(m_scopeTitle);
     m_scope = new QToolButton(this);
     m_scope->setObjectName(QStringLiteral("browser.scope"));
-    m_scope->setToolTip(localized("Arama"));
+    setPlainToolTip(m_scope, localized("Arama"));
     m_scope->setAccessibleName(localized("Arama"));
     m_scope->setPopupMode(QToolButton::InstantPopup);
     m_scope->setAutoRaise(true);
@@ -105,12 +106,12 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     m_searching->setRange(0, 0);
     m_searching->setFixedSize(40, 8);
     m_searching->setTextVisible(false);
-    m_searching->setToolTip(localized("İçerik eşleşmeleri hazırlanıyor"));
+    setPlainToolTip(m_searching, localized("İçerik eşleşmeleri hazırlanıyor"));
     row->addWidget(m_searching);
     m_indexing = makeTightPlainLabel(this);
     m_indexing->setObjectName(QStringLiteral("browser.indexing"));
     m_indexing->setPixmap(BrowserLook::symbol(QStringLiteral("text.magnifyingglass")).pixmap(12, 12));
-    m_indexing->setToolTip(localized("Metin indeksi hazırlanıyor"));
+    setPlainToolTip(m_indexing, localized("Metin indeksi hazırlanıyor"));
     row->addWidget(m_indexing);
 
     m_modes = new QButtonGroup(this);
@@ -127,7 +128,7 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
         const QString name = localized(rawValue(mode).toUtf8().constData());
         button->setIcon(BrowserLook::symbol(mode == BrowserDisplayMode::grid ? QStringLiteral("square.grid.2x2")
                                                                              : QStringLiteral("list.bullet")));
-        button->setToolTip(name);
+        setPlainToolTip(button, name);
         button->setAccessibleName(name);
         button->setAutoRaise(true);
         button->setCheckable(true);

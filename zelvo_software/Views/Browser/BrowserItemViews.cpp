@@ -133,9 +133,9 @@ void BrowserEmptyState::refresh() {
     const bool searching = !m_openVault.search().searchText().isEmpty();
     m_symbol->setPixmap(
         BrowserLook::symbol(searching ? QStringLiteral("magnifyingglass") : QStringLiteral("tray")).pixmap(36, 36));
-    m_title->setText(localized(searching ? "Sonuç bulunamadı" : "Bu klasörde öğe yok"));
+    showPlainText(m_title, localized(searching ? "Sonuç bulunamadı" : "Bu klasörde öğe yok"));
     m_line->setVisible(searching);
-    m_line->setText(localizedFormat("\"%@\" için eşleşen öğe yok.", m_openVault.search().searchText()));
+    showPlainText(m_line, localizedFormat("\"%@\" için eşleşen öğe yok.", m_openVault.search().searchText()));
     m_clear->setVisible(searching);
 }
 

@@ -153,7 +153,7 @@ void CrumbTrail::arrange() {
     m_ellipsisChevron->setVisible(dropped);
     if (dropped) {
         QStringList hidden = m_components.mid(0, firstShown);
-        m_ellipsis->setToolTip(plainToolTip(hidden.join(QStringLiteral(" › "))));
+        setPlainToolTip(m_ellipsis, hidden.join(QStringLiteral(" › ")));
         place(m_ellipsisChevron, shownWidth(m_ellipsisChevron));
         place(m_ellipsis, shownWidth(m_ellipsis));
     }
@@ -173,7 +173,7 @@ void CrumbTrail::arrange() {
             cut ? crumb->fontMetrics().elidedText(m_components.at(i), Qt::ElideMiddle, std::max(0, textRoom))
                 : m_components.at(i);
         crumb->setText(BrowserLook::escapedButtonText(shownName));
-        crumb->setToolTip(cut ? plainToolTip(m_components.at(i)) : QString());
+        setPlainToolTip(crumb, cut ? m_components.at(i) : QString());
         place(crumb, cut ? std::max(0, room) : whole);
     }
 }

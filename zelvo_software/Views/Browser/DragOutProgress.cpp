@@ -4,14 +4,12 @@
 #include <QKeyEvent>
 
 #include "Core/Localization.h"
-#include "Views/Kit/PlainLabel.h"
 
 namespace nuvra {
 
-DragOutProgress::DragOutProgress(const QString& itemName, QWidget* parent) : QProgressDialog(parent) {
+DragOutProgress::DragOutProgress(const QString& itemName, QWidget* parent) : PlainProgressDialog(parent) {
     setObjectName(QStringLiteral("browser.dragOutProgress"));
     setWindowTitle(QStringLiteral("Nuvra"));
-    setLabel(makeTightPlainLabel(this));  // Qt's own label would take a name that looks like markup for it
     setLabelText(localizedFormat("\"%@\" bırakıldığı uygulama için hazırlanıyor…", itemName) + u'\n' +
                  localized("İptal etmek için Esc tuşuna basın."));
     setCancelButtonText(localized("Vazgeç"));
@@ -30,7 +28,7 @@ bool DragOutProgress::eventFilter(QObject* watched, QEvent* event) {
         emit canceled();  // as the button does
         return false;  // a drag still running ends on the same key
     }
-    return QProgressDialog::eventFilter(watched, event);
+    return PlainProgressDialog::eventFilter(watched, event);
 }
 
 }  // namespace nuvra

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QProgressDialog>
+#include "Views/Kit/PlainProgressDialog.h"
 
 namespace nuvra {
 
 // What shows while a file dragged out of the open vault is written for the application it was dropped
 // on. Escape cancels it wherever this application's focus is, also while a drag is still running (the
 // drag then ends too); so does its button. Both emit canceled().
-class DragOutProgress : public QProgressDialog {
+class DragOutProgress : public PlainProgressDialog {
     Q_OBJECT
 
 public:

@@ -94,7 +94,7 @@ void EmptyDropZoneView::refreshLook() {
     m_symbol->setSymbol(m_targeted ? QStringLiteral("arrow.down.doc.fill") : QStringLiteral("lock.shield.fill"));
     m_symbol->setSymbolSize(m_targeted ? 34 : 32);
     m_symbol->setTintColor(m_targeted ? kitColor(ColorRole::accent) : withOpacity(kitColor(ColorRole::accent), 0.85));
-    m_title->setText(localized(m_targeted ? "Bırakın..." : "Dosya veya klasör ekleyin"));
+    showPlainText(m_title, localized(m_targeted ? "Bırakın..." : "Dosya veya klasör ekleyin"));
     setTextColorRole(m_title, m_targeted ? ColorRole::accent : ColorRole::primaryText);
     update();
 }

@@ -117,7 +117,7 @@ void LazyVaultFileMimeData::beginCopy(bool showProgress) const {
     m_copy->job = m_openVault->beginTemporaryCopy(m_item, m_copy->cancel);
     if (showProgress) {
         auto* progress = new DragOutProgress(m_item.name, m_progressParent);
-        QObject::connect(progress, &QProgressDialog::canceled, progress, [copy = std::weak_ptr<Copy>(m_copy)] {
+        QObject::connect(progress, &DragOutProgress::canceled, progress, [copy = std::weak_ptr<Copy>(m_copy)] {
             if (const std::shared_ptr<Copy> cancelled = copy.lock()) {
                 cancelled->cancel.cancel();
                 cancelled->closeProgress();

@@ -121,7 +121,7 @@ void SecureNotesPanel::followLock() {
 
 void SecureNotesPanel::refreshCount() {
     const qint64 count = characterCount(m_creation.secureNotes());
-    m_count->setText(localizedCount("%d kr", count, QLocale().toString(count)));
+    showPlainText(m_count, localizedCount("%d kr", count, QLocale().toString(count)));
 }
 
 void SecureNotesPanel::paintEvent(QPaintEvent*) {

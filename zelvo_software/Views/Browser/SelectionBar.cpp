@@ -19,6 +19,7 @@
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -216,7 +217,7 @@ void SelectionBar::fitButtons() {
     for (const TitledButton& b : m_titled) {
         b.button->setTitlePlacement(chosen->placement.value_or(Placement::besideSymbol));
         b.button->setText(chosen->placement ? b.title : QString());
-        b.button->setToolTip(chosen->placement ? QString() : b.title);
+        setPlainToolTip(b.button, chosen->placement ? QString() : b.title);
     }
     layout()->invalidate();
     if (const int height = layout()->sizeHint().height(); height != m_toldHeight) {

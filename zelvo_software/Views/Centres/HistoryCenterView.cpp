@@ -17,6 +17,7 @@
 #include "Views/Kit/CardListView.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 
 namespace nuvra {
@@ -148,11 +149,11 @@ std::optional<OperationHistoryEntry> HistoryCenterView::entryAt(const QModelInde
 
 void HistoryCenterView::refresh() {
     const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();
-    m_totalValue->setText(QString::number(history.size()));
-    m_failedValue->setText(QString::number(failedHistoryCount(history)));
+    showPlainText(m_totalValue, QString::number(history.size()));
+    showPlainText(m_failedValue, QString::number(failedHistoryCount(history)));
     m_clearButton->setEnabled(!history.isEmpty());
     m_shown = filteredEntries();
-    m_emptyText->setText(localized(historyEmptyText(history.isEmpty())));
+    showPlainText(m_emptyText, localized(historyEmptyText(history.isEmpty())));
     m_emptyPage->setVisible(m_shown.isEmpty());
     m_listView->setVisible(!m_shown.isEmpty());
     m_model->setRows(makeHistoryRows(m_shown));

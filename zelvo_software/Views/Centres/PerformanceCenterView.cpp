@@ -25,6 +25,7 @@
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/WindowSheets.h"
@@ -168,10 +169,10 @@ void PerformanceCenterView::refresh() {
     const QList<OperationPerformanceMetric>& all = m_engine.operations().recentPerformanceMetrics();
     m_shownRecords = filterPerformanceMetrics(all, m_filter);
     const PerformanceSummaryValues values = performanceSummaryValues(m_shownRecords);
-    m_countValue->setText(centreText(values.recordCount));
-    m_averageValue->setText(centreText(values.average));
-    m_verifiedValue->setText(centreText(values.verifiedCount));
-    m_slowestValue->setText(centreText(values.slowest));
+    showPlainText(m_countValue, centreText(values.recordCount));
+    showPlainText(m_averageValue, centreText(values.average));
+    showPlainText(m_verifiedValue, centreText(values.verifiedCount));
+    showPlainText(m_slowestValue, centreText(values.slowest));
     m_clearButton->setEnabled(!all.isEmpty());
 
     const QList<OperationHistoryEntry>& history = m_engine.history().operationHistory();

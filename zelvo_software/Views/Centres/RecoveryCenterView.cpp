@@ -22,6 +22,7 @@
 #include "Views/Centres/RecoveryListModels.h"
 #include "Views/Kit/CardListView.h"
 #include "Views/Kit/ClipboardAccess.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 
@@ -282,10 +283,10 @@ void RecoveryCenterView::refresh() {
         {jobs.size(), artifacts.size(), failures.size(), m_engine.recovery().isRecoveryQueueRunning(),
          m_engine.runner().isBusy(), m_engine.openVault().search().isContentSearchRunning(),
          m_engine.openVault().search().isTextIndexBuilding()});
-    m_pendingValue->setText(lookedUp(state.pendingValue));
-    m_temporaryValue->setText(lookedUp(state.temporaryValue));
-    m_failedValue->setText(lookedUp(state.failedValue));
-    m_statusValue->setText(lookedUp(state.statusValue));
+    showPlainText(m_pendingValue, lookedUp(state.pendingValue));
+    showPlainText(m_temporaryValue, lookedUp(state.temporaryValue));
+    showPlainText(m_failedValue, lookedUp(state.failedValue));
+    showPlainText(m_statusValue, lookedUp(state.statusValue));
     setTextColorRole(m_statusValue, colorRole(state.statusTint));
     m_statusCard->setTint(colorRole(state.statusTint));
     m_runningMarker->setVisible(state.showsRunningMarker);

@@ -138,7 +138,7 @@ void GalleryContentView::showLoading() {
 
 void GalleryContentView::showFailure(const QString& message) {
     clear();
-    m_failureMessage->setText(message);
+    showPlainText(m_failureMessage, message);
     m_shown = Shown::failed;
     setCurrentWidget(m_failurePage);
 }

@@ -166,15 +166,15 @@ qsizetype InRAMGalleryView::position() const {
 }
 
 void InRAMGalleryView::refreshChrome() {
-    m_name->setText(m_currentItem.name);
-    m_size->setText(BrowserItemModel::sizeText(m_currentItem));
+    showPlainText(m_name, m_currentItem.name);
+    showPlainText(m_size, BrowserItemModel::sizeText(m_currentItem));
     const qsizetype count = m_openVault.galleryItems().size();
     const bool stepping = count >= 2;
     m_position->setVisible(stepping);
     m_navigation->setVisible(stepping);
-    m_position->setText(formatText(localized("%lld / %lld").replace(QStringLiteral("%lld"), QStringLiteral("%@")),
-                                   QLocale().toString(qlonglong(position() + 1)),
-                                   QLocale().toString(qlonglong(count))));
+    showPlainText(m_position,
+                  formatText(localized("%lld / %lld").replace(QStringLiteral("%lld"), QStringLiteral("%@")),
+                             QLocale().toString(qlonglong(position() + 1)), QLocale().toString(qlonglong(count))));
     m_previous->setEnabled(position() > 0);
     m_next->setEnabled(position() < count - 1);
 }

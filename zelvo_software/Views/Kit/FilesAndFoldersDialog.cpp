@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "Core/Localization.h"
@@ -37,34 +38,49 @@ QStringList FilesAndFoldersDialog::selectedPaths() const {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     QStringList paths;
     for (const QModelIndex& row : rows) {
+        // Only what the list shows: the panel's own reading of a name that holds a quote selects the folder.
+        if (row.parent() != list->rootIndex()) continue;
         const QString path = row.data(QFileSystemModel::FilePathRole).toString();
         if (!path.isEmpty() && !paths.contains(path)) paths.append(path);
     }
     return paths;
 }
 
-QStringList FilesAndFoldersDialog::typedPaths() const {
+QList<FilesAndFoldersDialog::TypedName> FilesAndFoldersDialog::typedNames() const {
     const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const QString text = field ? field->text() : QString();
-    QStringList names;
-    if (!text.contains(u'"')) {
-        if (!text.isEmpty()) names.append(text);
-    } else {
-        // "a" "b" "c": every odd piece between the quotes is a name.
-        const QStringList pieces = text.split(u'"');
-        for (qsizetype i = 1; i < pieces.size(); i += 2)
-            if (!pieces[i].isEmpty()) names.append(pieces[i]);
-    }
     // Relative to the folder of what the list selected as the text was typed: a typed path selects its file
     // and leaves only its name in the field, before the panel's folder follows.
     const QStringList selection = selectedPaths();
     const QDir folder(selection.isEmpty() ? directory().absolutePath() : QFileInfo(selection.first()).absolutePath());
-    QStringList paths;
+    // The panel writes the files of the selection, several as "a" "b", whatever quotes their names hold.
+    QStringList selectedFiles;
+    QStringList quotedFiles;
+    for (const QString& path : selection) {
+        if (QFileInfo(path).isDir()) continue;
+        selectedFiles.append(QFileInfo(path).fileName());
+        quotedFiles.append(u'"' + selectedFiles.last() + u'"');
+    }
+    QStringList names;
+    const QString listed = text.trimmed();
+    if (selectedFiles.size() > 1 && listed == quotedFiles.join(u' ')) {
+        names = selectedFiles;
+    } else if (listed.size() > 1 && listed.startsWith(u'"') && listed.endsWith(u'"') &&
+               !QFileInfo::exists(folder.absoluteFilePath(text))) {
+        // "a" "b" "c": split where a quote ends one name and, after spaces, another quote starts the next.
+        static const QRegularExpression separator(QStringLiteral("\"\\s+\""));
+        names = listed.mid(1, listed.size() - 2).split(separator);
+    } else if (!text.isEmpty()) {
+        names.append(text);
+    }
+    QList<TypedName> typed;
     for (const QString& name : names) {
         const QString path = QDir::cleanPath(folder.absoluteFilePath(name));
-        if (!paths.contains(path)) paths.append(path);
+        if (!name.isEmpty() &&
+            std::none_of(typed.begin(), typed.end(), [&](const TypedName& t) { return t.path == path; }))
+            typed.append({name, path});
     }
-    return paths;
+    return typed;
 }
 
 void FilesAndFoldersDialog::allowAcceptingSelection() {
@@ -78,30 +94,39 @@ void FilesAndFoldersDialog::accept() {
     // selected in the list what the text names: that selection is not the person's choice.
     // Return also reaches here a second time through the default button: names the selection does not hold
     // are typed too.
-    const QStringList names = typedPaths();
+    const QList<TypedName> names = typedNames();
     const QStringList selection = selectedPaths();
-    const bool typed = sender() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) ||
-                       std::any_of(names.begin(), names.end(), [&](const QString& name) { return !selection.contains(name); });
+    const bool typed =
+        sender() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) ||
+        std::any_of(names.begin(), names.end(), [&](const TypedName& name) { return !selection.contains(name.path); });
     if (typed) {
         if (m_missingAlert) return;  // the typed names are being answered already
         QStringList missing;
-        for (const QString& path : names)
-            if (!QFileInfo::exists(path)) missing.append(QFileInfo(path).fileName());
+        for (const TypedName& name : names)
+            if (!QFileInfo::exists(name.path))
+                missing.append(localizedFormat("\"%@\" bulunamadı. Arandığı klasör: %@", name.typed,
+                                               QDir::toNativeSeparators(QFileInfo(name.path).absolutePath())));
         if (!missing.isEmpty()) {
-            m_missingAlert = presentAlertSheet(
-                this, windowTitle(), localizedFormat("Yazılan şu adlar bu klasörde bulunamadı: %@", missing.join(u", ")));
+            m_missingAlert = presentAlertSheet(this, windowTitle(), missing.join(u'\n'));
             return;
         }
-        // Several names are taken together, files and folders alike; the panel enters one folder typed alone.
-        if (names.size() > 1) {
-            m_chosen = names;
+        // Taken here rather than by the panel, which would split a name holding a quote and answer what it
+        // could not find in a message of its own: a folder typed alone is entered, anything else is taken.
+        if (names.size() == 1 && QFileInfo(names.front().path).isDir()) {
+            setDirectory(names.front().path);
+            if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->clear();
+            return;
+        }
+        if (!names.isEmpty()) {
+            m_chosen.clear();
+            for (const TypedName& name : names) m_chosen.append(name.path);
             QDialog::accept();
             return;
         }
     }
     const QStringList paths = typed ? QStringList() : selection;
     if (paths.isEmpty()) {
-        // The panel's own handling: a typed folder is entered, typed files are taken (done() keeps them).
+        // Nothing named: the panel's own handling (done() keeps what it takes).
         m_chosen.clear();
         QFileDialog::accept();
         return;

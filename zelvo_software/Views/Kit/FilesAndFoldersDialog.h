@@ -25,9 +25,15 @@ public:
     void done(int result) override;
 
 private:
+    // A name as typed in the name field, and the item it names.
+    struct TypedName {
+        QString typed;
+        QString path;  // absolute
+    };
     QStringList selectedPaths() const;
-    // The names typed in the name field, absolute: each "quoted" one, or the whole text when none is quoted.
-    QStringList typedPaths() const;
+    // The names typed in the name field: each "quoted" one of a list, or the whole text. A name may hold a
+    // quote itself: the list's own selection reads as its names, and a whole text that names an item is one.
+    QList<TypedName> typedNames() const;
     void allowAcceptingSelection();
 
     QStringList m_chosen;

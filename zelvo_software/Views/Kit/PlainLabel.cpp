@@ -51,12 +51,16 @@ QLabel* makePlainLabel(const QString& text, QWidget* parent) { return new RoomyL
 
 QLabel* makeTightPlainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    showPlainText(label, text);
     return label;
 }
 
 QLabel* makeTightPlainLabel(QWidget* parent) { return makeTightPlainLabel({}, parent); }
+
+void showPlainText(QLabel* label, const QString& text) {
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+}
 
 QLabel* makePlainLabel(const QString& text, TextStyle style, std::optional<ColorRole> color, TextStyleOptions options,
                        QWidget* parent) {

@@ -22,4 +22,8 @@ QLabel* makePlainLabel(const QString& text, TextStyle style, std::optional<Color
 QLabel* makeTightPlainLabel(const QString& text = {}, QWidget* parent = nullptr);
 QLabel* makeTightPlainLabel(QWidget* parent);
 
+// Gives a label `text` to show as it is, whatever format it had. The windows set a label's text only here
+// (scripts/boundaries.py): QLabel::setText reads a text that looks like markup as rich text unless told.
+void showPlainText(QLabel* label, const QString& text);
+
 }  // namespace nuvra

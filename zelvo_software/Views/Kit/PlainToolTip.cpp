@@ -1,12 +1,21 @@
 #include "Views/Kit/PlainToolTip.h"
 
+#include <QAction>
+#include <QSystemTrayIcon>
 #include <QTextDocument>
+#include <QWidget>
 
 namespace nuvra {
 
-// Escaped and wrapped in a paragraph, it is always taken for rich text, whose only content is the text.
+// Qt::mightBeRichText is the test Qt's tooltips make of their text.
 QString plainToolTip(const QString& text) {
-    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
+
+void setPlainToolTip(QWidget* widget, const QString& text) { widget->setToolTip(plainToolTip(text)); }
+
+void setPlainToolTip(QAction* action, const QString& text) { action->setToolTip(plainToolTip(text)); }
+
+void setPlainToolTip(QSystemTrayIcon* tray, const QString& text) { tray->setToolTip(plainToolTip(text)); }
 
 }  // namespace nuvra

@@ -1,6 +1,9 @@
 #include "Views/Kit/QtFilePanels.h"
 
+#include <QChildEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QTreeView>
@@ -13,6 +16,22 @@ namespace nuvra::QtFilePanels {
 namespace {
 
 constexpr QSize kQtPanelSize(880, 540);
+
+// Turns the labels of a message box the panel opens to plain text once the box is polished, which is before
+// it is laid out and so before a label renders anything.
+class PlainMessages : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto* box = qobject_cast<QMessageBox*>(static_cast<QChildEvent*>(event)->child()))
+                for (QLabel* label : box->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QCoro::Task<QString> firstChosen(QFileDialog* panel) {
     QCoro::Task<QStringList> choosing = chosenBy(panel);
@@ -44,7 +63,10 @@ void listInInterfaceLanguage(QFileDialog& panel) {
     // QFileDialog takes a proxy only while it draws the panel itself; the panel owns it either way.
     panel.setProxyModel(new InterfaceFileModel(&panel));
     showColumnsWhole(panel);
+    showMessagesPlain(panel);
 }
+
+void showMessagesPlain(QFileDialog& panel) { panel.installEventFilter(new PlainMessages(&panel)); }
 
 void showColumnsWhole(QFileDialog& panel) {
     auto* view = panel.findChild<QTreeView*>(QStringLiteral("treeView"));

@@ -11,8 +11,11 @@ namespace nuvra::QtFilePanels {
 
 // Has a panel that Qt draws itself list its files in the interface language (InterfaceFileModel); the
 // desktop's own panel speaks the desktop's and is left as it is. Call once the panel's options are set.
-// It also shows the panel's columns whole (showColumnsWhole).
+// It also shows the panel's columns whole (showColumnsWhole) and its own messages plain (showMessagesPlain).
 void listInInterfaceLanguage(QFileDialog& panel);
+// The panel answers a name it cannot find, a replacement or a deletion in message boxes of its own, whose
+// labels would read the name as markup: each shows its text as it is.
+void showMessagesPlain(QFileDialog& panel);
 // Sizes a panel that Qt draws itself so that its detail list shows sizes, kinds and dates uncut.
 void showColumnsWhole(QFileDialog& panel);
 

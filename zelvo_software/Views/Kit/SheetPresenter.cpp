@@ -1,11 +1,11 @@
 #include "Views/Kit/SheetPresenter.h"
 
 #include <QEvent>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
 #include "Core/Localization.h"
+#include "Views/Kit/AlertBox.h"
 #include "Views/Kit/WindowSheets.h"
 
 namespace nuvra {
@@ -57,13 +57,8 @@ void presentSheet(QWidget* parent, QDialog* sheet, std::function<void(int)> onFi
 }
 
 QDialog* presentAlertSheet(QWidget* parent, const QString& title, const QString& message) {
-    auto* box = new QMessageBox(parent);
+    auto* box = new AlertBox(parent, title, title, message);
     box->setObjectName(QStringLiteral("alertSheet"));
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setInformativeText(message);
-    box->setTextFormat(Qt::PlainText);
-    box->setIcon(QMessageBox::Warning);
     box->addButton(localized("Tamam"), QMessageBox::AcceptRole);
     presentSheet(parent, box);
     return box;

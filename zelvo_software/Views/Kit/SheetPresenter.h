@@ -10,7 +10,8 @@ namespace nuvra {
 // closed. `onFinished` gets the dialog's result code.
 void presentSheet(QWidget* parent, QDialog* sheet, std::function<void(int)> onFinished = {});
 
-// A window-modal message box for the application's alerts, with one "Tamam" button, opened with open().
+// A window-modal message box for the application's alerts (an AlertBox: its texts show as they are), with
+// one "Tamam" button, opened with open().
 QDialog* presentAlertSheet(QWidget* parent, const QString& title, const QString& message);
 
 }  // namespace nuvra

@@ -102,8 +102,8 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
 void HealthProgressCard::setValues(const QString& task, const std::optional<QString>& detail,
                                    std::optional<double> progress) {
     const QString line = detail ? *detail : task;
-    m_detail->setText(localized(line.toUtf8().constData()));
-    m_percent->setText(roundedPercentText(progress));
+    showPlainText(m_detail, localized(line.toUtf8().constData()));
+    showPlainText(m_percent, roundedPercentText(progress));
     m_bar->setValue(int(clampedHealthFraction(progress) * kBarSteps));
     const QList<HealthProgressStage>& stages = healthProgressStages();
     for (int i = 0; i < m_rows.size(); ++i) m_rows[i]->setState(stageState(stages[i], progress));

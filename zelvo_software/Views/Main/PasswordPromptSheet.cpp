@@ -14,6 +14,7 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -192,19 +193,19 @@ void PasswordPromptSheet::submit() {
 }
 
 void PasswordPromptSheet::refresh() {
-    m_title->setText(localized(m_content.titleText.toUtf8().constData()));
+    showPlainText(m_title, localized(m_content.titleText.toUtf8().constData()));
     const PromptLine line = promptLine(m_content);
-    m_line->setText(line.text);
+    showPlainText(m_line, line.text);
     m_line->setMaximumHeight(line.kind == PromptLineKind::hint ? m_line->fontMetrics().lineSpacing() * 2 : QWIDGETSIZE_MAX);
     setTextColorRole(m_line, line.kind == PromptLineKind::hint ? ColorRole::orange : ColorRole::secondaryText);
     m_lineSymbol->setVisible(line.kind == PromptLineKind::hint);
     const bool shown = m_password->isRevealed();
     m_eye->setIcon(SymbolMap::icon(shown ? QStringLiteral("eye.slash") : QStringLiteral("eye"), kitColor(ColorRole::secondaryText)));
     const QString eyeLabel = shown ? localized("Parolayı gizle") : localized("Parolayı göster");
-    m_eye->setToolTip(eyeLabel);
+    setPlainToolTip(m_eye, eyeLabel);
     m_eye->setAccessibleName(eyeLabel);
     m_keyfileRow->setVisible(m_content.keyfileName.has_value());
-    m_keyfileName->setText(m_content.keyfileName.value_or(QString()));
+    showPlainText(m_keyfileName, m_content.keyfileName.value_or(QString()));
     m_unlock->setText(m_content.actionTitle);
     m_unlock->setEnabled(canUnlock());
 }

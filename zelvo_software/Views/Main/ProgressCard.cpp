@@ -72,18 +72,18 @@ ProgressCard::ProgressCard(QWidget* parent) : CardFrame(parent) {
 
 void ProgressCard::setValues(const QString& task, const std::optional<QString>& detail, std::optional<double> progress,
                              const std::optional<QString>& note) {
-    m_title->setText(localized(task.toUtf8().constData()));
+    showPlainText(m_title, localized(task.toUtf8().constData()));
     const bool hasDetail = detail && !detail->isEmpty();
     m_detail->setVisible(hasDetail);
-    m_detail->setText(hasDetail ? localized(detail->toUtf8().constData()) : QString());
+    showPlainText(m_detail, hasDetail ? localized(detail->toUtf8().constData()) : QString());
     m_progressBlock->setVisible(progress.has_value());
     if (progress) {
         m_bar->setValue(int(std::clamp(*progress, 0.0, 1.0) * kBarSteps));
-        m_percent->setText(truncatedPercentText(*progress));
+        showPlainText(m_percent, truncatedPercentText(*progress));
     }
     const bool hasNote = note && !note->isEmpty();
     m_note->setVisible(hasNote);
-    m_note->setText(hasNote ? *note : QString());
+    showPlainText(m_note, hasNote ? *note : QString());
 }
 
 QString ProgressCard::percentText() const { return m_percent->text(); }

@@ -7,6 +7,7 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/Settings/ArchivePageState.h"
 #include "Views/Settings/BoundSettings.h"
@@ -72,10 +73,10 @@ public:
             // A stored word that is no option selects nothing.
             picker->setCurrentIndex(picker->findData(textSetting(store, setting)));
         }
-        m_protectionDetail->setText(
-            ArchivePage::protectionModeDetail(textSetting(store, BoundSetting::metadataProtectionMode)));
-        m_verificationDetail->setText(
-            ArchivePage::verificationModeDetail(textSetting(store, BoundSetting::packagingVerificationMode)));
+        showPlainText(m_protectionDetail,
+                      ArchivePage::protectionModeDetail(textSetting(store, BoundSetting::metadataProtectionMode)));
+        showPlainText(m_verificationDetail,
+                      ArchivePage::verificationModeDetail(textSetting(store, BoundSetting::packagingVerificationMode)));
         m_verificationPicker->setEnabled(
             ArchivePage::verificationPickerEnabled(boolSetting(store, BoundSetting::autoVerifyAfterPackaging)));
     }

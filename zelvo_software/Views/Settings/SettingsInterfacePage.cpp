@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,10 +13,12 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Views/Kit/AlertBox.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Settings/InterfacePageState.h"
@@ -115,14 +116,14 @@ public:
             const QSignalBlocker blocker(m_language);
             m_language->setCurrentIndex(m_language->findData(language));
         }
-        m_languageDetail->setText(InterfacePage::languageDescription(language));
+        showPlainText(m_languageDetail, InterfacePage::languageDescription(language));
         m_restart->setVisible(boolSetting(store, BoundSetting::appLanguageRequiresRestart));
         const NotificationController& notifications = m_context.engine.notifications;
         const InterfacePage::NotificationServerRow row = InterfacePage::notificationServerRow(
             notifications.notificationPermissionState(), notifications.notificationServer());
         m_badge->setText(row.badge.title);
         m_badge->setTint(colorRole(row.badge.tint));
-        m_permissionDetail->setText(row.detail);
+        showPlainText(m_permissionDetail, row.detail);
         m_test->setEnabled(
             InterfacePage::testNotificationEnabled(boolSetting(store, BoundSetting::showCompletionNotifications)));
     }
@@ -135,16 +136,14 @@ private:
             if (m_context.quit) m_context.quit();
             return;
         }
-        auto* box = new QMessageBox(QMessageBox::Warning, localized("Uygulama kapatılsın mı?"),
-                                    localized("Bir işlem veya arka plan doğrulaması sürüyor. Uygulamayı kapatırsanız "
-                                              "yarıda kesilir."),
-                                    QMessageBox::NoButton, this);
+        auto* box = new AlertBox(this, localized("Uygulama kapatılsın mı?"),
+                                 localized("Bir işlem veya arka plan doğrulaması sürüyor. Uygulamayı kapatırsanız "
+                                           "yarıda kesilir."));
         box->setObjectName(QStringLiteral("settings.interface.quitConfirmation"));
-        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        QPushButton* quit = box->addButton(localized("Kapat"), QMessageBox::DestructiveRole);
+        QPushButton* quit = box->addButton(localized("Kapat"), AlertBox::DestructiveRole);
         quit->setObjectName(QStringLiteral("settings.interface.confirmQuit"));
-        box->addButton(localized("Vazgeç"), QMessageBox::RejectRole)
+        box->addButton(localized("Vazgeç"), AlertBox::RejectRole)
             ->setObjectName(QStringLiteral("settings.interface.cancelQuit"));
         connect(quit, &QPushButton::clicked, this, [this] {
             if (m_context.quit) m_context.quit();

@@ -18,6 +18,7 @@
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/ToggleSwitch.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Settings/SecurityPageState.h"
@@ -145,8 +146,9 @@ public:
             const QSignalBlocker blocker(m_argon2id);
             m_argon2id->setCurrentIndex(m_argon2id->findData(SecurityPage::argon2idModeSelection(stored)));
         }
-        m_argon2idDetail->setText(SecurityPage::argon2idModeDescription(stored));
-        m_usageDetail->setText(SecurityPage::temporaryStorageUsageText(storage.temporaryStorageUsage().totalBytes));
+        showPlainText(m_argon2idDetail, SecurityPage::argon2idModeDescription(stored));
+        showPlainText(m_usageDetail,
+                      SecurityPage::temporaryStorageUsageText(storage.temporaryStorageUsage().totalBytes));
         const SecurityPage::TemporaryStorageInputs inputs{
             storage.isTemporaryStorageCleanupRunning(), storage.isTemporaryStorageInUse(),
             m_context.engine.openVault.isPreviewMode(), storage.temporaryStorageCleanupMessage(),

@@ -103,18 +103,18 @@ public:
 
     void refresh() override {
         const SettingsUpdateStatus status = m_context.updater ? m_context.updater->status() : SettingsUpdateStatus{};
-        m_installed->setText(m_context.updater ? m_context.updater->installedVersionText() : QString());
+        showPlainText(m_installed, m_context.updater ? m_context.updater->installedVersionText() : QString());
         m_symbol->setSymbol(UpdatesPage::statusSymbol(status));
         m_symbol->setTint(colorRole(UpdatesPage::statusTint(status)));
-        m_title->setText(UpdatesPage::statusTitle(status));
-        m_message->setText(localized(status.statusMessage.toUtf8().constData()));
+        showPlainText(m_title, UpdatesPage::statusTitle(status));
+        showPlainText(m_message, localized(status.statusMessage.toUtf8().constData()));
         m_detail->setVisible(UpdatesPage::showsStatusDetail(status));
-        m_detail->setText(status.statusDetail.value_or(QString()));
+        showPlainText(m_detail, status.statusDetail.value_or(QString()));
         const auto lastCheck = UpdatesPage::lastCheckLine(status);
         m_lastCheck->setVisible(lastCheck.has_value());
-        m_lastCheck->setText(lastCheck.value_or(QString()));
+        showPlainText(m_lastCheck, lastCheck.value_or(QString()));
         m_latest->setVisible(status.latestUpdateVersionText.has_value());
-        m_latest->setText(status.latestUpdateVersionText.value_or(QString()));
+        showPlainText(m_latest, status.latestUpdateVersionText.value_or(QString()));
         {
             const QSignalBlocker blocker(m_automatic);
             m_automatic->setChecked(status.automaticallyChecksForUpdates);

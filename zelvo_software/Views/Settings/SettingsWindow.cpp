@@ -169,8 +169,8 @@ void SettingsWindow::selectCategory(SettingsCategory category) {
     m_selected = category;
     restyleCategoryRows();
     m_headerSymbol->setSymbol(symbolName(category));
-    m_headerTitle->setText(title(category));
-    m_headerSubtitle->setText(subtitle(category));
+    showPlainText(m_headerTitle, title(category));
+    showPlainText(m_headerSubtitle, subtitle(category));
 
     SettingsPageContext context{m_engine, m_store, m_updater, m_telemetry, m_openURL, [this] { emit quitRequested(); }};
     SettingsPage* page = nullptr;

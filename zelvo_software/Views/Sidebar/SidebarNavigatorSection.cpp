@@ -12,6 +12,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/WholeFigures.h"
 #include "Views/Sidebar/ArchiveTreeModel.h"
@@ -24,7 +25,7 @@ SidebarPerformanceSection::SidebarPerformanceSection(HealthController& health, O
                                                      QWidget* parent)
     : QWidget(parent), m_health(health), m_operations(operations), m_row(new SidebarRowButton) {
     m_row->setObjectName(QStringLiteral("sidebar.performance"));
-    m_row->setToolTip(localized("Performans merkezini aç"));
+    setPlainToolTip(m_row, localized("Performans merkezini aç"));
     m_row->setSymbol(SymbolMap::icon(QStringLiteral("speedometer"), kitColor(ColorRole::accent)));
     m_row->setTitle(localized("Performans merkezi"));
     m_row->setDetailLineLimit(2);

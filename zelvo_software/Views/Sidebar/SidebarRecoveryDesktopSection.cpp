@@ -16,6 +16,7 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/DesktopSectionState.h"
 #include "Views/Sidebar/SidebarRowButton.h"
@@ -124,7 +125,7 @@ QWidget* SidebarDesktopSection::makeRow(const QString& location) {
     add->setObjectName(QStringLiteral("sidebar.desktop.add"));
     add->setAutoRaise(true);
     add->setIcon(SymbolMap::icon(QStringLiteral("plus.circle.fill"), kitColor(ColorRole::accent)));
-    add->setToolTip(localized("Hazırlık havuzuna ekle"));
+    setPlainToolTip(add, localized("Hazırlık havuzuna ekle"));
     add->setAccessibleName(localized("Hazırlık havuzuna ekle"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,7 +143,7 @@ void SidebarDesktopSection::refresh() {
         desktopSectionState(m_desktopFolder.desktopAccessRequiresPermission(), m_desktopFolder.desktopAccessMessage(),
                             m_desktopFolder.desktopFiles());
     m_access->setVisible(state.kind == DesktopSectionState::Kind::access);
-    m_message->setText(state.explanation);
+    showPlainText(m_message, state.explanation);
     m_empty->setVisible(state.kind == DesktopSectionState::Kind::empty);
     if (state.rows != m_shownRows) {
         qDeleteAll(m_rowWidgets);

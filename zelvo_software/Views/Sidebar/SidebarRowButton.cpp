@@ -43,7 +43,7 @@ void SidebarRowButton::setTitle(const QString& title) {
 }
 
 void SidebarRowButton::setDetail(const QString& detail) {
-    m_detail->setText(detail);
+    showPlainText(m_detail, detail);
     m_detail->setVisible(!detail.isEmpty());
 }
 

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
+#include "Views/Kit/AlertBox.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
@@ -164,16 +164,13 @@ void ArchiveSettingsSheet::finish() { emit finished(m_session.draft().packagingM
 
 QCoro::Task<> ArchiveSettingsSheet::confirmCopy() {
     const QPointer<ArchiveSettingsSheet> self(this);
-    const QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Warning, localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")),
-                        localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("wizard.copyConfirmation"));
-    box->setInformativeText(
+    const QPointer<AlertBox> box = new AlertBox(
+        this, localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")), localized(NUVRA_TEXT("Üretilen Parolayı Kopyala")),
         localized(NUVRA_TEXT("Panodaki parola diğer uygulamalar tarafından görülebilir. Aynı içerik "
                              "hâlâ panodaysa 45 saniye sonra otomatik temizlenecek.")));
-    const QPointer<QPushButton> copy =
-        box->addButton(localized(NUVRA_TEXT("Yine de Kopyala")), QMessageBox::AcceptRole);
-    box->addButton(localizedAs("Vazgeç", kCopyRefusal), QMessageBox::RejectRole);
+    box->setObjectName(QStringLiteral("wizard.copyConfirmation"));
+    const QPointer<QPushButton> copy = box->addButton(localized(NUVRA_TEXT("Yine de Kopyala")), AlertBox::AcceptRole);
+    box->addButton(localizedAs("Vazgeç", kCopyRefusal), AlertBox::RejectRole);
     // A sheet of the wizard the lock closes with it; a refusal or a lock copies nothing.
     const LockWatch lock(this);
     WindowSheets::presentIn(this, box);

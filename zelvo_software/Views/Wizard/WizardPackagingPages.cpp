@@ -171,20 +171,21 @@ QWidget* WizardPackagingPage::firstField() const { return m_preset; }
 void WizardPackagingPage::refresh() {
     const WizardContext context = m_session.context();
     m_preset->setCurrentIndex(int(m_session.selectedPreset()));
-    m_presetDetail->setText(localized(presetDetailKey(m_session.selectedPreset())));
+    showPlainText(m_presetDetail, localized(presetDetailKey(m_session.selectedPreset())));
     m_compression->setCurrentIndex(int(context.compressionLevel));
-    m_compressionDetail->setText(localized(compressionDetailKey(context.compressionLevel)));
+    showPlainText(m_compressionDetail, localized(compressionDetailKey(context.compressionLevel)));
     const MetadataProtectionMode mode = effectiveMetadataProtectionMode(context.metadataProtectionMode);
-    m_metadataMode->setText(localizedRaw(rawValue(mode)));
+    showPlainText(m_metadataMode, localizedRaw(rawValue(mode)));
     const bool audits = shouldShowMetadataAudit(context);
     m_auditSymbol->setSymbol(audits ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.slash"));
-    m_auditState->setText(audits ? localized(NUVRA_TEXT("Denetim açık")) : localized(NUVRA_TEXT("Denetim kapalı")));
-    m_metadataDetail->setText(localized(metadataModeDetailKey(mode)));
+    showPlainText(m_auditState,
+                  audits ? localized(NUVRA_TEXT("Denetim açık")) : localized(NUVRA_TEXT("Denetim kapalı")));
+    showPlainText(m_metadataDetail, localized(metadataModeDetailKey(mode)));
     const bool hasCarrier = context.carrierImageURL.has_value();
     m_chooseCarrier->setVisible(!hasCarrier);
     m_carrierLabel->setVisible(hasCarrier);
     m_removeCarrier->setVisible(hasCarrier);
-    m_carrierLabel->setText(hasCarrier ? QFileInfo(*context.carrierImageURL).fileName() : QString());
+    showPlainText(m_carrierLabel, hasCarrier ? QFileInfo(*context.carrierImageURL).fileName() : QString());
 }
 
 WizardReviewPage::WizardReviewPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {

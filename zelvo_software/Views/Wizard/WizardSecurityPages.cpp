@@ -97,7 +97,7 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     m_copy->setAccessibleName(localized(NUVRA_TEXT("Üretilen parolayı kopyala")));
     row->addWidget(m_copy);
     auto* generate = iconButton("dice.fill", "wizard.generatePassword", this);
-    generate->setToolTip(localized(NUVRA_TEXT("Güçlü parola üret")));
+    setPlainToolTip(generate, localized(NUVRA_TEXT("Güçlü parola üret")));
     generate->setAccessibleName(generate->toolTip());
     row->addWidget(generate);
     passwordBox->addLayout(row);
@@ -194,7 +194,8 @@ void WizardSecurityPage::refresh() {
     const PackagingDraft& draft = m_session.draft();
     m_modeSection->setVisible(context.stagingURLs.size() >= 2);
     m_mode->setCurrentIndex(draft.packagingMode == PackagingMode::batch ? 1 : 0);
-    m_modeExplanation->setText(
+    showPlainText(
+        m_modeExplanation,
         draft.packagingMode == PackagingMode::batch
             ? localized(NUVRA_TEXT("Toplu mod, ana hazırlık listesindeki her öğeyi ayrı bir kasaya dönüştürür."))
             : localized(NUVRA_TEXT("Tek mod, tüm seçili içeriği tek bir kasada toplar.")));
@@ -204,26 +205,26 @@ void WizardSecurityPage::refresh() {
         m_batchNotice->hide();
 
     m_password->setRevealed(m_session.isPasswordVisible());
-    m_reveal->setToolTip(m_session.isPasswordVisible() ? localized(NUVRA_TEXT("Parolayı gizle"))
-                                                       : localized(NUVRA_TEXT("Parolayı göster")));
+    setPlainToolTip(m_reveal, m_session.isPasswordVisible() ? localized(NUVRA_TEXT("Parolayı gizle"))
+                                                            : localized(NUVRA_TEXT("Parolayı göster")));
     m_reveal->setAccessibleName(m_reveal->toolTip());
     m_reveal->setIcon(buttonIcon(m_session.isPasswordVisible() ? "eye.slash" : "eye"));
     const bool canCopy = m_session.canCopyGeneratedPassword();
     m_copy->setVisible(m_session.hasGeneratedPassword());
     m_copy->setEnabled(canCopy);
-    m_copy->setToolTip(canCopy ? localized(NUVRA_TEXT("Üretilen parolayı uyarıyla kopyala"))
-                               : localized(NUVRA_TEXT("Parola değiştiği için kopyalama kapatıldı")));
+    setPlainToolTip(m_copy, canCopy ? localized(NUVRA_TEXT("Üretilen parolayı uyarıyla kopyala"))
+                                    : localized(NUVRA_TEXT("Parola değiştiği için kopyalama kapatıldı")));
     const PasswordStrength strength = passwordStrength(m_password->text());
     m_strengthBar->setValue(int(strength.score * 100.0 + 0.5));
     const QColor color = tintColor(strength.tint, palette());
     m_strengthBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(color.name()));
     m_strengthSymbol->setSymbol(QString::fromLatin1(strengthSymbol(strength.score)));
     m_strengthSymbol->setTintColor(color);
-    m_strengthLabel->setText(localized(strength.labelKey));
+    showPlainText(m_strengthLabel, localized(strength.labelKey));
     m_strengthLabel->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
     m_copiedLabel->setVisible(m_session.showCopiedText());
     m_keyfileLabel->setVisible(context.selectedKeyfile.has_value());
-    m_keyfileLabel->setText(context.selectedKeyfile ? QFileInfo(*context.selectedKeyfile).fileName() : QString());
+    showPlainText(m_keyfileLabel, context.selectedKeyfile ? QFileInfo(*context.selectedKeyfile).fileName() : QString());
     m_removeKeyfile->setVisible(context.selectedKeyfile.has_value());
     if (auto notice = m_session.hiddenVolumeNotice())
         m_hiddenNotice->showNotice(localized(notice->messageKey()), notice->isError());
@@ -374,14 +375,14 @@ void WizardAdvancedPage::refreshHiddenRows(const QStringList& paths) {
         symbol->setObjectName(QStringLiteral("wizard.hiddenRow.symbol"));
         layout->addWidget(symbol);
         auto* name = new ElidedLabel(info.fileName(), Qt::ElideMiddle, row);
-        name->setToolTip(plainToolTip(path));
+        setPlainToolTip(name, path);
         layout->addWidget(name, 1);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("wizard.hiddenRow.remove"));
         remove->setAutoRaise(true);
         remove->setIcon(SymbolMap::icon(QStringLiteral("xmark.circle.fill"), kitColor(ColorRole::secondaryText)));
         remove->setAccessibleName(localizedFormat(NUVRA_TEXT("%@ öğesini kaldır"), info.fileName()));
-        remove->setToolTip(remove->accessibleName());
+        setPlainToolTip(remove, remove->accessibleName());
         connect(remove, &QToolButton::clicked, this, [this, path] { m_session.removeHiddenItem(path); });
         layout->addWidget(remove);
         m_hiddenRows->addWidget(row);

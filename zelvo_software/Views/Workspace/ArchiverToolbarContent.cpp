@@ -18,6 +18,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -82,7 +83,7 @@ void ArchiverToolbarContent::refresh() {
             QAction* action = m_itemActions[i];
             if (!action) continue;
             action->setEnabled(state.items[i].enabled);
-            action->setToolTip(localized(state.items[i].helpKey.toUtf8().constData()));
+            setPlainToolTip(action, localized(state.items[i].helpKey.toUtf8().constData()));
         }
         m_shown = state;
         return;
@@ -115,7 +116,8 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         line.replace(QChar(u'\n'), QChar(u' '));
         auto* item = new QWidget(this);
         item->setObjectName(QStringLiteral("main.hintItem"));
-        item->setToolTip(localized(NUVRA_TEXT("Kasa parola ipucu")));
+        const QString hintToolTip = localized(NUVRA_TEXT("Kasa parola ipucu"));
+        setPlainToolTip(item, hintToolTip);
         auto* row = new QHBoxLayout(item);
         row->setContentsMargins(4, 0, 4, 0);
         row->setSpacing(4);
@@ -123,10 +125,10 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         symbol->setObjectName(QStringLiteral("main.hint.symbol"));
         auto* hint = makePlainLabel({}, item);
         hint->setObjectName(QStringLiteral("main.hint"));
-        hint->setToolTip(item->toolTip());
+        setPlainToolTip(hint, hintToolTip);
         setTextStyle(hint, TextStyle::caption);
         // A long hint is shortened on the bar rather than pushing the vault's items into the overflow.
-        hint->setText(hint->fontMetrics().elidedText(line, Qt::ElideRight, kHintMaximumWidth));
+        showPlainText(hint, hint->fontMetrics().elidedText(line, Qt::ElideRight, kHintMaximumWidth));
         setTextColorRole(hint, ColorRole::orange);
         row->addWidget(symbol);
         row->addWidget(hint);
@@ -146,7 +148,7 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         QAction* action =
             addAction(SymbolMap::icon(item.symbol, kitColor(lock ? ColorRole::orange : ColorRole::accent)), title);
         action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey : item.identifier);
-        action->setToolTip(localized(item.helpKey.toUtf8().constData()));
+        setPlainToolTip(action, localized(item.helpKey.toUtf8().constData()));
         action->setEnabled(item.enabled);
         action->setData(QVariant::fromValue(item.action));
         const ToolbarAction what = item.action;

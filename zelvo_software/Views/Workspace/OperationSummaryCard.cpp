@@ -135,15 +135,15 @@ void CompactInfoBar::refresh() {
     const StatusBarState state =
         makeStatusBarState(StatusBarInputs::fromControllers(m_operations, m_openVault, m_creation));
     m_symbol->setPixmap(SymbolMap::pixmap(state.symbol, 12, kitColor(ColorRole::secondaryText, palette())));
-    m_status->setText(state.status);
+    showPlainText(m_status, state.status);
     m_status->setAccessibleDescription(state.status);
     m_warning->setVisible(state.warning.has_value());
-    m_warning->setText(state.warning.value_or(QString()));
+    showPlainText(m_warning, state.warning.value_or(QString()));
     m_size->setVisible(state.sizeText.has_value());
-    m_size->setText(state.sizeText.value_or(QString()));
+    showPlainText(m_size, state.sizeText.value_or(QString()));
     m_progressBlock->setVisible(state.showsProgress);
     m_detail->setVisible(state.detail.has_value());
-    m_detail->setText(state.detail.value_or(QString()));
+    showPlainText(m_detail, state.detail.value_or(QString()));
     if (state.fraction) {
         m_bar->setRange(0, 1000);
         m_bar->setValue(int(*state.fraction * 1000.0));

@@ -19,6 +19,7 @@
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -121,7 +122,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     m_certificate->setObjectName(QStringLiteral("workspace.healthPanel.certificate"));
     m_close = new QPushButton(SymbolMap::icon(QStringLiteral("xmark"), kitColor(ColorRole::secondaryText)), QString(), m_card);
     m_close->setObjectName(QStringLiteral("workspace.healthPanel.close"));
-    m_close->setToolTip(localized(NUVRA_TEXT("Sağlık panelini gizle")));
+    setPlainToolTip(m_close, localized(NUVRA_TEXT("Sağlık panelini gizle")));
     m_close->setAccessibleName(m_close->toolTip());
     row->addWidget(m_check);
     row->addWidget(m_certificate);
@@ -150,7 +151,7 @@ void VaultHealthStatusPanel::refresh() {
     m_card->setTint(tint);
     m_badge->setSymbol(s.symbol);
     m_badge->setTint(tint);
-    m_status->setText(s.title);
+    showPlainText(m_status, s.title);
     // The status title sits in a capsule of its own colour.
     const QColor statusColour = kitColor(tint, palette());
     m_status->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 26); border-radius: 9px;"
@@ -159,11 +160,11 @@ void VaultHealthStatusPanel::refresh() {
                                 .arg(statusColour.red())
                                 .arg(statusColour.green())
                                 .arg(statusColour.blue()));
-    m_detail->setText(s.detail);
+    showPlainText(m_detail, s.detail);
     m_bar->setVisible(s.progress.has_value());
     m_percent->setVisible(s.progress.has_value());
     if (s.progress) m_bar->setValue(int(*s.progress * 1000.0));
-    m_percent->setText(s.progressLine);
+    showPlainText(m_percent, s.progressLine);
     m_chips->setVisible(!s.progress.has_value() && !m_compact);
     const auto chips = healthCheckChips();
     for (int i = 0; i < 4; ++i) {
@@ -174,7 +175,7 @@ void VaultHealthStatusPanel::refresh() {
     m_hasFigures = !s.metrics.empty();
     m_metrics->setVisible(m_hasFigures && !m_compact);
     for (int i = 0; i < 4 && i < int(s.metrics.size()); ++i)
-        m_metricLabels[i]->setText(s.metrics[size_t(i)].title + QChar(u'\n') + s.metrics[size_t(i)].value);
+        showPlainText(m_metricLabels[i], s.metrics[size_t(i)].title + QChar(u'\n') + s.metrics[size_t(i)].value);
     m_check->setIcon(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)));
     m_check->setText(s.checkButtonTitle);
     m_check->setEnabled(s.checkEnabled);

@@ -109,9 +109,9 @@ void WorkspaceHeroPanel::refresh() {
     m_symbol->setTint(colorRole(state.tint));
     m_symbol->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;")
                                 .arg(withOpacity(kitColor(colorRole(state.tint), palette()), 0.14).name(QColor::HexArgb)));
-    m_title->setText(state.title);
-    m_subtitle->setText(state.subtitle);
-    m_secondary->setText(state.secondaryLine.value_or(QString()));
+    showPlainText(m_title, state.title);
+    showPlainText(m_subtitle, state.subtitle);
+    showPlainText(m_secondary, state.secondaryLine.value_or(QString()));
     m_items->setText(state.itemCountText);
     m_size->setText(state.sizeText);
     clearLayout(m_buttons);
