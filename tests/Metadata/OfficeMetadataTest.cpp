@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QSet>
+#include <vector>
 
 #include "FileService/FileService.h"
 #include "Metadata/MetadataAuditEntries.h"
@@ -140,8 +141,8 @@ TEST_F(OfficeMetadataTest, TheReferenceDocumentsLoseOnlyWhatNamesARemovedPart) {
     EXPECT_FALSE(rels.contains("docProps/app.xml"));
 }
 
-// Detection reads the central directory only: a package that would unpack to far more than it weighs is
-// audited without a byte written, even with no usable temporary folder at all.
+// Detection writes nothing and inflates only what it reads: a package that would unpack to far more than it
+// weighs is audited without a byte written, even with no usable temporary folder at all.
 TEST_F(OfficeMetadataTest, DetectionWritesNothingSoAPackedBombCannotFillTheDisk) {
     QList<ziptest::ZipItem> items = officePackage({QStringLiteral("docx"), {"docProps/core.xml"}});
     items.append({QStringLiteral("word/media/zeros.bin"), QByteArray(16 << 20, '\0')});
@@ -153,6 +154,35 @@ TEST_F(OfficeMetadataTest, DetectionWritesNothingSoAPackedBombCannotFillTheDisk)
     EXPECT_EQ(officeMetadataTags(bomb, true), QStringList{kCore});
     qputenv("NUVRA_TEMP_BASE", QFile::encodeName(basePath()));
     EXPECT_FALSE(exists(basePath()));
+}
+
+// A package carried inside the document as it is, or in deflate's stored blocks, holds local headers of its own;
+// each entry's sizes stand in its local header, as Word writes them, so a reader that streams the document reads
+// past those headers as the directory lists them: the document is checked and cleaned as usual.
+TEST_F(OfficeMetadataTest, APackageCarriedInsideTheDocumentIsReadPastAsListed) {
+    std::vector<ziptest::RawEntry> entries;
+    for (const ziptest::ZipItem& item : officePackage({QStringLiteral("docx"), {"docProps/core.xml"}})) {
+        if (!item.isDirectory) entries.push_back(ziptest::RawEntry::stored(item.path.toUtf8(), item.data));
+    }
+    const QString inner = scratch() + QStringLiteral("/inner.docx");
+    writeOfficePackage(inner, {QStringLiteral("docx"), {}});
+    const QByteArray carried = readFile(inner);
+    entries.push_back(ziptest::RawEntry::stored("word/embeddings/stored.docx", carried));
+    ziptest::RawEntry blocks = ziptest::RawEntry::stored("word/embeddings/blocks.docx", carried);
+    blocks.data = ziptest::rawDeflate(carried, 0);
+    blocks.method = zipformat::kMethodDeflate;
+    blocks.compressedSize = quint64(blocks.data.size());
+    ASSERT_TRUE(blocks.data.contains("PK\x03\x04"));
+    entries.push_back(blocks);
+    const QString document = scratch() + QStringLiteral("/carrier.docx");
+    writeFile(document, ziptest::RawArchive(entries).build());
+    ASSERT_EQ(metadatatest::streamedParts(document).count(QStringLiteral("Ayşe Yılmaz")), 1);
+
+    EXPECT_EQ(officeMetadataTags(document, true), QStringList{kCore});
+    ASSERT_TRUE(sanitizeOfficeDocument(document, copyPath(), true));
+    EXPECT_TRUE(officeMetadataTags(copyPath(), true).isEmpty());
+    EXPECT_FALSE(metadatatest::streamedParts(copyPath()).contains(QStringLiteral("Ayşe Yılmaz")));
+    EXPECT_TRUE(unzipNames(copyPath()).contains(QStringLiteral("word/embeddings/blocks.docx")));
 }
 
 TEST_F(OfficeMetadataTest, UnusablePackagesFindNothingAndFailTheScrubLeavingNoCopy) {

@@ -1,5 +1,7 @@
 #include "Metadata/OfficeSamples.h"
 
+#include "FileService/Zip/ZipRecords.h"
+
 namespace nuvra::metadatatest {
 
 namespace {
@@ -218,6 +220,84 @@ void writePackageWithUnlistedPart(const QString& path, const OfficeSample& sampl
     package.insert(directory, entry);
     ziptest::patchLE32(package, end + entry.size() + zipformat::end::kDirectoryOffsetOffset,
                        directory + quint32(entry.size()));
+    testsupport::writeFile(path, package);
+}
+
+void writePackageWithPartInsideAnother(const QString& path, const OfficeSample& sample, const QString& part,
+                                       EarlyEnd end) {
+    ziptest::writeZipItems(path, officePackage(sample));
+    QByteArray package = testsupport::readFile(path);
+    ziptest::writeZipItems(path, {{part, propertyContent(part)}});
+    const QByteArray single = testsupport::readFile(path);
+    const QByteArray hidden = single.first(directoryOffsetOf(single));  // header, data and descriptor
+
+    const QByteArray head("\x89PNG\r\n\x1a\n", 8);
+    const quint64 headSize = quint64(head.size());
+    ZipCentralDirectoryRecord record;
+    record.pathData = "word/media/image1.png";
+    QByteArray data;
+    switch (end) {
+        case EarlyEnd::descriptor:
+            data = head + ZipRecords::dataDescriptor(ziptest::crcOf(head), headSize, headSize, false);
+            break;
+        case EarlyEnd::deflateStream:
+            data = ziptest::rawDeflate(head);
+            record.flags = 0;
+            break;
+        case EarlyEnd::localSize:
+            data = head;
+            record.flags = 0;
+            break;
+    }
+    data += hidden + QByteArray("IEND");
+    record.compressionMethod = end == EarlyEnd::deflateStream ? zipformat::kMethodDeflate : zipformat::kMethodStored;
+    record.crc32 = end == EarlyEnd::deflateStream ? ziptest::crcOf(head) : ziptest::crcOf(data);
+    record.compressedSize = quint64(data.size());
+    record.uncompressedSize = end == EarlyEnd::deflateStream ? headSize : record.compressedSize;
+    const quint32 directory = directoryOffsetOf(package);
+    record.localHeaderOffset = directory;
+    QByteArray local = ZipRecords::localHeader(record, false);
+    QByteArray tail;
+    if (record.flags == 0) {
+        // The sizes stand in the local header, after its CRC-32; a stored picture's say it ends after its head.
+        const bool stored = end == EarlyEnd::localSize;
+        ziptest::patchLE32(local, zipformat::local::kCompressedSizeOffset - 4, record.crc32);
+        ziptest::patchLE32(local, zipformat::local::kCompressedSizeOffset,
+                           quint32(stored ? headSize : record.compressedSize));
+        ziptest::patchLE32(local, zipformat::local::kUncompressedSizeOffset, quint32(headSize));
+    } else {
+        tail = ZipRecords::dataDescriptor(record.crc32, record.compressedSize, record.uncompressedSize, false);
+    }
+    const QByteArray entry = local + data + tail;
+    QByteArray header;
+    ZipRecords::appendCentralHeader(header, record);
+
+    const qsizetype endRecord = endRecordOf(package);
+    const quint16 entries = *uint16LE(package, endRecord + zipformat::end::kTotalEntriesOffset) + 1;
+    const quint32 directorySize =
+        *uint32LE(package, endRecord + zipformat::end::kDirectorySizeOffset) + quint32(header.size());
+    package.insert(endRecord, header);
+    package.insert(directory, entry);
+    const qsizetype movedEnd = endRecord + header.size() + entry.size();
+    ziptest::patchLE16(package, movedEnd + zipformat::end::kEntriesOnDiskOffset, entries);
+    ziptest::patchLE16(package, movedEnd + zipformat::end::kTotalEntriesOffset, entries);
+    ziptest::patchLE32(package, movedEnd + zipformat::end::kDirectorySizeOffset, directorySize);
+    ziptest::patchLE32(package, movedEnd + zipformat::end::kDirectoryOffsetOffset, directory + quint32(entry.size()));
+    testsupport::writeFile(path, package);
+}
+
+void writePackageWithPartListedAs(const QString& path, const OfficeSample& sample, const QString& part,
+                                  const QString& listedAs) {
+    QList<ziptest::ZipItem> items = officePackage(sample);
+    items.append({part, propertyContent(part)});
+    ziptest::writeZipItems(path, items);
+    QByteArray package = testsupport::readFile(path);
+    const QByteArray name = part.toUtf8();
+    const QByteArray listed = listedAs.toUtf8();
+    ASSERT_EQ(name.size(), listed.size());
+    const qsizetype at = package.lastIndexOf(name);  // the directory's copy, after the local header's
+    ASSERT_GT(at, qsizetype(directoryOffsetOf(package)));
+    package.replace(at, name.size(), listed);
     testsupport::writeFile(path, package);
 }
 
