@@ -1,5 +1,7 @@
 #include "Metadata/OfficeSamples.h"
 
+#include <optional>
+
 #include "FileService/Zip/ZipRecords.h"
 
 namespace nuvra::metadatatest {
@@ -223,66 +225,106 @@ void writePackageWithUnlistedPart(const QString& path, const OfficeSample& sampl
     testsupport::writeFile(path, package);
 }
 
+namespace {
+
+// An entry to add to a package: its directory record (but its offset) and its bytes, from its local header on.
+struct AddedEntry {
+    ZipCentralDirectoryRecord record;
+    QByteArray bytes;
+};
+
+// An entry whose local header gives its sizes and CRC-32, without a data descriptor; `listedSize` overrides
+// the compressed size the local header gives.
+AddedEntry sizedEntry(ZipCentralDirectoryRecord record, const QByteArray& data,
+                      std::optional<quint32> listedSize = {}) {
+    record.flags = 0;
+    QByteArray local = ZipRecords::localHeader(record, false);
+    ziptest::patchLE32(local, zipformat::local::kCompressedSizeOffset - 4, record.crc32);  // before the sizes
+    ziptest::patchLE32(local, zipformat::local::kCompressedSizeOffset,
+                       listedSize.value_or(quint32(record.compressedSize)));
+    ziptest::patchLE32(local, zipformat::local::kUncompressedSizeOffset, quint32(record.uncompressedSize));
+    return {record, local + data};
+}
+
+// Adds the entries before the package's directory and their records at its end.
+void addEntries(QByteArray& package, QList<AddedEntry> added) {
+    const quint32 directory = directoryOffsetOf(package);
+    const qsizetype endRecord = endRecordOf(package);
+    QByteArray entries;
+    QByteArray headers;
+    for (AddedEntry& entry : added) {
+        entry.record.localHeaderOffset = directory + quint64(entries.size());
+        ZipRecords::appendCentralHeader(headers, entry.record);
+        entries += entry.bytes;
+    }
+    const quint16 count = *uint16LE(package, endRecord + zipformat::end::kTotalEntriesOffset) + quint16(added.size());
+    const quint32 directorySize =
+        *uint32LE(package, endRecord + zipformat::end::kDirectorySizeOffset) + quint32(headers.size());
+    package.insert(endRecord, headers);
+    package.insert(directory, entries);
+    const qsizetype movedEnd = endRecord + headers.size() + entries.size();
+    ziptest::patchLE16(package, movedEnd + zipformat::end::kEntriesOnDiskOffset, count);
+    ziptest::patchLE16(package, movedEnd + zipformat::end::kTotalEntriesOffset, count);
+    ziptest::patchLE32(package, movedEnd + zipformat::end::kDirectorySizeOffset, directorySize);
+    ziptest::patchLE32(package, movedEnd + zipformat::end::kDirectoryOffsetOffset, directory + quint32(entries.size()));
+}
+
+ZipCentralDirectoryRecord recordOf(const QByteArray& name, uint16_t method, const QByteArray& data,
+                                   const QByteArray& content) {
+    ZipCentralDirectoryRecord record;
+    record.pathData = name;
+    record.compressionMethod = method;
+    record.crc32 = ziptest::crcOf(content);
+    record.compressedSize = quint64(data.size());
+    record.uncompressedSize = quint64(content.size());
+    return record;
+}
+
+}  // namespace
+
 void writePackageWithPartInsideAnother(const QString& path, const OfficeSample& sample, const QString& part,
-                                       EarlyEnd end) {
+                                       MisreadEnd end) {
     ziptest::writeZipItems(path, officePackage(sample));
     QByteArray package = testsupport::readFile(path);
     ziptest::writeZipItems(path, {{part, propertyContent(part)}});
     const QByteArray single = testsupport::readFile(path);
     const QByteArray hidden = single.first(directoryOffsetOf(single));  // header, data and descriptor
 
+    const QByteArray name = "word/media/image1.png";
     const QByteArray head("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray tail = hidden + QByteArray("IEND");
     const quint64 headSize = quint64(head.size());
-    ZipCentralDirectoryRecord record;
-    record.pathData = "word/media/image1.png";
-    QByteArray data;
+    QList<AddedEntry> added;
     switch (end) {
-        case EarlyEnd::descriptor:
-            data = head + ZipRecords::dataDescriptor(ziptest::crcOf(head), headSize, headSize, false);
+        case MisreadEnd::descriptor: {
+            const QByteArray data =
+                head + ZipRecords::dataDescriptor(ziptest::crcOf(head), headSize, headSize, false) + tail;
+            const ZipCentralDirectoryRecord record = recordOf(name, zipformat::kMethodStored, data, data);
+            added.append({record, ZipRecords::localHeader(record, false) + data +
+                                      ZipRecords::dataDescriptor(record.crc32, record.compressedSize,
+                                                                 record.uncompressedSize, false)});
             break;
-        case EarlyEnd::deflateStream:
-            data = ziptest::rawDeflate(head);
-            record.flags = 0;
+        }
+        case MisreadEnd::deflateStream: {
+            const QByteArray data = ziptest::rawDeflate(head) + tail;
+            added.append(sizedEntry(recordOf(name, zipformat::kMethodDeflate, data, head), data));
             break;
-        case EarlyEnd::localSize:
-            data = head;
-            record.flags = 0;
+        }
+        case MisreadEnd::localSize:
+            added.append(sizedEntry(recordOf(name, zipformat::kMethodStored, head + tail, head + tail), head + tail,
+                                    quint32(headSize)));
             break;
+        case MisreadEnd::missingDescriptor: {
+            const QByteArray content = kDeclaration + "<ds:datastoreItem/>";
+            const QByteArray deflated = ziptest::rawDeflate(content);
+            const ZipCentralDirectoryRecord before =
+                recordOf("customXml/itemProps9.xml", zipformat::kMethodDeflate, deflated, content);
+            added.append({before, ZipRecords::localHeader(before, false) + deflated});
+            added.append(sizedEntry(recordOf(name, zipformat::kMethodStored, head + tail, head + tail), head + tail));
+            break;
+        }
     }
-    data += hidden + QByteArray("IEND");
-    record.compressionMethod = end == EarlyEnd::deflateStream ? zipformat::kMethodDeflate : zipformat::kMethodStored;
-    record.crc32 = end == EarlyEnd::deflateStream ? ziptest::crcOf(head) : ziptest::crcOf(data);
-    record.compressedSize = quint64(data.size());
-    record.uncompressedSize = end == EarlyEnd::deflateStream ? headSize : record.compressedSize;
-    const quint32 directory = directoryOffsetOf(package);
-    record.localHeaderOffset = directory;
-    QByteArray local = ZipRecords::localHeader(record, false);
-    QByteArray tail;
-    if (record.flags == 0) {
-        // The sizes stand in the local header, after its CRC-32; a stored picture's say it ends after its head.
-        const bool stored = end == EarlyEnd::localSize;
-        ziptest::patchLE32(local, zipformat::local::kCompressedSizeOffset - 4, record.crc32);
-        ziptest::patchLE32(local, zipformat::local::kCompressedSizeOffset,
-                           quint32(stored ? headSize : record.compressedSize));
-        ziptest::patchLE32(local, zipformat::local::kUncompressedSizeOffset, quint32(headSize));
-    } else {
-        tail = ZipRecords::dataDescriptor(record.crc32, record.compressedSize, record.uncompressedSize, false);
-    }
-    const QByteArray entry = local + data + tail;
-    QByteArray header;
-    ZipRecords::appendCentralHeader(header, record);
-
-    const qsizetype endRecord = endRecordOf(package);
-    const quint16 entries = *uint16LE(package, endRecord + zipformat::end::kTotalEntriesOffset) + 1;
-    const quint32 directorySize =
-        *uint32LE(package, endRecord + zipformat::end::kDirectorySizeOffset) + quint32(header.size());
-    package.insert(endRecord, header);
-    package.insert(directory, entry);
-    const qsizetype movedEnd = endRecord + header.size() + entry.size();
-    ziptest::patchLE16(package, movedEnd + zipformat::end::kEntriesOnDiskOffset, entries);
-    ziptest::patchLE16(package, movedEnd + zipformat::end::kTotalEntriesOffset, entries);
-    ziptest::patchLE32(package, movedEnd + zipformat::end::kDirectorySizeOffset, directorySize);
-    ziptest::patchLE32(package, movedEnd + zipformat::end::kDirectoryOffsetOffset, directory + quint32(entry.size()));
+    addEntries(package, added);
     testsupport::writeFile(path, package);
 }
 

@@ -34,18 +34,22 @@ void addAttachedTemplate(QList<ziptest::ZipItem>& items, const QByteArray& targe
 // holding the sample's own content for that name, which the directory does not list: a reader that streams
 // the file (bsdtar -xOf -) extracts it, one that reads the directory never sees it.
 void writePackageWithUnlistedPart(const QString& path, const OfficeSample& sample, const QString& part);
-// How a reader that streams a package ends an entry before the end its directory lists.
-enum class EarlyEnd {
-    descriptor,     // stored, sizes after the data: at the first data descriptor whose CRC-32 fits
-    deflateStream,  // deflated, sizes in the local header: where its deflate stream ends
-    localSize,      // stored, sizes in the local header: at the size that header gives
+// How a reader that streams a package comes to a local header inside a listed picture's bytes: it ends the
+// picture early, or the entry before it late.
+enum class MisreadEnd {
+    descriptor,     // the picture is stored, sizes after the data: at the first data descriptor whose CRC-32 fits
+    deflateStream,  // the picture is deflated, sizes in its local header: where its deflate stream ends
+    localSize,      // the picture is stored, sizes in its local header: at the size that header gives
+    // a deflated part before the picture, sizes after its data, has no data descriptor: the reader takes the
+    // picture's local header for it and goes past it
+    missingDescriptor,
 };
 // A package of `sample` with a picture, "word/media/image1.png", whose bytes as the directory lists them hold
-// its first bytes, the end `end` puts there, then a whole local entry of `part` with the sample's own content
-// for that name: a reader that streams the file (bsdtar -xOf -) ends the picture early and extracts `part`;
-// one that reads the directory sees a picture.
+// its first bytes, then a whole local entry of `part` with the sample's own content for that name: a reader
+// that streams the file (bsdtar -xOf -) misreads an end as `end` says and extracts `part`; one that reads the
+// directory sees a picture.
 void writePackageWithPartInsideAnother(const QString& path, const OfficeSample& sample, const QString& part,
-                                       EarlyEnd end);
+                                       MisreadEnd end);
 // A package of `sample` with `part` holding the sample's own content for that name, which the central
 // directory lists as `listedAs` (a name as long): a reader that goes by the local header (bsdtar) lists and
 // extracts `part`.

@@ -214,7 +214,7 @@ TEST_F(PersonalFieldsIsolationTest, WhatTheReaderCannotReadWholeIsUncheckedInThe
         {"core-properties-inside-a-picture.docx",
          [](const QString& file) {
              metadatatest::writePackageWithPartInsideAnother(file, {}, QStringLiteral("docProps/core.xml"),
-                                                             metadatatest::EarlyEnd::descriptor);
+                                                             metadatatest::MisreadEnd::descriptor);
          }},
         {"core-properties-listed-as-settings.docx",
          [](const QString& file) {

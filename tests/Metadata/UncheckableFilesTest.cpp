@@ -140,7 +140,7 @@ qsizetype indexOfPart(const QList<ziptest::ZipItem>& items, const QString& name)
 }
 
 // A document whose picture holds its core properties, and a reader that streams it finds them.
-std::function<void(const QString&)> insideAPicture(metadatatest::EarlyEnd end) {
+std::function<void(const QString&)> insideAPicture(metadatatest::MisreadEnd end) {
     return [end](const QString& path) {
         metadatatest::writePackageWithPartInsideAnother(path, {QStringLiteral("docx"), {}},
                                                         QStringLiteral("docProps/core.xml"), end);
@@ -220,10 +220,12 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
              metadatatest::writePackageWithUnlistedPart(path, {QStringLiteral("docx"), {}},
                                                         QStringLiteral("docProps/core.xml"));
          }},
-        // A reader that streams the file ends a listed picture early and extracts the author from its bytes.
-        {"core-properties-after-a-descriptor.docx", insideAPicture(metadatatest::EarlyEnd::descriptor)},
-        {"core-properties-after-a-deflate-stream.docx", insideAPicture(metadatatest::EarlyEnd::deflateStream)},
-        {"core-properties-after-a-local-size.docx", insideAPicture(metadatatest::EarlyEnd::localSize)},
+        // A reader that streams the file misreads where a part ends and extracts the author from a picture's bytes.
+        {"core-properties-after-a-descriptor.docx", insideAPicture(metadatatest::MisreadEnd::descriptor)},
+        {"core-properties-after-a-deflate-stream.docx", insideAPicture(metadatatest::MisreadEnd::deflateStream)},
+        {"core-properties-after-a-local-size.docx", insideAPicture(metadatatest::MisreadEnd::localSize)},
+        {"core-properties-after-a-missing-descriptor.docx",
+         insideAPicture(metadatatest::MisreadEnd::missingDescriptor)},
         // bsdtar goes by the local header's name.
         {"core-properties-listed-as-settings.docx",
          [](const QString& path) {
