@@ -78,7 +78,8 @@ TEST_F(OfficeMetadataTest, LabelsByPartsPresentAndMode) {
         ASSERT_EQ(standard.has_value(), !c.standard.isEmpty());
         if (standard) {
             EXPECT_EQ(standard->fileKind, QStringLiteral("Office Belgesi"));
-            EXPECT_EQ(QStringList(standard->detectedTags.begin(), standard->detectedTags.end()), testsupport::sortedCopy(c.standard));
+            EXPECT_EQ(QStringList(standard->detectedTags.begin(), standard->detectedTags.end()),
+                      testsupport::sortedCopy(c.standard));
             EXPECT_EQ(standard->plannedAction,
                       QStringLiteral("OpenXML belge özellikleri ve özelleştirilmiş üst veri kayıtları kaldırılacak."));
         }
@@ -116,7 +117,8 @@ TEST_F(OfficeMetadataTest, TheRebuiltPackageOpensKeepsEveryOtherEntryAndDropsOnl
             EXPECT_EQ(unzipNames(copy), expected);
             EXPECT_TRUE(unzipNames(copy).contains(QStringLiteral("_rels/.rels")));
 
-            EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(copy, true)), aggressive ? QStringList{} : QStringList{kThumbnail});
+            EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(copy, true)),
+                      aggressive ? QStringList{} : QStringList{kThumbnail});
             EXPECT_TRUE(officeMetadataTags(copy, false).isEmpty());
             EXPECT_EQ(officePackageProblems(copy).toStdString(), "");
             FileService::securelyRemoveItem(copy);
@@ -235,8 +237,10 @@ TEST_F(OfficeMetadataTest, PropertyPartsAreFoundWhereThePackageRelationshipsPutT
     const QString moved = scratch() + QStringLiteral("/moved.docx");
     ziptest::writeZipItems(moved, items);
 
-    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, false)), testsupport::sortedCopy({kApp, kCore, kCustom}));
-    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, true)), testsupport::sortedCopy({kApp, kCore, kCustom, kThumbnail}));
+    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, false)),
+              testsupport::sortedCopy({kApp, kCore, kCustom}));
+    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, true)),
+              testsupport::sortedCopy({kApp, kCore, kCustom, kThumbnail}));
     for (const bool aggressive : {false, true}) {
         SCOPED_TRACE(aggressive ? "aggressive" : "standard");
         ASSERT_TRUE(sanitizeOfficeDocument(moved, copyPath(), aggressive));

@@ -148,8 +148,8 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
         {"page-private-data.pdf",
          [](const QString& file) {
              metadatatest::PdfSample sample;
-             sample.pagePieceInfo = "<< /Editor << /LastModified (D:20240101) /Private (" + kOwner.toStdString() +
-                                    ") >> >>";
+             sample.pagePieceInfo =
+                 "<< /Editor << /LastModified (D:20240101) /Private (" + kOwner.toStdString() + ") >> >>";
              metadatatest::writePdf(file, sample);
          }},
         {"appended.pdf",
