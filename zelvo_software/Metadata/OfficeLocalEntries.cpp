@@ -73,8 +73,8 @@ LocalEntry localEntry(FileHandle& file, const ZIPArchiveEntry& entry) {
     return local;
 }
 
-// Calls `found` with the offset and the last two bytes of each local header or data descriptor signature
-// ("PK\3\4", "PK\7\8") before `end`, in order.
+// Calls `found` with the offset and the value of each local header or data descriptor signature before
+// `end`, in order.
 template <typename Found>
 void forEachSignature(FileHandle& file, uint64_t end, Found&& found) {
     constexpr uint64_t kChunk = 1 << 20;
