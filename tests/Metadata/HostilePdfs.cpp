@@ -234,6 +234,17 @@ void writePdfWithDeepInfo(const QString& path, int levels) {
     writeBytes(path, pdf.bytes);
 }
 
+void writePdfWithDeepAuthor(const QString& path, int levels) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    pdf.object("<< /Author 5 0 R >>");
+    pdf.object("[(Ayse Yilmaz) " + QByteArray(levels, '[') + QByteArray(levels, ']') + "]");
+    finishWithTable(pdf, 4);
+    writeBytes(path, pdf.bytes);
+}
+
 void writePdfWithChainedCrossReferences(const QString& path, int count, int rowsEach) {
     PdfText pdf;
     pdf.object("<< /Type /Catalog /Pages 2 0 R >>");

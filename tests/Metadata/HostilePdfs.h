@@ -42,6 +42,10 @@ void writePdfWithStrayByteBeforeLargeInfo(const QString& path, int keys, const Q
 // stops at some depth cannot read the dictionary whole.
 void writePdfWithDeepInfo(const QString& path, int levels);
 
+// A document whose information dictionary's author is an object of its own, a list of the name "Ayse Yilmaz"
+// and a list nested `levels` deep: a reader that stops at some depth drops that object, and with it the key.
+void writePdfWithDeepAuthor(const QString& path, int levels);
+
 // A document whose cross-reference streams, `count` of them chained by /Prev, each list `rowsEach` objects
 // that no other one lists: each stream small, the table they make together large.
 void writePdfWithChainedCrossReferences(const QString& path, int count, int rowsEach);

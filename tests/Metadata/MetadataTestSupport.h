@@ -39,4 +39,12 @@ inline QStringList unzipNames(const QString& archive) {
     return names;
 }
 
+// What bsdtar extracts of an archive it reads as a stream, from a pipe (bsdtar -xOf -): every part whose local
+// header it meets in turn, under that header's name, whatever the directory lists. Its messages too.
+inline QString streamedParts(const QString& archive) {
+    return runTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat -- \"$1\" | bsdtar -xOf -"),
+                                          QStringLiteral("sh"), archive})
+        .output;
+}
+
 }  // namespace nuvra::metadatatest

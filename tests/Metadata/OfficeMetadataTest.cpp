@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QSet>
+#include <vector>
 
 #include "FileService/FileService.h"
 #include "Metadata/MetadataAuditEntries.h"
@@ -77,7 +78,8 @@ TEST_F(OfficeMetadataTest, LabelsByPartsPresentAndMode) {
         ASSERT_EQ(standard.has_value(), !c.standard.isEmpty());
         if (standard) {
             EXPECT_EQ(standard->fileKind, QStringLiteral("Office Belgesi"));
-            EXPECT_EQ(QStringList(standard->detectedTags.begin(), standard->detectedTags.end()), testsupport::sortedCopy(c.standard));
+            EXPECT_EQ(QStringList(standard->detectedTags.begin(), standard->detectedTags.end()),
+                      testsupport::sortedCopy(c.standard));
             EXPECT_EQ(standard->plannedAction,
                       QStringLiteral("OpenXML belge özellikleri ve özelleştirilmiş üst veri kayıtları kaldırılacak."));
         }
@@ -115,7 +117,8 @@ TEST_F(OfficeMetadataTest, TheRebuiltPackageOpensKeepsEveryOtherEntryAndDropsOnl
             EXPECT_EQ(unzipNames(copy), expected);
             EXPECT_TRUE(unzipNames(copy).contains(QStringLiteral("_rels/.rels")));
 
-            EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(copy, true)), aggressive ? QStringList{} : QStringList{kThumbnail});
+            EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(copy, true)),
+                      aggressive ? QStringList{} : QStringList{kThumbnail});
             EXPECT_TRUE(officeMetadataTags(copy, false).isEmpty());
             EXPECT_EQ(officePackageProblems(copy).toStdString(), "");
             FileService::securelyRemoveItem(copy);
@@ -140,8 +143,8 @@ TEST_F(OfficeMetadataTest, TheReferenceDocumentsLoseOnlyWhatNamesARemovedPart) {
     EXPECT_FALSE(rels.contains("docProps/app.xml"));
 }
 
-// Detection reads the central directory only: a package that would unpack to far more than it weighs is
-// audited without a byte written, even with no usable temporary folder at all.
+// Detection writes nothing and inflates only what it reads: a package that would unpack to far more than it
+// weighs is audited without a byte written, even with no usable temporary folder at all.
 TEST_F(OfficeMetadataTest, DetectionWritesNothingSoAPackedBombCannotFillTheDisk) {
     QList<ziptest::ZipItem> items = officePackage({QStringLiteral("docx"), {"docProps/core.xml"}});
     items.append({QStringLiteral("word/media/zeros.bin"), QByteArray(16 << 20, '\0')});
@@ -153,6 +156,35 @@ TEST_F(OfficeMetadataTest, DetectionWritesNothingSoAPackedBombCannotFillTheDisk)
     EXPECT_EQ(officeMetadataTags(bomb, true), QStringList{kCore});
     qputenv("NUVRA_TEMP_BASE", QFile::encodeName(basePath()));
     EXPECT_FALSE(exists(basePath()));
+}
+
+// A package carried inside the document as it is, or in deflate's stored blocks, holds local headers of its own;
+// each entry's sizes stand in its local header, as Word writes them, so a reader that streams the document reads
+// past those headers as the directory lists them: the document is checked and cleaned as usual.
+TEST_F(OfficeMetadataTest, APackageCarriedInsideTheDocumentIsReadPastAsListed) {
+    std::vector<ziptest::RawEntry> entries;
+    for (const ziptest::ZipItem& item : officePackage({QStringLiteral("docx"), {"docProps/core.xml"}})) {
+        if (!item.isDirectory) entries.push_back(ziptest::RawEntry::stored(item.path.toUtf8(), item.data));
+    }
+    const QString inner = scratch() + QStringLiteral("/inner.docx");
+    writeOfficePackage(inner, {QStringLiteral("docx"), {}});
+    const QByteArray carried = readFile(inner);
+    entries.push_back(ziptest::RawEntry::stored("word/embeddings/stored.docx", carried));
+    ziptest::RawEntry blocks = ziptest::RawEntry::stored("word/embeddings/blocks.docx", carried);
+    blocks.data = ziptest::rawDeflate(carried, 0);
+    blocks.method = zipformat::kMethodDeflate;
+    blocks.compressedSize = quint64(blocks.data.size());
+    ASSERT_TRUE(blocks.data.contains("PK\x03\x04"));
+    entries.push_back(blocks);
+    const QString document = scratch() + QStringLiteral("/carrier.docx");
+    writeFile(document, ziptest::RawArchive(entries).build());
+    ASSERT_EQ(metadatatest::streamedParts(document).count(QStringLiteral("Ayşe Yılmaz")), 1);
+
+    EXPECT_EQ(officeMetadataTags(document, true), QStringList{kCore});
+    ASSERT_TRUE(sanitizeOfficeDocument(document, copyPath(), true));
+    EXPECT_TRUE(officeMetadataTags(copyPath(), true).isEmpty());
+    EXPECT_FALSE(metadatatest::streamedParts(copyPath()).contains(QStringLiteral("Ayşe Yılmaz")));
+    EXPECT_TRUE(unzipNames(copyPath()).contains(QStringLiteral("word/embeddings/blocks.docx")));
 }
 
 TEST_F(OfficeMetadataTest, UnusablePackagesFindNothingAndFailTheScrubLeavingNoCopy) {
@@ -205,8 +237,10 @@ TEST_F(OfficeMetadataTest, PropertyPartsAreFoundWhereThePackageRelationshipsPutT
     const QString moved = scratch() + QStringLiteral("/moved.docx");
     ziptest::writeZipItems(moved, items);
 
-    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, false)), testsupport::sortedCopy({kApp, kCore, kCustom}));
-    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, true)), testsupport::sortedCopy({kApp, kCore, kCustom, kThumbnail}));
+    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, false)),
+              testsupport::sortedCopy({kApp, kCore, kCustom}));
+    EXPECT_EQ(testsupport::sortedCopy(officeMetadataTags(moved, true)),
+              testsupport::sortedCopy({kApp, kCore, kCustom, kThumbnail}));
     for (const bool aggressive : {false, true}) {
         SCOPED_TRACE(aggressive ? "aggressive" : "standard");
         ASSERT_TRUE(sanitizeOfficeDocument(moved, copyPath(), aggressive));

@@ -1,5 +1,9 @@
 #include "Metadata/OfficeSamples.h"
 
+#include <optional>
+
+#include "FileService/Zip/ZipRecords.h"
+
 namespace nuvra::metadatatest {
 
 namespace {
@@ -218,6 +222,124 @@ void writePackageWithUnlistedPart(const QString& path, const OfficeSample& sampl
     package.insert(directory, entry);
     ziptest::patchLE32(package, end + entry.size() + zipformat::end::kDirectoryOffsetOffset,
                        directory + quint32(entry.size()));
+    testsupport::writeFile(path, package);
+}
+
+namespace {
+
+// An entry to add to a package: its directory record (but its offset) and its bytes, from its local header on.
+struct AddedEntry {
+    ZipCentralDirectoryRecord record;
+    QByteArray bytes;
+};
+
+// An entry whose local header gives its sizes and CRC-32, without a data descriptor; `listedSize` overrides
+// the compressed size the local header gives.
+AddedEntry sizedEntry(ZipCentralDirectoryRecord record, const QByteArray& data,
+                      std::optional<quint32> listedSize = {}) {
+    record.flags = 0;
+    QByteArray local = ZipRecords::localHeader(record, false);
+    ziptest::patchLE32(local, zipformat::local::kCompressedSizeOffset - 4, record.crc32);  // before the sizes
+    ziptest::patchLE32(local, zipformat::local::kCompressedSizeOffset,
+                       listedSize.value_or(quint32(record.compressedSize)));
+    ziptest::patchLE32(local, zipformat::local::kUncompressedSizeOffset, quint32(record.uncompressedSize));
+    return {record, local + data};
+}
+
+// Adds the entries before the package's directory and their records at its end.
+void addEntries(QByteArray& package, QList<AddedEntry> added) {
+    const quint32 directory = directoryOffsetOf(package);
+    const qsizetype endRecord = endRecordOf(package);
+    QByteArray entries;
+    QByteArray headers;
+    for (AddedEntry& entry : added) {
+        entry.record.localHeaderOffset = directory + quint64(entries.size());
+        ZipRecords::appendCentralHeader(headers, entry.record);
+        entries += entry.bytes;
+    }
+    const quint16 count = *uint16LE(package, endRecord + zipformat::end::kTotalEntriesOffset) + quint16(added.size());
+    const quint32 directorySize =
+        *uint32LE(package, endRecord + zipformat::end::kDirectorySizeOffset) + quint32(headers.size());
+    package.insert(endRecord, headers);
+    package.insert(directory, entries);
+    const qsizetype movedEnd = endRecord + headers.size() + entries.size();
+    ziptest::patchLE16(package, movedEnd + zipformat::end::kEntriesOnDiskOffset, count);
+    ziptest::patchLE16(package, movedEnd + zipformat::end::kTotalEntriesOffset, count);
+    ziptest::patchLE32(package, movedEnd + zipformat::end::kDirectorySizeOffset, directorySize);
+    ziptest::patchLE32(package, movedEnd + zipformat::end::kDirectoryOffsetOffset, directory + quint32(entries.size()));
+}
+
+ZipCentralDirectoryRecord recordOf(const QByteArray& name, uint16_t method, const QByteArray& data,
+                                   const QByteArray& content) {
+    ZipCentralDirectoryRecord record;
+    record.pathData = name;
+    record.compressionMethod = method;
+    record.crc32 = ziptest::crcOf(content);
+    record.compressedSize = quint64(data.size());
+    record.uncompressedSize = quint64(content.size());
+    return record;
+}
+
+}  // namespace
+
+void writePackageWithPartInsideAnother(const QString& path, const OfficeSample& sample, const QString& part,
+                                       MisreadEnd end) {
+    ziptest::writeZipItems(path, officePackage(sample));
+    QByteArray package = testsupport::readFile(path);
+    ziptest::writeZipItems(path, {{part, propertyContent(part)}});
+    const QByteArray single = testsupport::readFile(path);
+    const QByteArray hidden = single.first(directoryOffsetOf(single));  // header, data and descriptor
+
+    const QByteArray name = "word/media/image1.png";
+    const QByteArray head("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray tail = hidden + QByteArray("IEND");
+    const quint64 headSize = quint64(head.size());
+    QList<AddedEntry> added;
+    switch (end) {
+        case MisreadEnd::descriptor: {
+            const QByteArray data =
+                head + ZipRecords::dataDescriptor(ziptest::crcOf(head), headSize, headSize, false) + tail;
+            const ZipCentralDirectoryRecord record = recordOf(name, zipformat::kMethodStored, data, data);
+            added.append({record, ZipRecords::localHeader(record, false) + data +
+                                      ZipRecords::dataDescriptor(record.crc32, record.compressedSize,
+                                                                 record.uncompressedSize, false)});
+            break;
+        }
+        case MisreadEnd::deflateStream: {
+            const QByteArray data = ziptest::rawDeflate(head) + tail;
+            added.append(sizedEntry(recordOf(name, zipformat::kMethodDeflate, data, head), data));
+            break;
+        }
+        case MisreadEnd::localSize:
+            added.append(sizedEntry(recordOf(name, zipformat::kMethodStored, head + tail, head + tail), head + tail,
+                                    quint32(headSize)));
+            break;
+        case MisreadEnd::missingDescriptor: {
+            const QByteArray content = kDeclaration + "<ds:datastoreItem/>";
+            const QByteArray deflated = ziptest::rawDeflate(content);
+            const ZipCentralDirectoryRecord before =
+                recordOf("customXml/itemProps9.xml", zipformat::kMethodDeflate, deflated, content);
+            added.append({before, ZipRecords::localHeader(before, false) + deflated});
+            added.append(sizedEntry(recordOf(name, zipformat::kMethodStored, head + tail, head + tail), head + tail));
+            break;
+        }
+    }
+    addEntries(package, added);
+    testsupport::writeFile(path, package);
+}
+
+void writePackageWithPartListedAs(const QString& path, const OfficeSample& sample, const QString& part,
+                                  const QString& listedAs) {
+    QList<ziptest::ZipItem> items = officePackage(sample);
+    items.append({part, propertyContent(part)});
+    ziptest::writeZipItems(path, items);
+    QByteArray package = testsupport::readFile(path);
+    const QByteArray name = part.toUtf8();
+    const QByteArray listed = listedAs.toUtf8();
+    ASSERT_EQ(name.size(), listed.size());
+    const qsizetype at = package.lastIndexOf(name);  // the directory's copy, after the local header's
+    ASSERT_GT(at, qsizetype(directoryOffsetOf(package)));
+    package.replace(at, name.size(), listed);
     testsupport::writeFile(path, package);
 }
 

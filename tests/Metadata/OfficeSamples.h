@@ -34,6 +34,27 @@ void addAttachedTemplate(QList<ziptest::ZipItem>& items, const QByteArray& targe
 // holding the sample's own content for that name, which the directory does not list: a reader that streams
 // the file (bsdtar -xOf -) extracts it, one that reads the directory never sees it.
 void writePackageWithUnlistedPart(const QString& path, const OfficeSample& sample, const QString& part);
+// How a reader that streams a package comes to a local header inside a listed picture's bytes: it ends the
+// picture early, or the entry before it late.
+enum class MisreadEnd {
+    descriptor,     // the picture is stored, sizes after the data: at the first data descriptor whose CRC-32 fits
+    deflateStream,  // the picture is deflated, sizes in its local header: where its deflate stream ends
+    localSize,      // the picture is stored, sizes in its local header: at the size that header gives
+    // a deflated part before the picture, sizes after its data, has no data descriptor: the reader takes the
+    // picture's local header for it and goes past it
+    missingDescriptor,
+};
+// A package of `sample` with a picture, "word/media/image1.png", whose bytes as the directory lists them hold
+// its first bytes, then a whole local entry of `part` with the sample's own content for that name: a reader
+// that streams the file (bsdtar -xOf -) misreads an end as `end` says and extracts `part`; one that reads the
+// directory sees a picture.
+void writePackageWithPartInsideAnother(const QString& path, const OfficeSample& sample, const QString& part,
+                                       MisreadEnd end);
+// A package of `sample` with `part` holding the sample's own content for that name, which the central
+// directory lists as `listedAs` (a name as long): a reader that goes by the local header (bsdtar) lists and
+// extracts `part`.
+void writePackageWithPartListedAs(const QString& path, const OfficeSample& sample, const QString& part,
+                                  const QString& listedAs);
 // A package of `sample` whose end record carries `comment` as the archive's comment.
 void writePackageWithComment(const QString& path, const OfficeSample& sample, const QByteArray& comment);
 

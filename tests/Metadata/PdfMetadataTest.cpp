@@ -194,6 +194,43 @@ TEST_F(PdfMetadataTest, TheScrubbedCopyHasNoDocumentMetadataByOurDetectionAndByQ
     }
 }
 
+// A packet of the document's own wherever it sits is found and removed, as a page's is; a picture's own packet
+// is the picture's, and stays. qpdf's plain rewrite of each file shows every packet's text.
+TEST_F(PdfMetadataTest, PacketsOfFontsAnnotationsFieldsAndThePageTreeGoAPicturesStays) {
+    using metadatatest::PacketOwner;
+    const QString creator = QStringLiteral("Ayşe Yılmaz");
+    const QString pictureCreator = QString::fromLatin1(metadatatest::kPictureCreator);
+    const struct {
+        const char* name;
+        PacketOwner owner;
+    } cases[] = {
+        {"font-descriptor.pdf", PacketOwner::fontDescriptor}, {"annotation.pdf", PacketOwner::annotation},
+        {"form-field.pdf", PacketOwner::formField},           {"page-tree.pdf", PacketOwner::pageTree},
+        {"picture-only.pdf", PacketOwner::pictureOnly},
+    };
+    const auto plainText = [](const QString& pdf) {
+        return qpdfOutput(
+            {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, QStringLiteral("-")});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = scratch() + u'/' + QLatin1String(c.name);
+        metadatatest::writePdfWithPacketOn(source, c.owner, creator.toStdString());
+        const bool documentPacket = c.owner != PacketOwner::pictureOnly;
+        ASSERT_EQ(plainText(source).contains(creator), documentPacket);
+        ASSERT_TRUE(plainText(source).contains(pictureCreator));
+        EXPECT_EQ(pdfMetadataTags(source, true), documentPacket ? QStringList{kDescriptive} : QStringList{});
+
+        ASSERT_TRUE(sanitizePdf(source, copyPath()));
+        const QString copy = plainText(copyPath());
+        EXPECT_FALSE(copy.contains(creator));
+        EXPECT_TRUE(copy.contains(pictureCreator)) << "the picture lost its own packet";
+        EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
+        EXPECT_EQ(qpdfOutput({QStringLiteral("--show-npages"), copyPath()}).trimmed(), QStringLiteral("1"));
+        QFile::remove(copyPath());
+    }
+}
+
 TEST_F(PdfMetadataTest, AnInformationDictionaryAlsoReachableFromTheCatalogIsClearedThere) {
     PdfSample sample = withInfo({{"/Title", "(Gizli Rapor)"}, {"/Author", "(Jane Roe)"}});
     sample.infoInCatalog = true;

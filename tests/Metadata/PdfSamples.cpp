@@ -17,6 +17,13 @@ namespace {
 
 QPDFObjectHandle parse(QPDF& pdf, const std::string& text) { return QPDFObjectHandle::parse(&pdf, text); }
 
+QPDFObjectHandle metadataStream(QPDF& pdf, const std::string& packet) {
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, packet);
+    stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+    stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+    return stream;
+}
+
 void addDocumentParts(QPDF& pdf, std::vector<QPDFObjectHandle>& pages) {
     QPDFObjectHandle root = pdf.getRoot();
     QPDFObjectHandle first = pages.front();
@@ -83,18 +90,10 @@ void writePdf(const QString& path, const PdfSample& sample) {
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(
                                          &pdf, "BT /F1 12 Tf 20 100 Td (Sayfa " + std::to_string(i + 1) + ") Tj ET"));
         if (sample.pageMetadata) {
-            QPDFObjectHandle packet = QPDFObjectHandle::newStream(&pdf, xmpPacket("dc:title", "Sayfa"));
-            packet.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
-            packet.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
-            page.replaceKey("/Metadata", packet);
+            page.replaceKey("/Metadata", metadataStream(pdf, xmpPacket("dc:title", "Sayfa")));
             page.replaceKey("/PieceInfo", parse(pdf, "<< /Nuvra << /LastModified (D:20240101) /Private (x) >> >>"));
         }
-        if (i == 0 && !sample.pageXmp.empty()) {
-            QPDFObjectHandle packet = QPDFObjectHandle::newStream(&pdf, sample.pageXmp);
-            packet.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
-            packet.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
-            page.replaceKey("/Metadata", packet);
-        }
+        if (i == 0 && !sample.pageXmp.empty()) page.replaceKey("/Metadata", metadataStream(pdf, sample.pageXmp));
         if (i == 0 && !sample.pagePieceInfo.empty()) page.replaceKey("/PieceInfo", parse(pdf, sample.pagePieceInfo));
         document.addPage(QPDFPageObjectHelper(page), false);
     }
@@ -104,17 +103,80 @@ void writePdf(const QString& path, const PdfSample& sample) {
         pdf.getTrailer().replaceKey("/Info", info);
         if (sample.infoInCatalog) pdf.getRoot().replaceKey("/DocumentInfo", info);
     }
-    if (!sample.xmp.empty()) {
-        QPDFObjectHandle packet = QPDFObjectHandle::newStream(&pdf, sample.xmp);
-        packet.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
-        packet.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
-        pdf.getRoot().replaceKey("/Metadata", packet);
-    }
+    if (!sample.xmp.empty()) pdf.getRoot().replaceKey("/Metadata", metadataStream(pdf, sample.xmp));
     if (sample.documentParts) {
         std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
         addDocumentParts(pdf, pages);
     }
     const QByteArray name = QFile::encodeName(path);  // the writer keeps the pointer until it writes
+    QPDFWriter writer(pdf, name.constData());
+    writer.write();
+}
+
+const char* const kPictureCreator = "Kamera Sahibi";
+
+namespace {
+
+QPDFObjectHandle creatorPacket(QPDF& pdf, const std::string& creator) {
+    return metadataStream(pdf, xmpPacket("dc:creator", "<rdf:Seq><rdf:li>" + creator + "</rdf:li></rdf:Seq>"));
+}
+
+}  // namespace
+
+void writePdfWithPacketOn(const QString& path, PacketOwner owner, const std::string& creator) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle picture = QPDFObjectHandle::newStream(&pdf, std::string(4, '\x80'));
+    picture.replaceDict(parse(pdf,
+                              "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+                              "/BitsPerComponent 8 >>"));
+    picture.getDict().replaceKey("/Metadata", creatorPacket(pdf, kPictureCreator));
+    QPDFObjectHandle descriptor = pdf.makeIndirectObject(
+        parse(pdf,
+              "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [0 -200 1000 900] "
+              "/ItalicAngle 0 /Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 >>"));
+    QPDFObjectHandle font = parse(pdf, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    font.replaceKey("/FontDescriptor", descriptor);
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
+    resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary({{"/Im1", picture}}));
+    QPDFObjectHandle page = pdf.makeIndirectObject(parse(pdf, "<< /Type /Page /MediaBox [0 0 300 200] >>"));
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                     &pdf, "q 40 0 0 40 20 20 cm /Im1 Do Q BT /F1 12 Tf 20 100 Td (Sayfa) Tj ET"));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+
+    // A direct object, as the page's list holds it: the packet's owner need not be an object of its own.
+    QPDFObjectHandle note = parse(pdf, "<< /Type /Annot /Subtype /Text /Rect [200 150 220 170] /Contents (Not) >>");
+    QPDFObjectHandle field = pdf.makeIndirectObject(parse(pdf, "<< /FT /Tx /T (ad) >>"));
+    field.replaceKey("/V", QPDFObjectHandle::newUnicodeString("Ayşe"));
+    QPDFObjectHandle widget =
+        pdf.makeIndirectObject(parse(pdf, "<< /Type /Annot /Subtype /Widget /Rect [10 150 150 180] /F 4 >>"));
+    widget.replaceKey("/Parent", field);
+    widget.replaceKey("/P", page);
+    field.replaceKey("/Kids", QPDFObjectHandle::newArray({widget}));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray({note, widget}));
+    QPDFObjectHandle form = parse(pdf, "<< /DA (/Helv 0 Tf 0 g) >>");
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray({field}));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+
+    switch (owner) {
+        case PacketOwner::fontDescriptor:
+            descriptor.replaceKey("/Metadata", creatorPacket(pdf, creator));
+            break;
+        case PacketOwner::annotation:
+            note.replaceKey("/Metadata", creatorPacket(pdf, creator));
+            break;
+        case PacketOwner::formField:
+            field.replaceKey("/Metadata", creatorPacket(pdf, creator));
+            break;
+        case PacketOwner::pageTree:
+            pdf.getRoot().getKey("/Pages").replaceKey("/Metadata", creatorPacket(pdf, creator));
+            break;
+        case PacketOwner::pictureOnly:
+            break;
+    }
+    const QByteArray name = QFile::encodeName(path);
     QPDFWriter writer(pdf, name.constData());
     writer.write();
 }

@@ -29,6 +29,15 @@ void writePdf(const QString& path, const PdfSample& sample);
 // catalog without /Metadata. The earlier revision stays in the file before it, whole.
 void appendUpdateWithoutMetadata(const QString& path);
 
+// Where a packet naming a creator sits besides the catalog and the pages, in a document of one page that
+// shows a picture and a text: a font's descriptor, an annotation (held directly in the page's list), a form
+// field (apart from its widget), the page tree's root, or none but the picture, whose own packet names its
+// camera's owner in every case.
+enum class PacketOwner { fontDescriptor, annotation, formField, pageTree, pictureOnly };
+void writePdfWithPacketOn(const QString& path, PacketOwner owner, const std::string& creator);
+// The creator that the picture's own packet names.
+extern const char* const kPictureCreator;
+
 // An XMP packet with one property element, e.g. xmpPacket("dc:title", "<rdf:Alt><rdf:li>Rapor</rdf:li></rdf:Alt>").
 std::string xmpPacket(const std::string& property, const std::string& value);
 

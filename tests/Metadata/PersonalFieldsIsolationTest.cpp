@@ -1,8 +1,9 @@
 // Fields outside the detection's first lists (Windows' picture properties, an Exif block that names no
-// field, a PDF's other keys and properties, a page's own packet and private data, bytes after a TIFF, a HEIF
-// picture or a PDF's end, an office package's data items, template path and comment) are found through the
-// sanitizer that sends outside files to a child as by this process, and its copy holds none of them, in
-// UTF-8 or in UCS-2. What the rewrite would drop unread is "Üst Veri Denetlenemedi" there too.
+// field, a PDF's other keys and properties, the packets of a page, a font, an annotation, a form field and the
+// page tree, a page's private data, bytes after a TIFF, a HEIF picture or a PDF's end, an office package's data
+// items, template path and comment) are found through the sanitizer that sends outside files to a child as by
+// this process, and its copy holds none of them, in UTF-8 or in UCS-2. What the reader cannot see as others do
+// is "Üst Veri Denetlenemedi" there too.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Metadata/HostilePdfs.h"
@@ -89,7 +91,7 @@ protected:
 };
 
 TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
-    const std::vector<Sample> samples = {
+    std::vector<Sample> samples = {
         {"windows.jpg",
          [&](const QString& file) {
              test::makePlainPicture(path("plain.jpg"));
@@ -146,8 +148,8 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
         {"page-private-data.pdf",
          [](const QString& file) {
              metadatatest::PdfSample sample;
-             sample.pagePieceInfo = "<< /Editor << /LastModified (D:20240101) /Private (" + kOwner.toStdString() +
-                                    ") >> >>";
+             sample.pagePieceInfo =
+                 "<< /Editor << /LastModified (D:20240101) /Private (" + kOwner.toStdString() + ") >> >>";
              metadatatest::writePdf(file, sample);
          }},
         {"appended.pdf",
@@ -172,6 +174,17 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
              ziptest::writeZipItems(file, items);
          }},
     };
+    // A packet of the document's own on a font, an annotation, a form field or the page tree.
+    using metadatatest::PacketOwner;
+    const std::pair<const char*, PacketOwner> packets[] = {{"font-creator.pdf", PacketOwner::fontDescriptor},
+                                                           {"annotation-creator.pdf", PacketOwner::annotation},
+                                                           {"field-creator.pdf", PacketOwner::formField},
+                                                           {"page-tree-creator.pdf", PacketOwner::pageTree}};
+    for (const auto& [name, owner] : packets) {
+        samples.push_back({name, [owner = owner](const QString& file) {
+                               metadatatest::writePdfWithPacketOn(file, owner, kOwner.toStdString());
+                           }});
+    }
     checkEach(samples, [&](const IsolatedMetadataSanitizer& isolated, const QString& file,
                            const std::optional<MetadataAuditEntry>&, MetadataProtectionMode mode) {
         const QString copy = rootPath() + QStringLiteral("/copy-") + QFileInfo(file).fileName();
@@ -186,8 +199,9 @@ TEST_F(PersonalFieldsIsolationTest, AreFoundInTheChildAndLeftOutOfItsCopy) {
     });
 }
 
-// A dictionary qpdf reads as null past its depth, a part only a streaming reader finds: the rewrite would
-// drop them unread, so the child and this process call them unchecked alike, and neither cleans the file.
+// A dictionary or an author's object qpdf reads as null past its depth, a part only a streaming reader finds, a
+// part whose local header names another: our reader does not see them as others do, so the child and this
+// process call them unchecked alike, and neither cleans the file.
 TEST_F(PersonalFieldsIsolationTest, WhatTheReaderCannotReadWholeIsUncheckedInTheChild) {
     const std::vector<Sample> samples = {
         {"deeply-nested-information.pdf",
@@ -195,6 +209,17 @@ TEST_F(PersonalFieldsIsolationTest, WhatTheReaderCannotReadWholeIsUncheckedInThe
         {"unlisted-core-properties.docx",
          [](const QString& file) {
              metadatatest::writePackageWithUnlistedPart(file, {}, QStringLiteral("docProps/core.xml"));
+         }},
+        {"deeply-nested-author.pdf", [](const QString& file) { metadatatest::writePdfWithDeepAuthor(file, 1'000); }},
+        {"core-properties-inside-a-picture.docx",
+         [](const QString& file) {
+             metadatatest::writePackageWithPartInsideAnother(file, {}, QStringLiteral("docProps/core.xml"),
+                                                             metadatatest::MisreadEnd::descriptor);
+         }},
+        {"core-properties-listed-as-settings.docx",
+         [](const QString& file) {
+             metadatatest::writePackageWithPartListedAs(file, {}, QStringLiteral("docProps/core.xml"),
+                                                        QStringLiteral("word/settings.xml"));
          }},
     };
     checkEach(samples, [&](const IsolatedMetadataSanitizer& isolated, const QString& file,

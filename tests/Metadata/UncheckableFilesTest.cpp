@@ -26,8 +26,10 @@ namespace nuvra {
 namespace {
 
 using metadatatest::metadataWorkingItems;
+using metadatatest::runTool;
 
 const QString kUnchecked = QStringLiteral("Üst Veri Denetlenemedi");
+const QString kAuthor = QStringLiteral("Ayşe Yılmaz");  // the sample packages' core properties name her
 const QString kStandardAction =
     QStringLiteral("Dosya okunamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.");
 const QString kAggressiveAction = QStringLiteral(
@@ -137,6 +139,15 @@ qsizetype indexOfPart(const QList<ziptest::ZipItem>& items, const QString& name)
     return -1;
 }
 
+// A document whose picture holds its core properties, and a reader that streams it finds them.
+std::function<void(const QString&)> insideAPicture(metadatatest::MisreadEnd end) {
+    return [end](const QString& path) {
+        metadatatest::writePackageWithPartInsideAnother(path, {QStringLiteral("docx"), {}},
+                                                        QStringLiteral("docProps/core.xml"), end);
+        EXPECT_TRUE(metadatatest::streamedParts(path).contains(kAuthor));
+    };
+}
+
 // A document with its core properties whose end record counts `entries` of its seven entries.
 std::function<void(const QString&)> underCounted(uint16_t entries) {
     return [entries](const QString& path) {
@@ -209,6 +220,24 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
              metadatatest::writePackageWithUnlistedPart(path, {QStringLiteral("docx"), {}},
                                                         QStringLiteral("docProps/core.xml"));
          }},
+        // A reader that streams the file misreads where a part ends and extracts the author from a picture's bytes.
+        {"core-properties-after-a-descriptor.docx", insideAPicture(metadatatest::MisreadEnd::descriptor)},
+        {"core-properties-after-a-deflate-stream.docx", insideAPicture(metadatatest::MisreadEnd::deflateStream)},
+        {"core-properties-after-a-local-size.docx", insideAPicture(metadatatest::MisreadEnd::localSize)},
+        {"core-properties-after-a-missing-descriptor.docx",
+         insideAPicture(metadatatest::MisreadEnd::missingDescriptor)},
+        // bsdtar goes by the local header's name.
+        {"core-properties-listed-as-settings.docx",
+         [](const QString& path) {
+             metadatatest::writePackageWithPartListedAs(path, {QStringLiteral("docx"), {}},
+                                                        QStringLiteral("docProps/core.xml"),
+                                                        QStringLiteral("word/settings.xml"));
+             EXPECT_TRUE(runTool(QStringLiteral("bsdtar"), {QStringLiteral("-tf"), path})
+                             .output.contains(QStringLiteral("docProps/core.xml")));
+             EXPECT_TRUE(
+                 runTool(QStringLiteral("bsdtar"), {QStringLiteral("-xOf"), path, QStringLiteral("docProps/core.xml")})
+                     .output.contains(kAuthor));
+         }},
         {"metadata-bomb.pdf",
          [](const QString& path) {
              metadatatest::writePdfBomb(path, metadatatest::PdfBomb::catalogMetadata, 1 << 30);
@@ -227,6 +256,13 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
          [](const QString& path) { metadatatest::writePdfWithDeepInfo(path, 400'000); }},
         {"chained-cross-references.pdf",
          [](const QString& path) { metadatatest::writePdfWithChainedCrossReferences(path, 8, 30'000); }},
+        // qpdf drops the author's object, nested past its depth, and the key with it; exiftool reads the name.
+        {"deeply-nested-author.pdf",
+         [](const QString& path) {
+             metadatatest::writePdfWithDeepAuthor(path, 1'000);
+             EXPECT_TRUE(runTool(QStringLiteral("exiftool"), {QStringLiteral("-PDF:Author"), path})
+                             .output.contains(QStringLiteral("Ayse Yilmaz")));
+         }},
     };
     int number = 0;
     for (const auto& c : cases) {

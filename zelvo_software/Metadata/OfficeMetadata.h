@@ -8,11 +8,13 @@
 namespace nuvra {
 
 // Finding labels of an office package (docx, xlsx, pptx), in the current language; empty when none or
-// unreadable. Reads the central directory only and writes nothing. Never throws (but cancellation).
+// unreadable. Reads the central directory and the local headers (OfficePackageDirectory) and writes nothing.
+// Never throws (but cancellation).
 QStringList officeMetadataTags(const QString& filePath, bool includeThumbnails);
 
 // The same labels, or unreadable for a package whose directory cannot be read or passes the reader's
-// limits (a damaged directory, a part name twice, an absolute name, too many entries). Nothing for another
+// limits (a damaged directory, a part name twice, an absolute name, too many entries), or that a reader
+// streaming it sees otherwise (a part the directory does not list or names otherwise). Nothing for another
 // extension. Never throws (but cancellation).
 MetadataFindings officeMetadataFindings(const QString& filePath, bool includeThumbnails);
 

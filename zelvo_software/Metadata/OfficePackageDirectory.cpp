@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
-#include <vector>
 
-#include "Core/CancellationToken.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Zip/LittleEndian.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
 #include "FileService/Zip/ZipFormat.h"
+#include "Metadata/OfficeLocalEntries.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -91,42 +90,6 @@ bool requireCountedDirectory(FileHandle& file, const ZIPArchiveIndex& index, con
     return commented;
 }
 
-// Fails when a local header signature lies in [from, to) of the file.
-void requireNoLocalHeader(FileHandle& file, uint64_t from, uint64_t to) {
-    constexpr uint64_t kChunk = 1 << 20;
-    const QByteArray signature("PK\x03\x04", 4);
-    for (uint64_t at = from; at < to; at += kChunk) {
-        throwIfCancelled();
-        // Three bytes more, so that a signature cut by the chunk's end is seen whole.
-        const uint64_t length = std::min<uint64_t>(to - at, kChunk) + uint64_t(signature.size() - 1);
-        file.seek(at);
-        const QByteArray bytes = file.readExactly(qint64(std::min<uint64_t>(length, file.size() - at)));
-        const qsizetype found = bytes.indexOf(signature);
-        if (found >= 0 && at + uint64_t(found) < to)
-            throw ZIPArchiveReaderError(ZIPArchiveReaderError::invalidCentralDirectory);
-    }
-}
-
-// A reader that streams the package (bsdtar -xOf -) meets every local header before the directory and takes
-// each for a part, listed or not; the rewrite copies only the listed ones, and nothing here reads the rest.
-// A package whose bytes outside its listed entries hold a local header cannot be checked.
-void requireListedLocalEntries(FileHandle& file, const ZIPArchiveIndex& index, uint64_t directoryOffset) {
-    std::vector<std::pair<uint64_t, uint64_t>> listed;  // each entry's header and data
-    listed.reserve(std::size_t(index.entries.size()));
-    for (const ZIPArchiveEntry& entry : index.entries) {
-        const uint64_t data = entry.dataOffset(file);
-        listed.emplace_back(entry.localHeaderOffset, data + std::min(entry.compressedSize, UINT64_MAX - data));
-    }
-    std::sort(listed.begin(), listed.end());
-    listed.emplace_back(directoryOffset, directoryOffset);
-    uint64_t at = 0;
-    for (const auto& [start, end] : listed) {
-        if (at >= directoryOffset) break;
-        if (start > at) requireNoLocalHeader(file, at, std::min(start, directoryOffset));
-        at = std::max(at, end);
-    }
-}
-
 OfficePackageDirectory checked(ZIPArchiveIndex index) {
     if (index.entries.size() > ArchiveLimits::maximumFileCount)
         throw ArchiveError(ArchiveError::extractionLimitExceeded);
@@ -154,7 +117,7 @@ OfficePackageDirectory OfficePackageDirectory::read(FileHandle& file) {
     OfficePackageDirectory directory = checked(ZIPArchiveIndex::load(file));
     const DirectoryExtent extent = directoryExtent(file);
     const bool entryCommented = requireCountedDirectory(file, directory.index, extent);
-    requireListedLocalEntries(file, directory.index, extent.offset);
+    OfficeLocalEntries::requireAsListed(file, directory.index, extent.offset);
     directory.commented = extent.commented || entryCommented;
     return directory;
 }

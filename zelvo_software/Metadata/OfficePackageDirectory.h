@@ -10,9 +10,10 @@ class FileHandle;
 
 // The central directory of an office package (a ZIP file), read and checked without writing anything:
 // entry names normalised and unique (ZIP reader), at most as many entries and as many declared bytes as an
-// extraction accepts, as many headers as the end record counts, and no local header outside the listed
-// entries. Nothing here inflates an entry, so a package that would unpack to terabytes costs no more than
-// its directory (and its bytes between entries).
+// extraction accepts, as many headers as the end record counts, and the local headers as a reader that
+// streams the package meets them (OfficeLocalEntries). Nothing here inflates an entry but one whose deflated
+// bytes hold a local header's signature, so a package that would unpack to terabytes costs little more than
+// one read of its bytes.
 struct OfficePackageDirectory {
     ZIPArchiveIndex index;
     // The archive's comment or an entry's holds something; a rebuilt package carries none.

@@ -23,6 +23,7 @@
 
 #include "Core/CancellationToken.h"
 #include "FileService/Files/HandedOverFile.h"
+#include "Metadata/QpdfDocumentPackets.h"
 #include "Metadata/QpdfInput.h"
 #include "Metadata/QpdfLoadBound.h"
 #include "Metadata/QpdfStreamCount.h"
@@ -114,14 +115,14 @@ public:
         PdfRevisionMetadata fields;
         QPDFObjectHandle info = requireRead(m_pdf.getTrailer().getKey("/Info"));
         if (info.isDictionary()) {
-            for (const std::string& key : info.getKeys()) requireRead(info.getKey(key));
+            // Every key, also one whose value reads as null: qpdf leaves those out of a dictionary's keys.
+            for (const auto& item : info.getDictAsMap()) requireRead(item.second);
             fields.descriptive = anyMeaningful(info, kDescriptiveKeys) || anyOtherMeaningful(info);
             fields.technical = anyMeaningful(info, kTechnicalKeys);
         }
-        addPacket(m_pdf.getRoot().getKey("/Metadata"), fields);
+        QpdfDocumentPackets::forEach(m_pdf, [&](QPDFObjectHandle packet) { addPacket(packet, fields); });
         for (QPDFObjectHandle page : m_pdf.getAllPages()) {
             throwIfCancelled();
-            addPacket(page.getKey("/Metadata"), fields);
             // An application's private data, which the rewrite drops with the page's packet.
             fields.descriptive = hasMeaningfulValue(requireRead(page.getKey("/PieceInfo"))) || fields.descriptive;
         }
@@ -243,18 +244,15 @@ std::size_t QpdfDocument::writeWithoutMetadata(const QString& sourcePath, int de
     // The dictionary may also be reachable from the catalog or a page: emptied, it says nothing anywhere.
     QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
     if (info.isDictionary()) {
-        for (const std::string& key : info.getKeys()) info.removeKey(key);
+        for (const auto& item : info.getDictAsMap()) info.removeKey(item.first);
     }
     pdf.getTrailer().removeKey("/Info");
     // The writer would keep the source's first /ID, which names the original file; an encrypted source's
     // key depends on it, so that one keeps it.
     const bool encrypted = pdf.isEncrypted();
     if (!encrypted) pdf.getTrailer().removeKey("/ID");
-    pdf.getRoot().removeKey("/Metadata");
-    for (QPDFObjectHandle page : pages) {
-        page.removeKey("/Metadata");
-        page.removeKey("/PieceInfo");
-    }
+    QpdfDocumentPackets::remove(pdf);
+    for (QPDFObjectHandle page : pages) page.removeKey("/PieceInfo");
 
     const int own = ::dup(descriptor);
     if (own < 0) failWithErrno("dup");

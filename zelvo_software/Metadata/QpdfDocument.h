@@ -14,7 +14,7 @@ struct PdfRevisionMetadata {
     // (an office suite's /Company, /SourceModified) with one.
     bool descriptive = false;
     bool technical = false;  // a producer, creation or modification date with a value
-    // The catalog's and the pages' /Metadata streams, decoded (a stream shared by pages once).
+    // The document's own /Metadata streams (QpdfDocumentPackets), decoded, a shared one once.
     std::vector<QByteArray> xmpPackets;
 };
 
@@ -46,19 +46,19 @@ struct QpdfDocument {
     static constexpr std::size_t kEarlierRevisionsRead = 32;
 
     // The information dictionary's fields (a value counts unless absent, null, blank text, or an empty list or
-    // dictionary; a page's /PieceInfo with a value counts as descriptive), the catalog's and the pages' XMP packets,
+    // dictionary; a page's /PieceInfo with a value counts as descriptive), the document's own XMP packets,
     // the page count and whether data follows the last end marker; the same fields of each earlier revision that
     // opens on its own (the file up to one of its earlier end markers); past kEarlierRevisionsRead markers tried, the
     // rest are taken as holding values, as is one whose metadata cannot be read whole. Throws PdfStreamTooLarge when
     // the document passes its PdfCostBounds or its packets together would inflate past its stream bound (what qpdf
     // inflates or parses while opening is measured before it opens the file), PdfObjectUnreadable when the current
-    // revision's information dictionary, one of its values, or a catalog's or page's /Metadata or /PieceInfo is in the
-    // file but reads as null, TaskCancelled when the job is cancelled, std::exception when the file cannot be read as
-    // a PDF.
+    // revision's information dictionary, one of its values, a /Metadata of the document's own or a page's /PieceInfo is
+    // in the file but reads as null, TaskCancelled when the job is cancelled, std::exception when the file cannot be
+    // read as a PDF.
     static PdfInformation read(const QString& path);
 
     // Writes the whole document again into `descriptor` (a new, empty file; not closed here) without the
-    // trailer's /Info, the catalog's /Metadata and the pages' /Metadata and /PieceInfo, and synchronizes it.
+    // trailer's /Info, the document's own /Metadata packets and the pages' /PieceInfo, and synchronizes it.
     // Streams are copied as they are stored, never inflated; the same source always gives the same bytes,
     // with an /ID taken from the written content, not the source's (but for an encrypted source, whose key
     // is bound to its first /ID). Returns the source's page count. Throws PdfStreamTooLarge and

@@ -42,6 +42,10 @@ constexpr uint32_t kDosDirectoryAttribute = 0x10;
 namespace local {
 constexpr uint32_t kSignature = 0x04034b50;
 constexpr int kSize = 30;  // fixed part, before name and extra
+constexpr int kFlagsOffset = 6;
+constexpr int kMethodOffset = 8;
+constexpr int kCompressedSizeOffset = 18;
+constexpr int kUncompressedSizeOffset = 22;
 constexpr int kNameLengthOffset = 26;
 constexpr int kExtraLengthOffset = 28;
 }  // namespace local
