@@ -33,6 +33,11 @@ public:
         m_image = image;
         update();
     }
+    // Overwrites the picture shown (and the copies that share it), then shows none.
+    void forgetImage() {
+        GalleryRendering::forget(m_image);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -114,7 +119,7 @@ GalleryContentView::~GalleryContentView() { clear(); }
 void GalleryContentView::releaseDocument() {
     if (m_documentDrawing) std::exchange(m_documentDrawing, std::nullopt)->cancel();
     m_pages->clear();
-    m_documentBytes.clear();
+    m_documentBytes.reset();
     m_documentFile.clear();
 }
 
@@ -123,7 +128,7 @@ void GalleryContentView::clear() {
     if (m_preparing) std::exchange(m_preparing, std::nullopt)->cancel();
     releaseDocument();
     m_image = QImage();
-    static_cast<FittedPicture*>(m_picture)->setImage(QImage());
+    static_cast<FittedPicture*>(m_picture)->forgetImage();
     m_text->clear();
     m_failureMessage->clear();
     m_shown = Shown::empty;
@@ -143,9 +148,10 @@ void GalleryContentView::showFailure(const QString& message) {
     setCurrentWidget(m_failurePage);
 }
 
-void GalleryContentView::showBytes(const QByteArray& bytes, const QString& extension) {
+void GalleryContentView::showBytes(SharedSecureBytes bytes, const QString& extension) {
     const int width = m_pages->pageWidth();
-    prepareInBackground([bytes, extension, width] { return PreparedPreview::fromBytes(bytes, extension, width); });
+    prepareInBackground(
+        [bytes = std::move(bytes), extension, width] { return PreparedPreview::fromBytes(bytes, extension, width); });
 }
 
 void GalleryContentView::showFile(const QString& file, const QString& extension) {
@@ -217,6 +223,7 @@ void GalleryContentView::showPrepared(PreparedPreview prepared) {
     // A document file that is no PDF: nothing (its owner shows the file's symbol instead).
     if (!prepared.text) return;
     m_text->setPlainText(*prepared.text);
+    wipeInPlace(*prepared.text);
     m_shown = Shown::text;
     setCurrentWidget(m_text);
 }
@@ -226,7 +233,7 @@ void GalleryContentView::requestPage(int page, int width) {
     const CancellationToken token = *m_documentDrawing;
     QFuture<GalleryRendering::Drawn> drawing =
         PreparedPreview::executor().run(token, [bytes = m_documentBytes, file = m_documentFile, page, width] {
-            return GalleryRendering::renderPage(bytes, file, page, width);
+            return GalleryRendering::renderPage(bytes ? unownedBytes(*bytes) : QByteArray(), file, page, width);
         });
     [](QPointer<GalleryContentView> self, QFuture<GalleryRendering::Drawn> drawing, CancellationToken token,
        int page) -> QCoro::Task<> {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "Core/Localization.h"
+#include "Core/Wiping.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Browser/BrowserItemModel.h"
@@ -39,7 +40,7 @@ QFrame* galleryDivider(QWidget* parent) { return makeDivider(DividerLook::sunken
 
 // The read runs on the engine's worker; its ending touches the gallery only while the gallery exists.
 QCoro::Task<> readForGallery(QPointer<OpenVaultController> openVault, QPointer<InRAMGalleryView> gallery,
-                             ArchiveItem item, std::function<void(QByteArray)> applyBytes,
+                             ArchiveItem item, std::function<void(SharedSecureBytes)> applyBytes,
                              std::function<void(const QString&)> applyFailure) {
     if (!openVault) co_return;
     std::optional<QByteArray> bytes;
@@ -51,9 +52,12 @@ QCoro::Task<> readForGallery(QPointer<OpenVaultController> openVault, QPointer<I
     } catch (...) {
         failure = std::current_exception();
     }
+    // Held from here on where the last holder wipes them; the engine's copies share this buffer.
+    SharedSecureBytes secure = bytes ? shareSecurely(*bytes) : nullptr;
+    if (bytes) wipeInPlace(*bytes);
     if (!gallery) co_return;
-    if (bytes) {
-        applyBytes(std::move(*bytes));
+    if (secure) {
+        applyBytes(std::move(secure));
     } else {
         applyFailure(GalleryDecoding::failureDescription(failure));
     }
@@ -160,6 +164,11 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
 
 InRAMGalleryView::~InRAMGalleryView() { m_previewData.reset(); }
 
+std::optional<QByteArrayView> InRAMGalleryView::previewData() const {
+    if (!m_previewData) return std::nullopt;
+    return m_previewData->view();
+}
+
 qsizetype InRAMGalleryView::position() const {
     const qsizetype index = m_openVault.galleryItems().indexOf(m_currentItem);
     return index < 0 ? 0 : index;
@@ -220,7 +229,7 @@ void InRAMGalleryView::loadPreview() {
     QPointer<InRAMGalleryView> self(this);
     readForGallery(
         QPointer<OpenVaultController>(&m_openVault), self, item,
-        [self, generation, item](QByteArray bytes) {
+        [self, generation, item](SharedSecureBytes bytes) {
             if (self) self->applyBytes(generation, item, std::move(bytes));
         },
         [self, generation, item](const QString& message) {
@@ -228,13 +237,13 @@ void InRAMGalleryView::loadPreview() {
         });
 }
 
-void InRAMGalleryView::applyBytes(quint64 generation, const ArchiveItem& item, QByteArray bytes) {
+void InRAMGalleryView::applyBytes(quint64 generation, const ArchiveItem& item, SharedSecureBytes bytes) {
     // Only the newest load of the item still shown may change the content.
     if (generation != m_generation || !(item == m_currentItem)) return;
     m_loadError.reset();
     m_previewData = std::move(bytes);
     // Decoded off the GUI thread; the load ends when the content is drawn (contentShown).
-    m_content->showBytes(*m_previewData, lowercasedPathExtension(item.name));
+    m_content->showBytes(m_previewData, lowercasedPathExtension(item.name));
 }
 
 void InRAMGalleryView::applyFailure(quint64 generation, const ArchiveItem& item, const QString& message) {

@@ -1,0 +1,86 @@
+// What the gallery shows of a vault's item passes through this process's memory on its way to the child and
+// back; once the gallery closes, the vault locks or closes, none of it is left there, not even in freed
+// memory: every buffer that held it was wiped before it was let go.
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "Browser/BrowserVaultFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Gallery/GalleryEndings.h"
+#include "Gallery/GalleryFixtures.h"
+#include "Views/Gallery/GalleryContentView.h"
+#include "Views/Gallery/InRAMGalleryView.h"
+#include "support/ProcessMemoryScan.h"
+#include "support/SessionControllerTestPeer.h"
+
+namespace nuvra {
+namespace {
+
+using Shown = GalleryContentView::Shown;
+
+class PreviewPlaintextTest : public testing::BrowserVaultFixture {
+protected:
+    QList<std::pair<QString, QByteArray>> vaultFiles() const override {
+        QList<std::pair<QString, QByteArray>> files = browserFiles();
+        const QByteArray words = m_words.needle();
+        files.append({"gizli.pdf", testing::galleryPdfCarrying(words)});
+        files.append({"gizli.png", testing::galleryPictureCarrying(words)});
+        files.append({"gizli.txt", "Bu satır gizli: " + words + "\n"});
+        return files;
+    }
+
+    // A gallery that shows `name`, drawn.
+    QPointer<InRAMGalleryView> galleryShowing(const QString& name, Shown shown) {
+        QPointer<InRAMGalleryView> gallery =
+            new InRAMGalleryView(engine().openVault(), engine().session(), listed(name));
+        gallery->setAttribute(Qt::WA_DeleteOnClose);
+        gallery->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !gallery->isLoading(); }, 60'000));
+        EXPECT_EQ(gallery->content()->shown(), shown);
+        QApplication::processEvents();
+        return gallery;
+    }
+
+    // What is left of the item once the ending is done and its events are handled.
+    QList<std::uintptr_t> leftAfter(QPointer<InRAMGalleryView> gallery) {
+        if (gallery) gallery->deleteLater();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<std::uintptr_t> copies;
+        // Results on their way back from the decoding thread are let go in a few turns of the loop.
+        (void)QTest::qWaitFor(
+            [&] {
+                copies = m_words.copies();
+                return copies.isEmpty();
+            },
+            5'000);
+        return copies;
+    }
+
+    testsupport::ProcessMemoryScan m_words{"NuvraGizliSatir"};
+};
+
+TEST_F(PreviewPlaintextTest, NothingOfAnItemIsLeftInMemoryAfterAnyEnding) {
+    const struct {
+        const char* name;
+        Shown shown;
+    } items[] = {{"gizli.pdf", Shown::pdf}, {"gizli.png", Shown::picture}};
+    for (const testing::GalleryEnding& ending : testing::galleryEndings(engine())) {
+        for (const auto& item : items) {
+            SCOPED_TRACE(std::string(item.name) + ", " + ending.name);
+            SessionControllerTestPeer::setIsLockedByInactivity(engine(), false);
+            // What packing the vault and the earlier rounds left is not this round's.
+            m_words.erase();
+            QPointer<InRAMGalleryView> gallery = galleryShowing(QString::fromLatin1(item.name), item.shown);
+            ASSERT_FALSE(gallery.isNull());
+            ending.end(*gallery);
+            EXPECT_EQ(leftAfter(gallery).size(), 0);
+            // The vault is gone: one item shows this ending.
+            if (ending.closesTheVault) break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nuvra
