@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QSet>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include "Views/Gallery/GalleryDecoding.h"
 #include "Views/Gallery/GalleryPages.h"
 #include "Views/Gallery/GalleryRendering.h"
+#include "Views/Gallery/GalleryTextView.h"
 #include "Views/Gallery/PreparedPreview.h"
 #include "Views/support/GoldenImage.h"
 
@@ -215,6 +217,24 @@ TEST_F(GalleryContentFixture, DecodesOffTheGuiThreadAndTheNewestRequestWins) {
     view.clear();
     QTest::qWait(200);
     EXPECT_EQ(view.shown(), Shown::empty);
+}
+
+TEST_F(GalleryContentFixture, TextIsSelectableByMouseAndKeyboard) {
+    show(QByteArray("satır bir\nsatır iki\n"), "txt");
+    auto* text = view.findChild<GalleryTextView*>(QStringLiteral("gallery.text"));
+    ASSERT_NE(text, nullptr);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(text->selectedText(), QStringLiteral("satır bir\nsatır iki\n"));
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("satır bir\nsatır iki\n"));
+    // A drag over the second line's first word, from its start (inside the margin) to its end.
+    const QFontMetrics metrics(text->font());
+    const int second = 4 + metrics.height() + metrics.height() / 2;
+    QTest::mousePress(text->viewport(), Qt::LeftButton, {}, QPoint(1, second));
+    QTest::mouseMove(text->viewport(), QPoint(4 + metrics.horizontalAdvance(QStringLiteral("satır")), second));
+    QTest::mouseRelease(text->viewport(), Qt::LeftButton, {},
+                        QPoint(4 + metrics.horizontalAdvance(QStringLiteral("satır")), second));
+    EXPECT_EQ(text->selectedText(), QStringLiteral("satır"));
 }
 
 TEST_F(GalleryContentFixture, Goldens) {

@@ -65,7 +65,7 @@ TEST_F(PreviewPlaintextTest, NothingOfAnItemIsLeftInMemoryAfterAnyEnding) {
     const struct {
         const char* name;
         Shown shown;
-    } items[] = {{"gizli.pdf", Shown::pdf}, {"gizli.png", Shown::picture}};
+    } items[] = {{"gizli.pdf", Shown::pdf}, {"gizli.png", Shown::picture}, {"gizli.txt", Shown::text}};
     for (const testing::GalleryEnding& ending : testing::galleryEndings(engine())) {
         for (const auto& item : items) {
             SCOPED_TRACE(std::string(item.name) + ", " + ending.name);

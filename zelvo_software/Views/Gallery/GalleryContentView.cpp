@@ -4,7 +4,6 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QResizeEvent>
@@ -15,6 +14,7 @@
 #include "Views/Gallery/GalleryDecoding.h"
 #include "Views/Gallery/GalleryPages.h"
 #include "Views/Gallery/GalleryRendering.h"
+#include "Views/Gallery/GalleryTextView.h"
 #include "Views/Gallery/PreparedPreview.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -101,12 +101,9 @@ GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent)
     m_picture->setObjectName(QStringLiteral("gallery.picture"));
     m_pages = new GalleryPages(this);
     m_pages->setPageRequest([this](int page, int width) { requestPage(page, width); });
-    m_text = new QPlainTextEdit(this);
+    m_text = new GalleryTextView(this);
     m_text->setObjectName(QStringLiteral("gallery.text"));
-    m_text->setReadOnly(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFont(kitFont(TextStyle::caption, {.monospaced = true}));
-    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     for (QWidget* page : {m_emptyPage, m_loadingPage, m_failurePage, static_cast<QWidget*>(m_picture),
                           static_cast<QWidget*>(m_pages), static_cast<QWidget*>(m_text)})
@@ -222,7 +219,7 @@ void GalleryContentView::showPrepared(PreparedPreview prepared) {
     }
     // A document file that is no PDF: nothing (its owner shows the file's symbol instead).
     if (!prepared.text) return;
-    m_text->setPlainText(*prepared.text);
+    m_text->setText(*prepared.text);
     wipeInPlace(*prepared.text);
     m_shown = Shown::text;
     setCurrentWidget(m_text);
@@ -254,6 +251,6 @@ void GalleryContentView::requestPage(int page, int width) {
 
 QString GalleryContentView::failureText() const { return m_failureMessage->text(); }
 
-QString GalleryContentView::shownText() const { return m_text->toPlainText(); }
+QString GalleryContentView::shownText() const { return m_text->text(); }
 
 }  // namespace nuvra

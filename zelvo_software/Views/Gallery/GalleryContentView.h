@@ -10,11 +10,11 @@
 #include "Views/Gallery/GalleryRendering.h"
 
 class QLabel;
-class QPlainTextEdit;
 
 namespace nuvra {
 
 class GalleryPages;
+class GalleryTextView;
 struct PreparedPreview;
 
 // The gallery's content area in one of its states: loading, failed, the loaded bytes (as a PDF
@@ -82,7 +82,7 @@ private:
     SharedSecureBytes m_documentBytes;
     QString m_documentFile;
     std::optional<CancellationToken> m_documentDrawing;
-    QPlainTextEdit* m_text = nullptr;
+    GalleryTextView* m_text = nullptr;
 };
 
 }  // namespace nuvra

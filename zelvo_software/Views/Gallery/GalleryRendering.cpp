@@ -58,6 +58,8 @@ void endChild() { ScrubWorkerPool::sharedForPreviews()->endChildren(); }
 
 QString childProgram() { return ScrubWorkerPool::sharedForPreviews()->settings().program; }
 
+bool drawsUnfenced() { return ScrubWorkerPool::sharedForPreviews()->readsUnfenced(); }
+
 void forget(QImage& image) noexcept {
     if (!image.isNull()) OPENSSL_cleanse(const_cast<uchar*>(image.constBits()), std::size_t(image.sizeInBytes()));
     image = QImage();

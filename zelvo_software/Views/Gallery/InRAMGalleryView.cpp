@@ -136,14 +136,15 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
     footer->addWidget(new SymbolLabel(QStringLiteral("doc.fill"), 10, ColorRole::secondaryText, this));
     m_size = makePlainLabel({}, this);
     m_size->setObjectName(QStringLiteral("gallery.size"));
-    auto* secure = makePlainLabel(localized("Güvenli önizleme"), this);
-    for (QLabel* label : {m_size, secure}) {
+    m_isolation = makePlainLabel({}, this);
+    m_isolation->setObjectName(QStringLiteral("gallery.isolation"));
+    for (QLabel* label : {m_size, m_isolation}) {
         setTextStyle(label, TextStyle::caption2);
         setTextColorRole(label, ColorRole::secondaryText);
     }
     footer->addWidget(m_size);
     footer->addStretch(1);
-    footer->addWidget(secure);
+    footer->addWidget(m_isolation);
     column->addLayout(footer);
 
     // Locking the vault (by inactivity or on leaving the foreground) or closing it ends the preview.
@@ -155,10 +156,13 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
     });
     connect(m_content, &GalleryContentView::contentShown, this, [this] {
         m_isLoading = false;
+        // The child greeted before it drew: what it said of its fence is known now.
+        refreshIsolation();
         emit loadFinished();
     });
     GalleryRendering::startAhead();
     refreshChrome();
+    refreshIsolation();
     loadPreview();
 }
 
@@ -186,6 +190,17 @@ void InRAMGalleryView::refreshChrome() {
                                    QLocale().toString(qlonglong(count))));
     m_previous->setEnabled(position() > 0);
     m_next->setEnabled(position() < count - 1);
+}
+
+void InRAMGalleryView::refreshIsolation() {
+    if (!GalleryRendering::drawsUnfenced()) {
+        m_isolation->setText(localized("Güvenli önizleme"));
+        return;
+    }
+    // Said here, once, for as long as the gallery shows: not with every item.
+    m_isolation->setText(
+        localized("Önizlemeler yalıtılmadan çiziliyor: bu sistem, önizlemeyi çizen programı yalıtamıyor."));
+    setTextColorRole(m_isolation, ColorRole::orange);
 }
 
 void InRAMGalleryView::setCurrentItem(const ArchiveItem& item) {

@@ -53,6 +53,8 @@ private:
     void applyBytes(quint64 generation, const ArchiveItem& item, SharedSecureBytes bytes);
     void applyFailure(quint64 generation, const ArchiveItem& item, const QString& message);
     void refreshChrome();
+    // The footer's word on the drawing child: safe, or (once a child said so) unfenced.
+    void refreshIsolation();
     qsizetype position() const;
 
     OpenVaultController& m_openVault;
@@ -71,6 +73,7 @@ private:
     QToolButton* m_next = nullptr;
     GalleryContentView* m_content = nullptr;
     QLabel* m_size = nullptr;
+    QLabel* m_isolation = nullptr;
 };
 
 }  // namespace nuvra
