@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Browser/BrowserVaultFixture.h"
@@ -12,8 +13,10 @@
 #include "Gallery/GalleryFixtures.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/InRAMGalleryView.h"
+#include "Views/Gallery/PreviewWindow.h"
 #include "support/ProcessMemoryScan.h"
 #include "support/SessionControllerTestPeer.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -22,12 +25,17 @@ using Shown = GalleryContentView::Shown;
 
 class PreviewPlaintextTest : public testing::BrowserVaultFixture {
 protected:
+    // A file of the kind `name` says that holds `words`.
+    static QByteArray carrying(const QString& name, const QByteArray& words) {
+        if (name.endsWith(u".pdf")) return testing::galleryPdfCarrying(words);
+        if (name.endsWith(u".png")) return testing::galleryPictureCarrying(words);
+        return "Bu satır gizli: " + words + "\n";
+    }
+
     QList<std::pair<QString, QByteArray>> vaultFiles() const override {
         QList<std::pair<QString, QByteArray>> files = browserFiles();
-        const QByteArray words = m_words.needle();
-        files.append({"gizli.pdf", testing::galleryPdfCarrying(words)});
-        files.append({"gizli.png", testing::galleryPictureCarrying(words)});
-        files.append({"gizli.txt", "Bu satır gizli: " + words + "\n"});
+        for (const QString name : {"gizli.pdf", "gizli.png", "gizli.txt"})
+            files.append({name, carrying(name, m_words.needle())});
         return files;
     }
 
@@ -79,6 +87,31 @@ TEST_F(PreviewPlaintextTest, NothingOfAnItemIsLeftInMemoryAfterAnyEnding) {
             // The vault is gone: one item shows this ending.
             if (ending.closesTheVault) break;
         }
+    }
+}
+
+TEST_F(PreviewPlaintextTest, NothingOfACopyIsLeftInMemoryAfterThePreviewWindowCloses) {
+    // The preview window reads the temporary copy the engine made of an item.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* name;
+        Shown shown;
+    } files[] = {{"gizli.pdf", Shown::pdf}, {"gizli.png", Shown::picture}, {"gizli.txt", Shown::text}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = folder.filePath(QString::fromLatin1(file.name));
+        // Made anew each round: the erasing below also wipes what the test itself still holds.
+        testsupport::writeFile(path, carrying(path, m_words.needle()));
+        m_words.erase();
+        {
+            PreviewWindow window(path);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.content()->isPreparing(); }, 60'000));
+            EXPECT_EQ(window.content()->shown(), file.shown);
+            window.reject();
+        }
+        EXPECT_EQ(leftAfter(nullptr).size(), 0);
     }
 }
 
