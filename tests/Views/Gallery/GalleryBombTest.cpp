@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "Core/Localization.h"
+#include "Core/Wiping.h"
 #include "Gallery/GalleryFixtures.h"
 #include "Metadata/HostilePdfs.h"
 #include "Views/Gallery/GalleryContentView.h"
@@ -79,7 +80,7 @@ TEST_F(GalleryBombTest, ABombShowsTheFailureWhileTheWindowAnswers) {
         const QByteArray bytes = fileBytes(bomb);
         ASSERT_LT(bytes.size(), 64 * 1024);
         StallWatch stalls;
-        view.showBytes(bytes, QStringLiteral("pdf"));
+        view.showBytes(shareSecurely(bytes), QStringLiteral("pdf"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.shown() != Shown::loading; }, 120'000));
         EXPECT_EQ(view.shown(), Shown::failed);
         EXPECT_EQ(view.failureText(), localized("Bu belge güvenli biçimde gösterilemedi."));
@@ -89,10 +90,10 @@ TEST_F(GalleryBombTest, ABombShowsTheFailureWhileTheWindowAnswers) {
         EXPECT_LT(stalls.longestMilliseconds(), 10'000);
     }
     // The child that stood in for the bombs draws a real document and picture.
-    view.showBytes(testing::galleryPdf(), QStringLiteral("pdf"));
+    view.showBytes(shareSecurely(testing::galleryPdf()), QStringLiteral("pdf"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 30'000));
     EXPECT_EQ(view.shown(), Shown::pdf);
-    view.showBytes(testing::galleryPicture(QStringLiteral("heic")), QStringLiteral("heic"));
+    view.showBytes(shareSecurely(testing::galleryPicture(QStringLiteral("heic"))), QStringLiteral("heic"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 30'000));
     EXPECT_EQ(view.shown(), Shown::picture);
 }
@@ -102,17 +103,17 @@ TEST_F(GalleryBombTest, LeavingTheItemEndsTheChildsWorkAtOnce) {
     metadatatest::writePdfWithLongInfoArray(bomb, 16);
     const QByteArray bytes = fileBytes(bomb);
     // A child started, then at work on the bomb (its processor time growing).
-    view.showBytes(testing::galleryPicture(QStringLiteral("png")), QStringLiteral("png"));
+    view.showBytes(shareSecurely(testing::galleryPicture(QStringLiteral("png"))), QStringLiteral("png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 30'000));
     ASSERT_EQ(testing::galleryChildren().size(), 1);
     const pid_t child = testing::galleryChildren().front();
     const qint64 idle = processorTicks(child);
-    view.showBytes(bytes, QStringLiteral("pdf"));
+    view.showBytes(shareSecurely(bytes), QStringLiteral("pdf"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return processorTicks(child) > idle + 5; }, 30'000));
     ASSERT_EQ(view.shown(), Shown::loading);
     // Another item (a clear, as the lock and closing the gallery do): the child is stopped, well within the
     // time its limit would have given it.
-    view.showBytes(QByteArray("sonraki"), QStringLiteral("txt"));
+    view.showBytes(shareSecurely(QByteArray("sonraki")), QStringLiteral("txt"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !testing::galleryChildren().contains(child); }, 60'000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 30'000));
     EXPECT_EQ(view.shown(), Shown::text);
@@ -121,7 +122,7 @@ TEST_F(GalleryBombTest, LeavingTheItemEndsTheChildsWorkAtOnce) {
 TEST_F(GalleryBombTest, PagesFollowOneAnotherScaledToTheWidth) {
     // Three pages, each drawn as it comes into view, at the column's width.
     const QByteArray document = testing::galleryPdfOfPages(3);
-    view.showBytes(document, QStringLiteral("pdf"));
+    view.showBytes(shareSecurely(document), QStringLiteral("pdf"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 30'000));
     ASSERT_EQ(view.shown(), Shown::pdf);
     GalleryPages* pages = view.pages();

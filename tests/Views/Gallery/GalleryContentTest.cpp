@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QSet>
 #include <QSignalSpy>
@@ -12,12 +13,14 @@
 #include <future>
 #include <thread>
 
-#include "Gallery/GalleryFixtures.h"
 #include "Core/Localization.h"
+#include "Core/Wiping.h"
+#include "Gallery/GalleryFixtures.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryDecoding.h"
 #include "Views/Gallery/GalleryPages.h"
 #include "Views/Gallery/GalleryRendering.h"
+#include "Views/Gallery/GalleryTextView.h"
 #include "Views/Gallery/PreparedPreview.h"
 #include "Views/support/GoldenImage.h"
 
@@ -67,6 +70,34 @@ TEST(GalleryDecoding, TextIsUtf8ElseLatin1) {
     EXPECT_EQ(GalleryDecoding::textPreview(QByteArray("a\tb\r\nc\n")), QStringLiteral("a\tb\r\nc\n"));
 }
 
+TEST(GalleryDecoding, TextWithAByteOrderMarkReadsInItsEncoding) {
+    const QString text = QStringLiteral("Şifre: ğüşıöç\r\nikinci satır\n");
+    const QString binary = localized("<İkili içerik — metin olarak gösterilemiyor>");
+    QByteArray little("\xff\xfe");
+    QByteArray big("\xfe\xff");
+    for (const QChar unit : text) {
+        little += char(unit.unicode() & 0xff) + QByteArray(1, char(unit.unicode() >> 8));
+        big += char(unit.unicode() >> 8) + QByteArray(1, char(unit.unicode() & 0xff));
+    }
+    // A binary file that starts as a mark would: its controls still make it no text.
+    QByteArray controls("\xff\xfe");
+    for (int i = 0; i < 20; ++i) controls += QByteArray("\x01\x00\x02\x00", 4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+    } rows[] = {
+        {"UTF-16 little-endian", little, text},
+        {"UTF-16 big-endian", big, text},
+        {"UTF-8", "\xef\xbb\xbf" + text.toUtf8(), text},
+        {"UTF-16 controls", controls, binary},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(GalleryDecoding::textPreview(row.bytes), row.shown);
+    }
+}
+
 TEST(GalleryDecoding, TextIsBoundedAndBinaryIsNoText) {
     using namespace GalleryDecoding;
     const QString shortened = QStringLiteral("\n") + localized("(Önizleme kısaltıldı.)");
@@ -89,8 +120,14 @@ TEST(GalleryDecoding, TextIsBoundedAndBinaryIsNoText) {
         {"a character cut by the byte limit", cutCharacter,
          QString::fromLatin1(cutCharacter.first(kTextPreviewBytes - 1)) + shortened},
         {"a NUL", QByteArray("metin\0metin", 11), binary},
-        {"control bytes", QByteArray("\x01\x02\x03\x04" "abcdefghijklmnop"), binary},
-        {"Latin-1 controls", QByteArray("\x81\x82\x83\x84\x85\x86" "abcdefghijkl"), binary},
+        {"control bytes",
+         QByteArray("\x01\x02\x03\x04"
+                    "abcdefghijklmnop"),
+         binary},
+        {"Latin-1 controls",
+         QByteArray("\x81\x82\x83\x84\x85\x86"
+                    "abcdefghijkl"),
+         binary},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -104,7 +141,7 @@ protected:
     void SetUp() override { testing::prepareForScreenshot(view, QSize(360, 280)); }
     // The bytes are decoded off the GUI thread: shows them and waits until they are drawn.
     void show(const QByteArray& bytes, const QString& extension) {
-        view.showBytes(bytes, extension);
+        view.showBytes(shareSecurely(bytes), extension);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 60'000));
     }
     // The PDF view renders pages off the GUI thread: wait until something is drawn.
@@ -159,8 +196,8 @@ TEST_F(GalleryContentFixture, DecodesOffTheGuiThreadAndTheNewestRequestWins) {
     std::promise<void> gate;
     PreparedPreview::executor().run(CancellationToken(), [held = gate.get_future().share()] { held.wait(); });
     QSignalSpy shownSpy(&view, &GalleryContentView::contentShown);
-    view.showBytes(testing::galleryPicture("png"), "png");
-    view.showBytes(QByteArray("en yeni"), "txt");
+    view.showBytes(shareSecurely(testing::galleryPicture("png")), "png");
+    view.showBytes(shareSecurely(QByteArray("en yeni")), "txt");
     EXPECT_EQ(view.shown(), Shown::loading);
     EXPECT_TRUE(view.isPreparing());
     bool answered = false;
@@ -176,10 +213,28 @@ TEST_F(GalleryContentFixture, DecodesOffTheGuiThreadAndTheNewestRequestWins) {
     EXPECT_EQ(shownSpy.count(), 1);  // the older request never reached the view
 
     // A clear while a decoding runs drops its result too.
-    view.showBytes(QByteArray("geç kalan"), "txt");
+    view.showBytes(shareSecurely(QByteArray("geç kalan")), "txt");
     view.clear();
     QTest::qWait(200);
     EXPECT_EQ(view.shown(), Shown::empty);
+}
+
+TEST_F(GalleryContentFixture, TextIsSelectableByMouseAndKeyboard) {
+    show(QByteArray("satır bir\nsatır iki\n"), "txt");
+    auto* text = view.findChild<GalleryTextView*>(QStringLiteral("gallery.text"));
+    ASSERT_NE(text, nullptr);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(text->selectedText(), QStringLiteral("satır bir\nsatır iki\n"));
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("satır bir\nsatır iki\n"));
+    // A drag over the second line's first word, from its start (inside the margin) to its end.
+    const QFontMetrics metrics(text->font());
+    const int second = 4 + metrics.height() + metrics.height() / 2;
+    QTest::mousePress(text->viewport(), Qt::LeftButton, {}, QPoint(1, second));
+    QTest::mouseMove(text->viewport(), QPoint(4 + metrics.horizontalAdvance(QStringLiteral("satır")), second));
+    QTest::mouseRelease(text->viewport(), Qt::LeftButton, {},
+                        QPoint(4 + metrics.horizontalAdvance(QStringLiteral("satır")), second));
+    EXPECT_EQ(text->selectedText(), QStringLiteral("satır"));
 }
 
 TEST_F(GalleryContentFixture, Goldens) {

@@ -1,7 +1,6 @@
 #include "Gallery/GalleryFixtures.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <QBuffer>
@@ -60,16 +59,23 @@ QByteArray bigEndian(quint32 value) {
     return QByteArray(bytes, sizeof bytes);
 }
 
+// A private ancillary chunk, which decoders skip.
+QByteArray privateChunk(const QByteArray& payload) {
+    const QByteArray typed = QByteArray("nvPd") + payload;
+    return bigEndian(quint32(payload.size())) + typed + bigEndian(pngCrc(typed));
+}
+
+constexpr qsizetype kIendSize = 12;
+
 }  // namespace
 
 QByteArray galleryPictureOfSize(qsizetype size) {
     const QByteArray png = encodedByQt("PNG");
     constexpr qsizetype chunkFrame = 12;  // length, type, CRC
-    constexpr qsizetype iendSize = 12;
     // Decoders refuse single chunks of several megabytes: pad with many small ones.
     constexpr qsizetype chunkPayload = 1 << 20;
     EXPECT_TRUE(png.endsWith(QByteArray::fromHex("0000000049454e44ae426082")));  // IEND
-    QByteArray padded = png.left(png.size() - iendSize);
+    QByteArray padded = png.left(png.size() - kIendSize);
     padded.reserve(size);
     qsizetype missing = size - png.size();
     while (missing > 0) {
@@ -78,13 +84,31 @@ QByteArray galleryPictureOfSize(qsizetype size) {
         // Leave a remainder of zero or at least one chunk's frame.
         const qsizetype rest = missing - chunkFrame - payload;
         const qsizetype taken = rest > 0 && rest < chunkFrame ? payload - chunkFrame : payload;
-        const QByteArray typed = QByteArray("nvPd") + QByteArray(taken, '\0');
-        padded += bigEndian(quint32(taken)) + typed + bigEndian(pngCrc(typed));
+        padded += privateChunk(QByteArray(taken, '\0'));
         missing -= chunkFrame + taken;
     }
-    padded += png.right(iendSize);
+    padded += png.right(kIendSize);
     EXPECT_EQ(padded.size(), size);
     return padded;
+}
+
+QByteArray galleryPictureCarrying(const QByteArray& words) {
+    const QByteArray png = encodedByQt("PNG");
+    return png.left(png.size() - kIendSize) + privateChunk(words) + png.right(kIendSize);
+}
+
+QByteArray galleryPdfCarrying(const QByteArray& words) {
+    // Written by hand, so that the words stand in it as they are (a writer would compress the page).
+    const QByteArray content = "BT /F1 12 Tf 10 40 Td (" + words + ") Tj ET";
+    return "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+           "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 400 100]/Contents 4 0 R"
+           "/Resources<</Font<</F1 5 0 R>>>>>>endobj\n"
+           "4 0 obj<</Length " +
+           QByteArray::number(content.size()) + ">>stream\n" + content +
+           "\nendstream endobj\n"
+           "5 0 obj<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>endobj\n"
+           "trailer<</Root 1 0 R>>\n%%EOF\n";
 }
 
 QByteArray galleryPicture(const QString& extension) {

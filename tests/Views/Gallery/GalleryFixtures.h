@@ -15,8 +15,12 @@ namespace nuvra::testing {
 QByteArray galleryPicture(const QString& extension);
 // The PNG picture above grown to exactly `size` bytes by a private ancillary chunk, which decoders skip.
 QByteArray galleryPictureOfSize(qsizetype size);
+// The PNG picture above with `words` in a private chunk.
+QByteArray galleryPictureCarrying(const QByteArray& words);
 // A one-page PDF document with a line of text.
 QByteArray galleryPdf();
+// A one-page PDF document whose page shows `words` (printable, no parentheses or backslash), uncompressed.
+QByteArray galleryPdfCarrying(const QByteArray& words);
 // The same page `pages` times.
 QByteArray galleryPdfOfPages(int pages);
 // This process's children that draw for the gallery (nuvra-preview-worker), by their process ids.

@@ -7,11 +7,12 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <functional>
 
 #include "Browser/BrowserVaultFixture.h"
 #include "Core/Localization.h"
+#include "Core/Wiping.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Gallery/GalleryEndings.h"
 #include "Gallery/GalleryFixtures.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryRendering.h"
@@ -44,17 +45,7 @@ protected:
 };
 
 TEST_F(PreviewChildLifetimeTest, TheChildIsGoneWhenTheGalleryClosesAndUnderEveryLock) {
-    const struct {
-        const char* name;
-        std::function<void(InRAMGalleryView&)> end;
-    } endings[] = {
-        {"the gallery closes", [](InRAMGalleryView& gallery) { gallery.reject(); }},
-        {"the inactivity lock",
-         [this](InRAMGalleryView&) { SessionControllerTestPeer::setIsLockedByInactivity(engine(), true); }},
-        // Last: the vault is closed after it.
-        {"the lock", [this](InRAMGalleryView&) { engine().session().lockVault(); }},
-    };
-    for (const auto& ending : endings) {
+    for (const testing::GalleryEnding& ending : testing::galleryEndings(engine())) {
         SCOPED_TRACE(ending.name);
         SessionControllerTestPeer::setIsLockedByInactivity(engine(), false);
         QPointer<InRAMGalleryView> gallery = galleryShowingTheDocument();
@@ -70,7 +61,7 @@ TEST_F(PreviewChildLifetimeTest, TheChildIsGoneWhenTheGalleryClosesAndUnderEvery
 TEST_F(PreviewChildLifetimeTest, TheLockEndsAChildThatNoGalleryShowsAnymore) {
     // A child that drew for a view and was left idle, as a preview window that is still open leaves it.
     GalleryContentView view;
-    view.showBytes(testing::galleryPdf(), QStringLiteral("pdf"));
+    view.showBytes(shareSecurely(testing::galleryPdf()), QStringLiteral("pdf"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 60'000));
     ASSERT_EQ(view.shown(), GalleryContentView::Shown::pdf);
     ASSERT_EQ(testing::galleryChildren().size(), 1);
@@ -102,19 +93,20 @@ TEST(PreviewChild, AChildThatCannotStartIsSaidSoForEveryItem) {
     const QByteArray savedBase = qgetenv("NUVRA_TEMP_BASE");
     GalleryRendering::endChild();
     qputenv("NUVRA_TEMP_BASE", QFile::encodeName(notAFolder + QStringLiteral("/base")));
-    const QString said = localizedFormat("Önizlemeyi çizen program başlatılamadı (%@).", GalleryRendering::childProgram());
+    const QString said =
+        localizedFormat("Önizlemeyi çizen program başlatılamadı (%@).", GalleryRendering::childProgram());
     GalleryContentView view;
     for (const char* extension : {"pdf", "png"}) {
         SCOPED_TRACE(extension);
         const QString kind = QString::fromLatin1(extension);
-        view.showBytes(kind == u"pdf" ? testing::galleryPdf() : testing::galleryPicture(kind), kind);
+        view.showBytes(shareSecurely(kind == u"pdf" ? testing::galleryPdf() : testing::galleryPicture(kind)), kind);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 60'000));
         EXPECT_EQ(view.shown(), GalleryContentView::Shown::failed);
         EXPECT_EQ(view.failureText(), said);
     }
     qputenv("NUVRA_TEMP_BASE", savedBase);
     // With the program back in reach, the next item is drawn.
-    view.showBytes(testing::galleryPdf(), QStringLiteral("pdf"));
+    view.showBytes(shareSecurely(testing::galleryPdf()), QStringLiteral("pdf"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isPreparing(); }, 60'000));
     EXPECT_EQ(view.shown(), GalleryContentView::Shown::pdf);
 }

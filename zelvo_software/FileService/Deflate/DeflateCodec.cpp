@@ -3,6 +3,7 @@
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
+#include <openssl/crypto.h>
 #include <zlib.h>
 
 #include <QByteArray>
@@ -295,7 +296,15 @@ RawInflater::RawInflater() : m_state(std::make_unique_for_overwrite<State>()) {
     m_state->stream.crc_flag = ISAL_DEFLATE;
 }
 
-RawInflater::~RawInflater() = default;
+RawInflater::~RawInflater() {
+    // What of the output (and of a stored block's input) the state kept; only the part used, since wiping
+    // the whole state for every small entry would cost more than reading it.
+    inflate_state& s = m_state->stream;
+    OPENSSL_cleanse(s.tmp_out_buffer,
+                    std::clamp<std::size_t>(std::size_t(std::max(s.tmp_out_valid, 0)), 0, sizeof s.tmp_out_buffer));
+    OPENSSL_cleanse(s.tmp_in_buffer,
+                    std::clamp<std::size_t>(std::size_t(std::max<int>(s.tmp_in_size, 0)), 0, sizeof s.tmp_in_buffer));
+}
 
 void RawInflater::setInput(QByteArrayView input) {
     m_state->stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(input.data()));

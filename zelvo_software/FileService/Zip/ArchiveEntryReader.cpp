@@ -6,8 +6,9 @@
 
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
-#include "FileService/Files/ArchivePaths.h"
+#include "Core/Wiping.h"
 #include "FileService/ArchiveProgress.h"
+#include "FileService/Files/ArchivePaths.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Zip/ZIPArchiveEntry.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
@@ -41,7 +42,12 @@ QByteArray ArchiveEntryReader::loadEntryData(const ZIPArchiveEntry& entry, const
     FileHandle archive = FileHandle::forReading(archivePath);
     QByteArray buffer;
     buffer.reserve(qsizetype(entry.uncompressedSize));
-    appendEntryData(entry, archive, ZipEntryDataReader::kReadChunk, ZipEntryDataReader::kOutputChunk, buffer);
+    try {
+        appendEntryData(entry, archive, ZipEntryDataReader::kReadChunk, ZipEntryDataReader::kOutputChunk, buffer);
+    } catch (...) {
+        wipeInPlace(buffer);  // a vault's plaintext, read for a preview
+        throw;
+    }
     return buffer;
 }
 
@@ -69,10 +75,12 @@ std::optional<QByteArray> ArchiveEntryReader::readEntryForPreview(const QString&
             const QFileInfo info(extracted);
             if (info.isFile() && info.size() <= maxBytes) {
                 QFile file(extracted);
-                if (file.open(QIODevice::ReadOnly)) {
+                // Unbuffered: the device's own buffer would keep a copy of the plaintext.
+                if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
                     // Read at most one byte past the cap, in case the file grew since its size was read.
                     QByteArray bytes = file.read(maxBytes + 1);
                     if (file.error() == QFileDevice::NoError && bytes.size() <= maxBytes) return bytes;
+                    wipeInPlace(bytes);
                 }
             }
         } catch (...) {

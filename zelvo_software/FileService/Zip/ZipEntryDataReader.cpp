@@ -5,9 +5,10 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
-#include "FileService/Planning/ArchiveInput.h"
+#include "Core/Wiping.h"
 #include "FileService/Deflate/DeflateCodec.h"
 #include "FileService/Files/FileHandle.h"
+#include "FileService/Planning/ArchiveInput.h"
 #include "FileService/Zip/ZIPArchiveEntry.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "FileService/Zip/ZipFormat.h"
@@ -35,6 +36,9 @@ uint32_t ZipEntryDataReader::inflate(ArchiveInput& archive, uint64_t compressedS
     // small entries, most of a large tree, take a small buffer instead of a full chunk each.
     const qsizetype room = uncompressedSize < uint64_t(outputChunk) ? qsizetype(uncompressedSize) + 1 : outputChunk;
     QByteArray output(room, Qt::Uninitialized);
+    // What passed through them is a vault's plaintext (a preview's in this process's memory).
+    const WipeOnExit wipeInput(input);
+    const WipeOnExit wipeOutput(output);
     if (compressedSize == 0) invalidState();
 
     uint64_t due = compressedSize;
@@ -118,6 +122,7 @@ void ZipEntryDataReader::streamUnnamed(const ZIPArchiveEntry& entry, ArchiveInpu
         QByteArray buffer(
             qsizetype(std::min<uint64_t>(uint64_t(readChunk), std::max<uint64_t>(entry.compressedSize, 1))),
             Qt::Uninitialized);
+        const WipeOnExit wipeBuffer(buffer);
         uint64_t due = entry.compressedSize;
         while (due > 0) {
             token.throwIfCancelled();

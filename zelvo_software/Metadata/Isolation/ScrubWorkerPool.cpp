@@ -43,8 +43,10 @@ const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::sharedForMovies() {
     return pool;
 }
 
-const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::sharedForPreviews() {
-    static const std::shared_ptr<ScrubWorkerPool> pool = [] {
+const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::sharedForPreviews() { return previewSlot(); }
+
+std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::previewSlot() {
+    static std::shared_ptr<ScrubWorkerPool> pool = [] {
         ScrubWorkerSettings settings;
         settings.program = ScrubWorkerProgram::previewPath();
         settings.limits = previewWorkerLimits();
@@ -149,7 +151,8 @@ void ScrubWorkerPool::noteFence(const ScrubWorkerProcess& process) {
     const ChildFence& fence = process.fence();
     if (fence.isWhole() || m_saidUnfenced.exchange(true)) return;
     // Once: every child of the program starts on the same kernel. The user is told by each run's report
-    // (takeUnfencedReading()); which part failed is for whoever asks for this category.
+    // (takeUnfencedReading()), or the gallery's footer (readsUnfenced()); which part failed is for whoever
+    // asks for this category.
     qCInfo(lcScrubWorkers).nospace()
         << "files are read unfenced by " << m_settings.program << ":"
         << (fence.filtered ? "" : " no system-call filter")

@@ -66,6 +66,10 @@ public:
     std::vector<pid_t> idleProcessIds() const;
 
 private:
+    friend struct ScrubWorkerPoolTestPeer;
+    // Where the gallery's pool is kept (a test puts one of another program there).
+    static std::shared_ptr<ScrubWorkerPool>& previewSlot();
+
     // A child taken, with the ending it was taken after and its place among those at work.
     struct Taken {
         std::unique_ptr<ScrubWorkerProcess> process;

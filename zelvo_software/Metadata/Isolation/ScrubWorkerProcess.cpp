@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "Core/SystemError.h"
+#include "Core/Wiping.h"
 #include "FileService/Files/UniqueFd.h"
 #include "FileService/Processes/ChildSpawn.h"
 #include "FileService/Temporary/SecureRemover.h"
@@ -147,12 +148,16 @@ ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubReques
     Exchange result;
     ScrubRequest sent = request;
     const UniqueFd input = inputOf(request, sent.inputError);
-    if (!ScrubWorkerProtocol::sendFrame(m_socket, ScrubWorkerProtocol::encode(sent), input.get())) {
+    // A gallery's item is in the request: no copy of it outlives the exchange.
+    QByteArray encoded = ScrubWorkerProtocol::encode(sent);
+    const WipeOnExit wipeEncoded(encoded);
+    if (!ScrubWorkerProtocol::sendFrame(m_socket, encoded, input.get())) {
         stop();
         return result;
     }
-    const std::optional<QByteArray> message = receive(wallClock, token, result.ending);
+    std::optional<QByteArray> message = receive(wallClock, token, result.ending);
     if (!message) return result;
+    const WipeOnExit wipeMessage(*message);
     try {
         result.answer = ScrubWorkerProtocol::decodeAnswer(*message);
     } catch (const std::exception&) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Core/Wiping.h"
 #include "FileService/Files/HandedOverFile.h"
 
 namespace nuvra {
@@ -37,8 +38,9 @@ QDataStream& operator>>(QDataStream& in, MetadataAuditEntry& entry) {
 }
 
 template <typename Write>
-QByteArray written(Write&& write) {
+QByteArray written(qsizetype expected, Write&& write) {
     QByteArray message;
+    message.reserve(expected);
     QDataStream out(&message, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);
     write(out);
@@ -53,11 +55,6 @@ T read(const QByteArray& message, Read&& readInto) {
     readInto(in, value);
     if (in.status() != QDataStream::Ok || !in.atEnd()) throw std::runtime_error("malformed message");
     return value;
-}
-
-void wipeBytes(QByteArray& bytes) {
-    if (!bytes.isEmpty()) ::explicit_bzero(bytes.data(), std::size_t(bytes.size()));
-    bytes.clear();
 }
 
 // The descriptors that came with a read: the first kept in `kept` when it is empty, the rest closed.
@@ -98,7 +95,9 @@ bool readWhole(int fd, char* data, std::size_t size, UniqueFd& descriptor) {
 }  // namespace
 
 QByteArray ScrubWorkerProtocol::greeting(const QByteArray& program, const ChildFence& fence) {
-    return written([&](QDataStream& out) { out << program << kVersion << fence.filtered << qint32(fence.landlockAbi); });
+    return written(64 + program.size(), [&](QDataStream& out) {
+        out << program << kVersion << fence.filtered << qint32(fence.landlockAbi);
+    });
 }
 
 std::optional<ChildFence> ScrubWorkerProtocol::readGreeting(const QByteArray& message, const QByteArray& program) {
@@ -117,7 +116,11 @@ std::optional<ChildFence> ScrubWorkerProtocol::readGreeting(const QByteArray& me
 }
 
 QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
-    return written([&](QDataStream& out) {
+    // Room for the whole message at once: a buffer that grows leaves the item's bytes behind in the one it
+    // outgrew.
+    const qsizetype texts =
+        request.filePath.size() + request.entryPath.size() + request.outputPath.size() + request.extension.size();
+    return written(request.content.size() + 2 * texts + 64, [&](QDataStream& out) {
         out << quint8(request.kind) << quint8(request.mode) << request.filePath << request.entryPath
             << request.outputPath << request.content << request.extension << request.page << request.boundWidth
             << request.boundHeight << request.inputError;
@@ -125,7 +128,7 @@ QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
 }
 
 QByteArray ScrubWorkerProtocol::encode(const ScrubAnswer& answer) {
-    return written([&](QDataStream& out) {
+    return written(answer.pixels.size() + 1024, [&](QDataStream& out) {
         out << quint8(answer.outcome) << answer.flag << answer.entry.has_value();
         if (answer.entry) out << *answer.entry;
         out << qint32(answer.errorCode) << answer.errorDomain << answer.errorText << answer.pixels << answer.width
@@ -170,6 +173,8 @@ bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message, int descr
     const quint32 length = quint32(message.size());
     for (int i = 0; i < 4; ++i) frame[i] = char((length >> (24 - 8 * i)) & 0xFF);
     frame += message;
+    // A gallery's item rides in it.
+    const WipeOnExit wipeFrame(frame);
     const char* data = frame.constData();
     std::size_t left = std::size_t(frame.size());
     while (left > 0) {
@@ -232,7 +237,7 @@ void ScrubWorkerProtocol::serve(int input, int output, const QByteArray& program
         } catch (const std::exception&) {
             return;
         }
-        wipeBytes(*message);
+        wipeInPlace(*message);
         ScrubAnswer answered;
         {
             const HandedOverFile handed(request.filePath, std::move(descriptor), request.inputError);
@@ -240,7 +245,7 @@ void ScrubWorkerProtocol::serve(int input, int output, const QByteArray& program
         }
         const bool sent = ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answered));
         // A gallery's item came as bytes: nothing of them stays in the child's memory for the next request.
-        wipeBytes(request.content);
+        wipeInPlace(request.content);
         if (!sent) return;
     }
 }

@@ -4138,6 +4138,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preview could not be loaded</translation>
         </message>
         <message>
+            <source>Önizlemeler yalıtılmadan çiziliyor: bu sistem, önizlemeyi çizen programı yalıtamıyor.</source>
+            <translation>Previews are drawn without isolation: this system cannot isolate the program that draws them.</translation>
+        </message>
+        <message>
             <source>Önizlemeyi çizen program başlatılamadı (%@).</source>
             <translation>The program that draws previews could not be started (%@).</translation>
         </message>

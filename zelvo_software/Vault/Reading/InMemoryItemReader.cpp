@@ -6,19 +6,20 @@
 
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
-#include "FileService/Zip/ArchiveEntryReader.h"
+#include "Core/Wiping.h"
 #include "FileService/FileService.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
 #include "FileService/Zip/ZIPArchiveIndex.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
-#include "Vault/Worker/ArchiveBackgroundWorker.h"
-#include "Vault/Reading/DecryptedVolumeInput.h"
 #include "Vault/Container/HeaderLocator.h"
-#include "Vault/Packaging/ScopedTemporaryItem.h"
-#include "Vault/VaultAccessContext.h"
-#include "Vault/Crypto/VaultPasswordAdapter.h"
-#include "Vault/Reading/VolumeDecryptor.h"
 #include "Vault/Container/VolumeRecordIndex.h"
+#include "Vault/Crypto/VaultPasswordAdapter.h"
+#include "Vault/Packaging/ScopedTemporaryItem.h"
+#include "Vault/Reading/DecryptedVolumeInput.h"
+#include "Vault/Reading/VolumeDecryptor.h"
+#include "Vault/VaultAccessContext.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
@@ -62,12 +63,17 @@ std::optional<QByteArray> readFromMainVolume(const ArchiveItem& item, const Vaul
         if (entry->uncompressedSize > quint64(maxBytes)) throw ArchiveError(ArchiveError::extractionLimitExceeded);
         QByteArray data;
         data.reserve(qsizetype(entry->uncompressedSize));
-        ZipEntryDataReader::stream(*entry, input, ZipEntryDataReader::kReadChunk, ZipEntryDataReader::kOutputChunk,
-                                   [&](QByteArrayView block) {
-                                       if (data.size() + block.size() > maxBytes)
-                                           throw ArchiveError(ArchiveError::extractionLimitExceeded);
-                                       data.append(block);
-                                   });
+        try {
+            ZipEntryDataReader::stream(*entry, input, ZipEntryDataReader::kReadChunk, ZipEntryDataReader::kOutputChunk,
+                                       [&](QByteArrayView block) {
+                                           if (data.size() + block.size() > maxBytes)
+                                               throw ArchiveError(ArchiveError::extractionLimitExceeded);
+                                           data.append(block);
+                                       });
+        } catch (...) {
+            wipeInPlace(data);
+            throw;
+        }
         return data;
     } catch (const SystemError& error) {
         if (VolumeDecryptor::isWrongKeyOrDamage(error)) throw ArchiveError(ArchiveError::invalidArchiveState);

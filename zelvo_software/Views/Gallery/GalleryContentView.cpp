@@ -4,7 +4,6 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QResizeEvent>
@@ -15,6 +14,7 @@
 #include "Views/Gallery/GalleryDecoding.h"
 #include "Views/Gallery/GalleryPages.h"
 #include "Views/Gallery/GalleryRendering.h"
+#include "Views/Gallery/GalleryTextView.h"
 #include "Views/Gallery/PreparedPreview.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -31,6 +31,11 @@ public:
     using QLabel::QLabel;
     void setImage(const QImage& image) {
         m_image = image;
+        update();
+    }
+    // Overwrites the picture shown (and the copies that share it), then shows none.
+    void forgetImage() {
+        GalleryRendering::forget(m_image);
         update();
     }
 
@@ -96,12 +101,9 @@ GalleryContentView::GalleryContentView(QWidget* parent) : QStackedWidget(parent)
     m_picture->setObjectName(QStringLiteral("gallery.picture"));
     m_pages = new GalleryPages(this);
     m_pages->setPageRequest([this](int page, int width) { requestPage(page, width); });
-    m_text = new QPlainTextEdit(this);
+    m_text = new GalleryTextView(this);
     m_text->setObjectName(QStringLiteral("gallery.text"));
-    m_text->setReadOnly(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFont(kitFont(TextStyle::caption, {.monospaced = true}));
-    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     for (QWidget* page : {m_emptyPage, m_loadingPage, m_failurePage, static_cast<QWidget*>(m_picture),
                           static_cast<QWidget*>(m_pages), static_cast<QWidget*>(m_text)})
@@ -114,7 +116,7 @@ GalleryContentView::~GalleryContentView() { clear(); }
 void GalleryContentView::releaseDocument() {
     if (m_documentDrawing) std::exchange(m_documentDrawing, std::nullopt)->cancel();
     m_pages->clear();
-    m_documentBytes.clear();
+    m_documentBytes.reset();
     m_documentFile.clear();
 }
 
@@ -123,7 +125,7 @@ void GalleryContentView::clear() {
     if (m_preparing) std::exchange(m_preparing, std::nullopt)->cancel();
     releaseDocument();
     m_image = QImage();
-    static_cast<FittedPicture*>(m_picture)->setImage(QImage());
+    static_cast<FittedPicture*>(m_picture)->forgetImage();
     m_text->clear();
     m_failureMessage->clear();
     m_shown = Shown::empty;
@@ -143,9 +145,10 @@ void GalleryContentView::showFailure(const QString& message) {
     setCurrentWidget(m_failurePage);
 }
 
-void GalleryContentView::showBytes(const QByteArray& bytes, const QString& extension) {
+void GalleryContentView::showBytes(SharedSecureBytes bytes, const QString& extension) {
     const int width = m_pages->pageWidth();
-    prepareInBackground([bytes, extension, width] { return PreparedPreview::fromBytes(bytes, extension, width); });
+    prepareInBackground(
+        [bytes = std::move(bytes), extension, width] { return PreparedPreview::fromBytes(bytes, extension, width); });
 }
 
 void GalleryContentView::showFile(const QString& file, const QString& extension) {
@@ -216,7 +219,8 @@ void GalleryContentView::showPrepared(PreparedPreview prepared) {
     }
     // A document file that is no PDF: nothing (its owner shows the file's symbol instead).
     if (!prepared.text) return;
-    m_text->setPlainText(*prepared.text);
+    m_text->setText(*prepared.text);
+    wipeInPlace(*prepared.text);
     m_shown = Shown::text;
     setCurrentWidget(m_text);
 }
@@ -226,7 +230,7 @@ void GalleryContentView::requestPage(int page, int width) {
     const CancellationToken token = *m_documentDrawing;
     QFuture<GalleryRendering::Drawn> drawing =
         PreparedPreview::executor().run(token, [bytes = m_documentBytes, file = m_documentFile, page, width] {
-            return GalleryRendering::renderPage(bytes, file, page, width);
+            return GalleryRendering::renderPage(bytes ? unownedBytes(*bytes) : QByteArray(), file, page, width);
         });
     [](QPointer<GalleryContentView> self, QFuture<GalleryRendering::Drawn> drawing, CancellationToken token,
        int page) -> QCoro::Task<> {
@@ -247,6 +251,6 @@ void GalleryContentView::requestPage(int page, int width) {
 
 QString GalleryContentView::failureText() const { return m_failureMessage->text(); }
 
-QString GalleryContentView::shownText() const { return m_text->toPlainText(); }
+QString GalleryContentView::shownText() const { return m_text->text(); }
 
 }  // namespace nuvra

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QStackedWidget>
 #include <memory>
 #include <optional>
 
 #include "Core/CancellationToken.h"
+#include "Core/Wiping.h"
 #include "Views/Gallery/GalleryRendering.h"
 
 class QLabel;
-class QPlainTextEdit;
 
 namespace nuvra {
 
 class GalleryPages;
+class GalleryTextView;
 struct PreparedPreview;
 
 // The gallery's content area in one of its states: loading, failed, the loaded bytes (as a PDF
@@ -35,8 +35,8 @@ public:
     void showLoading();
     void showFailure(const QString& message);
     // Renders `bytes` by the lower-cased extension of the file's name, once they are decoded off the
-    // GUI thread; contentShown() follows.
-    void showBytes(const QByteArray& bytes, const QString& extension);
+    // GUI thread; contentShown() follows. The last holder of the bytes wipes them.
+    void showBytes(SharedSecureBytes bytes, const QString& extension);
     // As showBytes for at most the in-memory limit of `file`, read off the GUI thread; a file that cannot
     // be read shows the failure page.
     void showFile(const QString& file, const QString& extension);
@@ -79,10 +79,10 @@ private:
     QImage m_image;
     GalleryPages* m_pages = nullptr;
     // The shown document's bytes or file, for its further pages, and the token that ends their drawing.
-    QByteArray m_documentBytes;
+    SharedSecureBytes m_documentBytes;
     QString m_documentFile;
     std::optional<CancellationToken> m_documentDrawing;
-    QPlainTextEdit* m_text = nullptr;
+    GalleryTextView* m_text = nullptr;
 };
 
 }  // namespace nuvra

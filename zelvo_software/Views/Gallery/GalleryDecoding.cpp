@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Core/Localization.h"
+#include "Core/Wiping.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
 
@@ -11,18 +12,22 @@ namespace nuvra::GalleryDecoding {
 
 namespace {
 
-// Bytes no text holds: NUL, or more than one in twenty of the other control characters (a tab, a line
-// break, a form feed and an escape are text's own).
-bool looksBinary(QByteArrayView bytes, bool latin1) {
+// Units no text holds: NUL, or more than one in twenty of the other control characters (a tab, a line
+// break, a form feed and an escape are text's own). `c1`: whether 0x80-0x9F are controls too (in Latin-1 and
+// UTF-16 they are; in UTF-8 bytes they are parts of characters).
+uint codeUnit(char unit) { return uchar(unit); }
+uint codeUnit(QChar unit) { return unit.unicode(); }
+
+template <typename Units>
+bool looksBinary(Units units, bool c1) {
     qsizetype controls = 0;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0) return true;
-        const bool c0 = byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != 0x1b;
-        // In Latin-1, 0x80-0x9F are controls too; in UTF-8 they are parts of characters.
-        if (c0 || byte == 0x7f || (latin1 && byte >= 0x80 && byte < 0xa0)) ++controls;
+    for (const auto each : units) {
+        const uint unit = codeUnit(each);
+        if (unit == 0) return true;
+        const bool c0 = unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r' && unit != '\f' && unit != 0x1b;
+        if (c0 || unit == 0x7f || (c1 && unit >= 0x80 && unit < 0xa0)) ++controls;
     }
-    return controls * 20 > bytes.size();
+    return controls * 20 > units.size();
 }
 
 // The text cut to the lines and line length the preview shows.
@@ -61,15 +66,24 @@ QString textPreview(const QByteArray& bytes) {
     const bool cutBytes = bytes.size() > kTextPreviewBytes;
     const QByteArrayView head = QByteArrayView(bytes).first(std::min(bytes.size(), kTextPreviewBytes));
     // A character the byte limit cuts in two is no error (the stateful decoder leaves it out); at the end of
-    // the whole file it is.
-    QStringDecoder utf8(QStringDecoder::Utf8, cutBytes ? QStringDecoder::Flag::Default : QStringDecoder::Flag::Stateless);
-    QString text = utf8(head);
-    bool latin1 = false;
-    if (utf8.hasError()) {
+    // the whole file it is. A byte-order mark names the encoding (and is no part of the text).
+    const QStringDecoder::Flags flags = cutBytes ? QStringDecoder::Flag::Default : QStringDecoder::Flag::Stateless;
+    const QStringConverter::Encoding marked = QStringConverter::encodingForData(head).value_or(QStringConverter::Utf8);
+    QStringDecoder decoder(marked, flags);
+    QString text = decoder(head);
+    // Only the part shown goes on: the decoded whole is a vault's plaintext.
+    const WipeOnExit wipeText(text);
+    bool binary = false;
+    if (marked != QStringConverter::Utf8) {
+        binary = decoder.hasError() || looksBinary(QStringView(text), true);
+    } else if (decoder.hasError()) {
+        wipeInPlace(text);
         text = QString::fromLatin1(head);
-        latin1 = true;
+        binary = looksBinary(head, true);
+    } else {
+        binary = looksBinary(head, false);
     }
-    if (looksBinary(head, latin1)) return localized("<İkili içerik — metin olarak gösterilemiyor>");
+    if (binary) return localized("<İkili içerik — metin olarak gösterilemiyor>");
     return bounded(text, cutBytes);
 }
 

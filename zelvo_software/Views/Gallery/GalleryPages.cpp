@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "Views/Gallery/GalleryRendering.h"
 #include "Views/Kit/KitColors.h"
 
 namespace nuvra {
@@ -58,6 +59,7 @@ void GalleryPages::pageDrawn(int page, QImage image) {
     m_pending.erase(page);
     if (page < 0 || page >= m_pageCount || image.isNull()) return;
     m_aspects[page] = qreal(image.height()) / image.width();
+    GalleryRendering::forget(m_pages[page]);
     m_pages[page] = std::move(image);
     layoutCanvas();
     m_canvas->update();
@@ -65,6 +67,7 @@ void GalleryPages::pageDrawn(int page, QImage image) {
 
 void GalleryPages::clear() {
     m_pageCount = 0;
+    for (auto& [page, image] : m_pages) GalleryRendering::forget(image);
     m_pages.clear();
     m_aspects.clear();
     m_pending.clear();
@@ -132,9 +135,10 @@ void GalleryPages::askFor(int page) {
 
 void GalleryPages::dropFarPages(int first, int last) {
     for (auto it = m_pages.begin(); it != m_pages.end();) {
-        if (it->first < first - kKeptAround || it->first > last + kKeptAround)
+        if (it->first < first - kKeptAround || it->first > last + kKeptAround) {
+            GalleryRendering::forget(it->second);
             it = m_pages.erase(it);
-        else
+        } else
             ++it;
     }
 }

@@ -1,8 +1,11 @@
 #include "Views/Gallery/GalleryRendering.h"
 
+#include <openssl/crypto.h>
+
 #include <QFileInfo>
 #include <cstring>
 
+#include "Core/Wiping.h"
 #include "Metadata/Isolation/ScrubWorkerPool.h"
 
 namespace nuvra::GalleryRendering {
@@ -43,6 +46,7 @@ Drawn ask(const ScrubRequest& request, qint64 size, bool page) {
         return unstarted;
     }
     if (exchange.ending != ScrubWorkerProcess::Ending::answered) return {};
+    const WipeOnExit wipePixels(exchange.answer.pixels);
     return drawnFrom(exchange.answer, QSize(request.boundWidth, request.boundHeight), page);
 }
 
@@ -53,6 +57,13 @@ void startAhead() { ScrubWorkerPool::sharedForPreviews()->startAhead(); }
 void endChild() { ScrubWorkerPool::sharedForPreviews()->endChildren(); }
 
 QString childProgram() { return ScrubWorkerPool::sharedForPreviews()->settings().program; }
+
+bool drawsUnfenced() { return ScrubWorkerPool::sharedForPreviews()->readsUnfenced(); }
+
+void forget(QImage& image) noexcept {
+    if (!image.isNull()) OPENSSL_cleanse(const_cast<uchar*>(image.constBits()), std::size_t(image.sizeInBytes()));
+    image = QImage();
+}
 
 Drawn renderPage(const QByteArray& bytes, const QString& file, int page, int width) {
     width = qBound(1, width, int(GalleryRendering::kPictureBound.width()));

@@ -40,6 +40,12 @@ void startAhead();
 void endChild();
 // The program the child runs, for the message when it cannot be started.
 QString childProgram();
+// Whether a child said that its fence did not wholly hold (the system refuses Landlock or the system-call
+// filter): what it draws, it draws unfenced.
+bool drawsUnfenced();
+// Overwrites what `image` shows, for every copy that shares it, then empties it: a page or a picture drawn
+// is an item's content.
+void forget(QImage& image) noexcept;
 // Page `page` of the document in `bytes` (or, when they are empty, in `file`) at `width` pixels.
 Drawn renderPage(const QByteArray& bytes, const QString& file, int page, int width);
 // The picture in `bytes` for a lower-cased picture extension, scaled down into `bound`.

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "Core/Localization.h"
+#include "Core/Wiping.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Browser/BrowserItemModel.h"
@@ -39,7 +40,7 @@ QFrame* galleryDivider(QWidget* parent) { return makeDivider(DividerLook::sunken
 
 // The read runs on the engine's worker; its ending touches the gallery only while the gallery exists.
 QCoro::Task<> readForGallery(QPointer<OpenVaultController> openVault, QPointer<InRAMGalleryView> gallery,
-                             ArchiveItem item, std::function<void(QByteArray)> applyBytes,
+                             ArchiveItem item, std::function<void(SharedSecureBytes)> applyBytes,
                              std::function<void(const QString&)> applyFailure) {
     if (!openVault) co_return;
     std::optional<QByteArray> bytes;
@@ -51,9 +52,12 @@ QCoro::Task<> readForGallery(QPointer<OpenVaultController> openVault, QPointer<I
     } catch (...) {
         failure = std::current_exception();
     }
+    // Held from here on where the last holder wipes them; the engine's copies share this buffer.
+    SharedSecureBytes secure = bytes ? shareSecurely(*bytes) : nullptr;
+    if (bytes) wipeInPlace(*bytes);
     if (!gallery) co_return;
-    if (bytes) {
-        applyBytes(std::move(*bytes));
+    if (secure) {
+        applyBytes(std::move(secure));
     } else {
         applyFailure(GalleryDecoding::failureDescription(failure));
     }
@@ -132,14 +136,15 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
     footer->addWidget(new SymbolLabel(QStringLiteral("doc.fill"), 10, ColorRole::secondaryText, this));
     m_size = makePlainLabel({}, this);
     m_size->setObjectName(QStringLiteral("gallery.size"));
-    auto* secure = makePlainLabel(localized("Güvenli önizleme"), this);
-    for (QLabel* label : {m_size, secure}) {
+    m_isolation = makePlainLabel({}, this);
+    m_isolation->setObjectName(QStringLiteral("gallery.isolation"));
+    for (QLabel* label : {m_size, m_isolation}) {
         setTextStyle(label, TextStyle::caption2);
         setTextColorRole(label, ColorRole::secondaryText);
     }
     footer->addWidget(m_size);
     footer->addStretch(1);
-    footer->addWidget(secure);
+    footer->addWidget(m_isolation);
     column->addLayout(footer);
 
     // Locking the vault (by inactivity or on leaving the foreground) or closing it ends the preview.
@@ -151,14 +156,22 @@ InRAMGalleryView::InRAMGalleryView(OpenVaultController& openVault, SessionContro
     });
     connect(m_content, &GalleryContentView::contentShown, this, [this] {
         m_isLoading = false;
+        // The child greeted before it drew: what it said of its fence is known now.
+        refreshIsolation();
         emit loadFinished();
     });
     GalleryRendering::startAhead();
     refreshChrome();
+    refreshIsolation();
     loadPreview();
 }
 
 InRAMGalleryView::~InRAMGalleryView() { m_previewData.reset(); }
+
+std::optional<QByteArrayView> InRAMGalleryView::previewData() const {
+    if (!m_previewData) return std::nullopt;
+    return m_previewData->view();
+}
 
 qsizetype InRAMGalleryView::position() const {
     const qsizetype index = m_openVault.galleryItems().indexOf(m_currentItem);
@@ -177,6 +190,17 @@ void InRAMGalleryView::refreshChrome() {
                              QLocale().toString(qlonglong(position() + 1)), QLocale().toString(qlonglong(count))));
     m_previous->setEnabled(position() > 0);
     m_next->setEnabled(position() < count - 1);
+}
+
+void InRAMGalleryView::refreshIsolation() {
+    if (!GalleryRendering::drawsUnfenced()) {
+        m_isolation->setText(localized("Güvenli önizleme"));
+        return;
+    }
+    // Said here, once, for as long as the gallery shows: not with every item.
+    m_isolation->setText(
+        localized("Önizlemeler yalıtılmadan çiziliyor: bu sistem, önizlemeyi çizen programı yalıtamıyor."));
+    setTextColorRole(m_isolation, ColorRole::orange);
 }
 
 void InRAMGalleryView::setCurrentItem(const ArchiveItem& item) {
@@ -220,7 +244,7 @@ void InRAMGalleryView::loadPreview() {
     QPointer<InRAMGalleryView> self(this);
     readForGallery(
         QPointer<OpenVaultController>(&m_openVault), self, item,
-        [self, generation, item](QByteArray bytes) {
+        [self, generation, item](SharedSecureBytes bytes) {
             if (self) self->applyBytes(generation, item, std::move(bytes));
         },
         [self, generation, item](const QString& message) {
@@ -228,13 +252,13 @@ void InRAMGalleryView::loadPreview() {
         });
 }
 
-void InRAMGalleryView::applyBytes(quint64 generation, const ArchiveItem& item, QByteArray bytes) {
+void InRAMGalleryView::applyBytes(quint64 generation, const ArchiveItem& item, SharedSecureBytes bytes) {
     // Only the newest load of the item still shown may change the content.
     if (generation != m_generation || !(item == m_currentItem)) return;
     m_loadError.reset();
     m_previewData = std::move(bytes);
     // Decoded off the GUI thread; the load ends when the content is drawn (contentShown).
-    m_content->showBytes(*m_previewData, lowercasedPathExtension(item.name));
+    m_content->showBytes(m_previewData, lowercasedPathExtension(item.name));
 }
 
 void InRAMGalleryView::applyFailure(quint64 generation, const ArchiveItem& item, const QString& message) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <optional>
 
+#include "Core/Wiping.h"
 #include "Models/ArchiveItem.h"
 
 class QLabel;
@@ -37,7 +38,8 @@ public:
 
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& loadError() const { return m_loadError; }
-    const std::optional<QByteArray>& previewData() const { return m_previewData; }
+    // The bytes shown, while they are.
+    std::optional<QByteArrayView> previewData() const;
     GalleryContentView* content() const { return m_content; }
     // How many reads this gallery has asked the engine for.
     int readRequests() const { return m_readRequests; }
@@ -48,15 +50,18 @@ signals:
 
 private:
     void loadPreview();
-    void applyBytes(quint64 generation, const ArchiveItem& item, QByteArray bytes);
+    void applyBytes(quint64 generation, const ArchiveItem& item, SharedSecureBytes bytes);
     void applyFailure(quint64 generation, const ArchiveItem& item, const QString& message);
     void refreshChrome();
+    // The footer's word on the drawing child: safe, or (once a child said so) unfenced.
+    void refreshIsolation();
     qsizetype position() const;
 
     OpenVaultController& m_openVault;
     SessionController& m_session;
     ArchiveItem m_currentItem;
-    std::optional<QByteArray> m_previewData;
+    // Wiped by whichever holder lets go of them last (this view, its content, the decoding thread).
+    SharedSecureBytes m_previewData;
     bool m_isLoading = false;
     std::optional<QString> m_loadError;
     quint64 m_generation = 0;
@@ -68,6 +73,7 @@ private:
     QToolButton* m_next = nullptr;
     GalleryContentView* m_content = nullptr;
     QLabel* m_size = nullptr;
+    QLabel* m_isolation = nullptr;
 };
 
 }  // namespace nuvra

@@ -23,9 +23,11 @@ void takeFirstPage(PreparedPreview& prepared, GalleryRendering::Drawn drawn) {
 
 }  // namespace
 
-PreparedPreview PreparedPreview::fromBytes(QByteArray bytes, const QString& extension, int pageWidth) {
+PreparedPreview PreparedPreview::fromBytes(SharedSecureBytes item, const QString& extension, int pageWidth) {
     PreparedPreview prepared;
     prepared.extension = extension;
+    // A view of the item's bytes, which stay where they are, for the child's request and the text.
+    const QByteArray bytes = item ? unownedBytes(*item) : QByteArray();
     const InMemoryPreviewKind kind = inMemoryPreviewKind(QStringLiteral("x.") + extension);
     if (kind == InMemoryPreviewKind::picture) {
         GalleryRendering::Drawn drawn = GalleryRendering::decodePicture(bytes, extension);
@@ -39,19 +41,23 @@ PreparedPreview PreparedPreview::fromBytes(QByteArray bytes, const QString& exte
         // Bounded here, off the window's thread, which lays out only what is left.
         prepared.text = GalleryDecoding::textPreview(bytes);
     }
-    prepared.bytes = std::move(bytes);
+    prepared.bytes = std::move(item);
     return prepared;
 }
 
 PreparedPreview PreparedPreview::fromFile(const QString& file, const QString& extension, int pageWidth) {
     QFile source(file);
-    if (!source.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the device's own buffer would keep a copy of the item.
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         PreparedPreview prepared;
         prepared.extension = extension;
         prepared.unreadable = true;
         return prepared;
     }
-    return fromBytes(source.read(kInMemoryPreviewByteLimit), extension, pageWidth);
+    QByteArray read = source.read(kInMemoryPreviewByteLimit);
+    SharedSecureBytes bytes = shareSecurely(read);
+    wipeInPlace(read);
+    return fromBytes(std::move(bytes), extension, pageWidth);
 }
 
 PreparedPreview PreparedPreview::fromPdfFile(const QString& file, int pageWidth) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QFuture>
 #include <QImage>
 #include <QString>
@@ -8,13 +7,14 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/SerialExecutor.h"
+#include "Core/Wiping.h"
 
 namespace nuvra {
 
 // What the gallery shows, made off the GUI thread: the bytes, read from a file when asked, with the
 // picture or the first page of a PDF document drawn by the gallery's child, or a bounded part of the text.
 struct PreparedPreview {
-    QByteArray bytes;
+    SharedSecureBytes bytes;
     QString extension;            // lower-cased
     QString documentFile;         // a PDF document drawn from its file rather than from `bytes`
     QImage picture;               // null: not a picture, or it does not decode
@@ -27,7 +27,7 @@ struct PreparedPreview {
     bool unstarted = false;       // no child could be started to draw it
 
     // Draws `bytes` by `extension` (a document's first page at `pageWidth` pixels). Runs on any thread.
-    static PreparedPreview fromBytes(QByteArray bytes, const QString& extension, int pageWidth);
+    static PreparedPreview fromBytes(SharedSecureBytes bytes, const QString& extension, int pageWidth);
     // Reads at most the in-memory limit of `file`, then as fromBytes. Runs on any thread.
     static PreparedPreview fromFile(const QString& file, const QString& extension, int pageWidth);
     // The first page of the PDF document in `file`, which the child reads from there. Runs on any thread.

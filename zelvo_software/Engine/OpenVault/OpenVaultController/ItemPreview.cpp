@@ -3,6 +3,7 @@
 #include <QCoroFuture>
 
 #include "Core/CancellationToken.h"
+#include "Core/Wiping.h"
 #include "Engine/OpenVault/ArchiveItemList.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationRunner.h"
@@ -55,8 +56,9 @@ QCoro::Task<QByteArray> OpenVaultController::previewData(ArchiveItem item, qint6
     });
     QByteArray data = co_await reading;
     if (!guard || !m_context.runner.isStillWanted(flow)) {
-        // Another vault is open now, or none: this one's bytes are not handed out.
-        data.fill('\0');
+        // Another vault is open now, or none: this one's bytes are not handed out (and the future's copy,
+        // which shares them, goes wiped too).
+        wipeInPlace(data);
         throw TaskCancelled{};
     }
     co_return data;

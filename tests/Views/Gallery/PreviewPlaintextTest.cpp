@@ -1,0 +1,119 @@
+// What the gallery shows of a vault's item passes through this process's memory on its way to the child and
+// back; once the gallery closes, the vault locks or closes, none of it is left there, not even in freed
+// memory: every buffer that held it was wiped before it was let go.
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Browser/BrowserVaultFixture.h"
+#include "Engine/OpenVault/OpenVaultController.h"
+#include "Gallery/GalleryEndings.h"
+#include "Gallery/GalleryFixtures.h"
+#include "Views/Gallery/GalleryContentView.h"
+#include "Views/Gallery/InRAMGalleryView.h"
+#include "Views/Gallery/PreviewWindow.h"
+#include "support/ProcessMemoryScan.h"
+#include "support/SessionControllerTestPeer.h"
+#include "support/TestFiles.h"
+
+namespace nuvra {
+namespace {
+
+using Shown = GalleryContentView::Shown;
+
+class PreviewPlaintextTest : public testing::BrowserVaultFixture {
+protected:
+    // A file of the kind `name` says that holds `words`.
+    static QByteArray carrying(const QString& name, const QByteArray& words) {
+        if (name.endsWith(u".pdf")) return testing::galleryPdfCarrying(words);
+        if (name.endsWith(u".png")) return testing::galleryPictureCarrying(words);
+        return "Bu satır gizli: " + words + "\n";
+    }
+
+    QList<std::pair<QString, QByteArray>> vaultFiles() const override {
+        QList<std::pair<QString, QByteArray>> files = browserFiles();
+        for (const QString name : {"gizli.pdf", "gizli.png", "gizli.txt"})
+            files.append({name, carrying(name, m_words.needle())});
+        return files;
+    }
+
+    // A gallery that shows `name`, drawn.
+    QPointer<InRAMGalleryView> galleryShowing(const QString& name, Shown shown) {
+        QPointer<InRAMGalleryView> gallery =
+            new InRAMGalleryView(engine().openVault(), engine().session(), listed(name));
+        gallery->setAttribute(Qt::WA_DeleteOnClose);
+        gallery->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !gallery->isLoading(); }, 60'000));
+        EXPECT_EQ(gallery->content()->shown(), shown);
+        QApplication::processEvents();
+        return gallery;
+    }
+
+    // What is left of the item once the ending is done and its events are handled.
+    QList<std::uintptr_t> leftAfter(QPointer<InRAMGalleryView> gallery) {
+        if (gallery) gallery->deleteLater();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<std::uintptr_t> copies;
+        // Results on their way back from the decoding thread are let go in a few turns of the loop.
+        (void)QTest::qWaitFor(
+            [&] {
+                copies = m_words.copies();
+                return copies.isEmpty();
+            },
+            5'000);
+        return copies;
+    }
+
+    testsupport::ProcessMemoryScan m_words{"NuvraGizliSatir"};
+};
+
+TEST_F(PreviewPlaintextTest, NothingOfAnItemIsLeftInMemoryAfterAnyEnding) {
+    const struct {
+        const char* name;
+        Shown shown;
+    } items[] = {{"gizli.pdf", Shown::pdf}, {"gizli.png", Shown::picture}, {"gizli.txt", Shown::text}};
+    for (const testing::GalleryEnding& ending : testing::galleryEndings(engine())) {
+        for (const auto& item : items) {
+            SCOPED_TRACE(std::string(item.name) + ", " + ending.name);
+            SessionControllerTestPeer::setIsLockedByInactivity(engine(), false);
+            // What packing the vault and the earlier rounds left is not this round's.
+            m_words.erase();
+            QPointer<InRAMGalleryView> gallery = galleryShowing(QString::fromLatin1(item.name), item.shown);
+            ASSERT_FALSE(gallery.isNull());
+            ending.end(*gallery);
+            EXPECT_EQ(leftAfter(gallery).size(), 0);
+            // The vault is gone: one item shows this ending.
+            if (ending.closesTheVault) break;
+        }
+    }
+}
+
+TEST_F(PreviewPlaintextTest, NothingOfACopyIsLeftInMemoryAfterThePreviewWindowCloses) {
+    // The preview window reads the temporary copy the engine made of an item.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* name;
+        Shown shown;
+    } files[] = {{"gizli.pdf", Shown::pdf}, {"gizli.png", Shown::picture}, {"gizli.txt", Shown::text}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = folder.filePath(QString::fromLatin1(file.name));
+        // Made anew each round: the erasing below also wipes what the test itself still holds.
+        testsupport::writeFile(path, carrying(path, m_words.needle()));
+        m_words.erase();
+        {
+            PreviewWindow window(path);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.content()->isPreparing(); }, 60'000));
+            EXPECT_EQ(window.content()->shown(), file.shown);
+            window.reject();
+        }
+        EXPECT_EQ(leftAfter(nullptr).size(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace nuvra
