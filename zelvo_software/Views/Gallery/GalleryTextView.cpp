@@ -162,7 +162,8 @@ void GalleryTextView::keyPressEvent(QKeyEvent* event) {
         m_cursor = m_text.size();
         viewport()->update();
     } else if (event->matches(QKeySequence::Copy)) {
-        if (m_anchor != m_cursor) SystemClipboard().setText(selectedText());
+        SystemClipboard clipboard;
+        if (m_anchor != m_cursor) clipboard.setText(selectedText());
     } else {
         QAbstractScrollArea::keyPressEvent(event);
     }

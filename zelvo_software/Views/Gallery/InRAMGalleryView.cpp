@@ -194,12 +194,12 @@ void InRAMGalleryView::refreshChrome() {
 
 void InRAMGalleryView::refreshIsolation() {
     if (!GalleryRendering::drawsUnfenced()) {
-        m_isolation->setText(localized("Güvenli önizleme"));
+        showPlainText(m_isolation, localized("Güvenli önizleme"));
         return;
     }
     // Said here, once, for as long as the gallery shows: not with every item.
-    m_isolation->setText(
-        localized("Önizlemeler yalıtılmadan çiziliyor: bu sistem, önizlemeyi çizen programı yalıtamıyor."));
+    showPlainText(m_isolation,
+                  localized("Önizlemeler yalıtılmadan çiziliyor: bu sistem, önizlemeyi çizen programı yalıtamıyor."));
     setTextColorRole(m_isolation, ColorRole::orange);
 }
 

@@ -262,7 +262,6 @@ void VaultCreationHandoff::startPackaging(const PendingPackagingRequest& request
     PackagingSettings settings = m_snapshot.settings;
     settings.compression = m_engine.creation.compressionLevel();
     settings.applyMetadataProtection(effectiveMetadataProtectionMode(storedMetadataMode()));
-    emit packagingStarted(request.id());
     if (request.mode == PackagingMode::batch)
         m_engine.creation.startBatchPackaging(
             {request.location, std::move(m_snapshot.password), m_snapshot.keyfile, std::move(settings)});
@@ -285,7 +284,6 @@ void VaultCreationHandoff::endHandoff() {
     m_draft.wipePasswords();
     m_pending.reset();
     m_handingOff = false;
-    emit handoffEnded();
     auto deferred = std::exchange(m_deferred, {});
     for (auto& action : deferred) action();
 }

@@ -84,8 +84,6 @@ public:
 signals:
     // The countdown of inactivity restarts when a new vault is started.
     void autoLockCountdownResetRequested();
-    void packagingStarted(const QString& requestID);
-    void handoffEnded();
 
 private:
     // The engine closed the vault: the draft's key file goes, as the carrier picture and the notes do.
