@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QString>
 #include <cerrno>
 #include <cstdint>
 
