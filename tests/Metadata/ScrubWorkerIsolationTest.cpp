@@ -409,6 +409,26 @@ TEST_F(ScrubWorkerIsolationTest, TheChildHoldsNothingOfItsParent) {
         EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max address space\\s+167772160\\s+167772160"))));
 }
 
+// Each of the three programs' children runs under hard limits on its processor time and on the files it writes,
+// as its pool sets them, before it reads anything.
+TEST_F(ScrubWorkerIsolationTest, EveryReaderRunsUnderHardLimits) {
+    for (const auto& pool :
+         {ScrubWorkerPool::shared(), ScrubWorkerPool::sharedForMovies(), ScrubWorkerPool::sharedForPreviews()}) {
+        const ScrubWorkerSettings& settings = pool->settings();
+        SCOPED_TRACE(settings.program.toStdString());
+        const auto child = ScrubWorkerProcess::start(settings, CancellationToken(), settings.limits.fileBytesFor(0));
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(child->processId()));
+        ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+        const QString table = QString::fromUtf8(limits.readAll());
+        EXPECT_TRUE(table.contains(QRegularExpression(
+            QStringLiteral("Max cpu time\\s+%1\\s+%1\\s").arg(settings.limits.processorTimePerChild.count()))))
+            << table.toStdString();
+        EXPECT_TRUE(table.contains(QRegularExpression(
+            QStringLiteral("Max file size\\s+%1\\s+%1\\s").arg(qulonglong(settings.limits.fileBytesFor(0))))))
+            << table.toStdString();
+    }
+}
+
 bool mapsFfmpeg(pid_t child) {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(child));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libavformat");
