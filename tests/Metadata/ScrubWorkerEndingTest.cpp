@@ -23,6 +23,7 @@ namespace {
 
 // pid (comm) state ppid ...: the name may hold spaces, so the fields are counted after its ')'.
 struct ProcessState {
+    QByteArray name;
     char state = 0;
     pid_t parent = 0;
 };
@@ -31,20 +32,24 @@ std::optional<ProcessState> processState(const QString& pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 2 || fields[0].isEmpty()) return std::nullopt;
-    return ProcessState{fields[0][0], pid_t(fields[1].toInt())};
+    const qsizetype open = line.indexOf('(');
+    const qsizetype close = line.lastIndexOf(')');
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (open < 0 || close < open || fields.size() < 2 || fields[0].isEmpty()) return std::nullopt;
+    return ProcessState{line.mid(open + 1, close - open - 1), fields[0][0], pid_t(fields[1].toInt())};
 }
 
 // Gone for good: reaped, no zombie left.
 bool isReaped(pid_t pid) { return !processState(QString::number(pid)); }
 
-// This process's children, those that are zombies among them when `zombiesOnly`.
-std::vector<pid_t> childrenOfThisProcess(bool zombiesOnly) {
+// This process's children, those that are zombies among them when `zombiesOnly`; of one program when `named`
+// (the kernel keeps the first 15 bytes of its name).
+std::vector<pid_t> childrenOfThisProcess(bool zombiesOnly, const QByteArray& named = {}) {
     std::vector<pid_t> children;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         const std::optional<ProcessState> state = processState(pid);
-        if (state && state->parent == ::getpid() && (!zombiesOnly || state->state == 'Z'))
+        if (state && state->parent == ::getpid() && (!zombiesOnly || state->state == 'Z') &&
+            (named.isEmpty() || named.startsWith(state->name)))
             children.push_back(pid_t(pid.toInt()));
     }
     return children;
@@ -114,7 +119,7 @@ TEST_F(ScrubWorkerEndingTest, StartingAheadDoesNotWaitForTheStartBefore) {
     pool.startAhead();
     pool.endChildren();
     ASSERT_TRUE(test::eventually([this] { return aChildLingers(); }));
-    const std::vector<pid_t> ending = childrenOfThisProcess(false);
+    const std::vector<pid_t> ending = childrenOfThisProcess(false, "nuvra_faulty_worker");
     ASSERT_FALSE(ending.empty());
 
     pool.startAhead();
