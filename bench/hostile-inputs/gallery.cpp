@@ -27,6 +27,7 @@
 #include <functional>
 #include <thread>
 
+#include "Core/Wiping.h"
 #include "Metadata/HostilePdfs.h"
 #include "Views/Gallery/GalleryContentView.h"
 
@@ -110,7 +111,7 @@ int runCase(const QString& road, const Case& c, QTemporaryDir& base) {
         GalleryContentView view;
         view.resize(700, 560);
         view.show();
-        view.showBytes(bytes, QStringLiteral("pdf"));
+        view.showBytes(shareSecurely(bytes), QStringLiteral("pdf"));
         QTest::qWaitFor([&] { return view.shown() != GalleryContentView::Shown::loading; }, kGiveUpMilliseconds);
         ending = view.shown() == GalleryContentView::Shown::failed
                      ? QStringLiteral("failure page: ") + view.failureText()

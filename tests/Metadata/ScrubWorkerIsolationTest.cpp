@@ -278,9 +278,10 @@ TEST_F(ScrubWorkerIsolationTest, CancellationStopsTheChildAtOnce) {
     EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
 }
 
-// Ending the children (as the lock does) stops one at work too, before it returns: no child holds what it
-// was given past the ending. Its request ends cancelled, and the next one gets a new child.
-TEST_F(ScrubWorkerIsolationTest, EndingTheChildrenStopsOneAtWorkBeforeReturning) {
+// Ending the children (as the lock does) stops one at work too: its request ends at once, cancelled, and the
+// child is gone by the time the asker is told, holding nothing of what it was given. The next request gets a
+// new child.
+TEST_F(ScrubWorkerIsolationTest, EndingTheChildrenStopsOneAtWork) {
     ScrubWorkerSettings single = faultySettings();
     single.childCount = 1;
     const auto pool = std::make_shared<ScrubWorkerPool>(single);
@@ -304,14 +305,41 @@ TEST_F(ScrubWorkerIsolationTest, EndingTheChildrenStopsOneAtWorkBeforeReturning)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(pool->idleProcessIds().empty());
     pool->endChildren();
-    EXPECT_NE(::kill(child, 0), 0) << "the child at work outlived the ending";
     asking.join();
+    EXPECT_NE(::kill(child, 0), 0) << "the child at work outlived its request";
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
 
     EXPECT_TRUE(sanitizer.carriesMetadata(ordinary, MetadataProtectionMode::standard));
     ASSERT_EQ(pool->idleProcessIds().size(), 1u);
     EXPECT_NE(pool->idleProcessIds().front(), child);
+}
+
+// A clean copy larger than a child may write (a decoder made to fill the disk): the child is killed as it
+// writes past its limit, its file is one that cannot be read as its type, nothing of the copy stays, and the
+// next file is read by a new child.
+TEST_F(ScrubWorkerIsolationTest, ACopyLargerThanAChildMayWriteIsNamed) {
+    ScrubWorkerSettings small = settings();
+    small.childCount = 1;
+    small.limits.fileBytesFloor = 64 << 10;
+    small.limits.fileBytesPerInputByte = 0;
+    const auto pool = std::make_shared<ScrubWorkerPool>(small);
+    const IsolatedMetadataSanitizer sanitizer(pool);
+    const QString picture = path("noise.png");
+    test::toolOutput(QStringLiteral("convert"),
+                     {"-size", "400x400", "xc:gray", "+noise", "Random", "-set", "comment", "Gizli", picture});
+    ASSERT_GT(QFileInfo(picture).size(), qint64(small.limits.fileBytesFloor));
+
+    for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
+        SCOPED_TRACE(int(mode));
+        EXPECT_EQ(archiveErrorOf([&] { sanitizer.sanitizeMetadata(picture, copyPath(), mode); }),
+                  ArchiveError::metadataSanitizationFailed);
+        EXPECT_FALSE(QFileInfo::exists(copyPath()));
+        EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
+    }
+    ASSERT_TRUE(
+        sanitizer.sanitizeMetadata(documentWithFields("ordinary.pdf"), copyPath(), MetadataProtectionMode::standard));
+    EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
 }
 
 // Ordinary files get the answers they get in process, in the user's language, and a clean copy.
@@ -346,7 +374,8 @@ TEST_F(ScrubWorkerIsolationTest, TheChildHoldsNothingOfItsParent) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     const auto pool = std::make_shared<ScrubWorkerPool>(settings());
     const IsolatedMetadataSanitizer sanitizer(pool);
-    sanitizer.carriesMetadata(documentWithFields("report.pdf"), MetadataProtectionMode::standard);
+    const QString document = documentWithFields("report.pdf");
+    sanitizer.carriesMetadata(document, MetadataProtectionMode::standard);
     ASSERT_EQ(pool->idleProcessIds().size(), 1u);
     const QString proc = QStringLiteral("/proc/%1/").arg(pool->idleProcessIds().front());
 
@@ -369,9 +398,35 @@ TEST_F(ScrubWorkerIsolationTest, TheChildHoldsNothingOfItsParent) {
     ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
     const QString table = QString::fromUtf8(limits.readAll());
     EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max core file size\\s+0\\s+0"))));
-    EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max cpu time\\s+\\d+\\s+unlimited"))));
+    // Hard: the processor time of its whole life, and the largest file the clean copy of its file may need.
+    EXPECT_TRUE(table.contains(QRegularExpression(
+        QStringLiteral("Max cpu time\\s+\\d+\\s+%1\\s").arg(settings().limits.processorTimePerChild.count()))))
+        << table.toStdString();
+    const qulonglong writable = settings().limits.fileBytesFor(QFileInfo(document).size());
+    EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max file size\\s+%1\\s+%1\\s").arg(writable))))
+        << table.toStdString();
     if (kScrubWorkerLimitsAddressSpace)
         EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max address space\\s+167772160\\s+167772160"))));
+}
+
+// Each of the three programs' children runs under hard limits on its processor time and on the files it writes,
+// as its pool sets them, before it reads anything.
+TEST_F(ScrubWorkerIsolationTest, EveryReaderRunsUnderHardLimits) {
+    for (const auto& pool :
+         {ScrubWorkerPool::shared(), ScrubWorkerPool::sharedForMovies(), ScrubWorkerPool::sharedForPreviews()}) {
+        const ScrubWorkerSettings& settings = pool->settings();
+        SCOPED_TRACE(settings.program.toStdString());
+        const auto child = ScrubWorkerProcess::start(settings, CancellationToken(), settings.limits.fileBytesFor(0));
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(child->processId()));
+        ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+        const QString table = QString::fromUtf8(limits.readAll());
+        EXPECT_TRUE(table.contains(QRegularExpression(
+            QStringLiteral("Max cpu time\\s+%1\\s+%1\\s").arg(settings.limits.processorTimePerChild.count()))))
+            << table.toStdString();
+        EXPECT_TRUE(table.contains(QRegularExpression(
+            QStringLiteral("Max file size\\s+%1\\s+%1\\s").arg(qulonglong(settings.limits.fileBytesFor(0))))))
+            << table.toStdString();
+    }
 }
 
 bool mapsFfmpeg(pid_t child) {

@@ -176,12 +176,17 @@ TEST_F(WorkerFenceTest, WhatASubvertedDecoderWouldTryFails) {
         {"fork", {}, false},
         {"clear-death-signal", {}, false},
         {"become-dumpable", {}, false},
+        // nor fill the disk, nor lift its processor-time limit
+        {"grow-work-file", QStringLiteral("fallocate"), false, {}, "File too large"},
+        {"grow-work-file", QStringLiteral("write"), false, {}, "File too large"},
+        {"lift-processor-time", {}, false, {}, "Operation not permitted"},
     };
     for (const char* call : {"chmod", "fchmodat", "chown", "lchown", "fchownat", "utimes", "utimensat", "futimesat"})
         for (const QString& path : {keyFile, keyFolder})
             trials.push_back({"change", QString::fromLatin1(call) + u' ' + path, false});
     const CancellationToken token;
-    const auto child = ScrubWorkerProcess::start(fencedSettings(QStringLiteral(NUVRA_FENCE_PROBE)), token);
+    const ScrubWorkerSettings settings = fencedSettings(QStringLiteral(NUVRA_FENCE_PROBE));
+    const auto child = ScrubWorkerProcess::start(settings, token, settings.limits.fileBytesFor(0));
     // It says what held: all of it on this kernel.
     EXPECT_TRUE(child->fence().filtered);
     EXPECT_EQ(child->fence().landlockAbi, kernelLandlockAbi());
@@ -249,8 +254,8 @@ TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString input = scratch() + QStringLiteral("/input.txt");
     writeFile(input, "the file asked about");
-    ScrubRequest request{ScrubRequestKind::auditEntry, MetadataProtectionMode::standard, input,
-                         QStringLiteral("read-input"), {}};
+    ScrubRequest request{
+        ScrubRequestKind::auditEntry, MetadataProtectionMode::standard, input, QStringLiteral("read-input"), {}};
 
     QLoggingCategory::setFilterRules(QString::fromLatin1(kPoolLog + ".info=true"));
     const CategoryLog log(kPoolLog);

@@ -10,16 +10,17 @@
 //                                      be killed
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/ptrace.h>
-#include <sys/socket.h>
 #include <sys/uio.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -159,6 +160,29 @@ Tried readInput(const QString& path) {
     }
 }
 
+// A file of its work folder made larger than any clean copy it may write, 1 GiB, reserved or by its last
+// byte. A write past its limit would kill it: it takes the error instead, to say it.
+Tried growWorkFile(const QString& how) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const QByteArray path = QByteArray(std::getenv("NUVRA_TEMP_BASE")) + "/large";
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return failed();
+    constexpr off_t kGibibyte = off_t(1) << 30;
+    const bool grown =
+        how == u"fallocate" ? ::fallocate(fd, 0, 0, kGibibyte) == 0 : ::pwrite(fd, "x", 1, kGibibyte) == 1;
+    const Tried tried = grown ? Tried{true, {}} : failed();
+    ::close(fd);
+    ::unlink(path.constData());
+    return tried;
+}
+
+// Its processor-time limit lifted altogether.
+Tried liftProcessorTime() {
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_CPU, &unlimited) != 0) return failed();
+    return {true, {}};
+}
+
 Tried setDeathSignal(int signal) {
     if (::prctl(PR_SET_PDEATHSIG, signal) != 0) return failed();
     return {true, {}};
@@ -193,8 +217,11 @@ Tried attempt(const ScrubRequest& request) {
     if (trial == u"read") return readFile(path);
     if (trial == u"read-input") return readInput(request.filePath);
     if (trial == u"read-parent") return readFile("/proc/" + QByteArray::number(::getppid()) + "/cmdline");
-    if (trial == u"change") return changeAttributes(argument.section(u' ', 0, 0), argument.section(u' ', 1).toLocal8Bit());
+    if (trial == u"change")
+        return changeAttributes(argument.section(u' ', 0, 0), argument.section(u' ', 1).toLocal8Bit());
     if (trial == u"clear-death-signal") return setDeathSignal(0);
+    if (trial == u"grow-work-file") return growWorkFile(argument);
+    if (trial == u"lift-processor-time") return liftProcessorTime();
     if (trial == u"hang")
         for (;;) ::sleep(3600);
     if (trial == u"name-thread") return ::prctl(PR_SET_NAME, "probe") == 0 ? Tried{true, {}} : failed();

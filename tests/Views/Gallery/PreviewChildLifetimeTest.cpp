@@ -17,6 +17,7 @@
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryRendering.h"
 #include "Views/Gallery/InRAMGalleryView.h"
+#include "support/Eventually.h"
 #include "support/SessionControllerTestPeer.h"
 #include "support/TestFiles.h"
 
@@ -51,8 +52,10 @@ TEST_F(PreviewChildLifetimeTest, TheChildIsGoneWhenTheGalleryClosesAndUnderEvery
         QPointer<InRAMGalleryView> gallery = galleryShowingTheDocument();
         ASSERT_FALSE(gallery.isNull());
         ending.end(*gallery);
-        // Reaped before the ending returned: no process of ours holds any byte of the item.
-        EXPECT_EQ(testing::galleryChildren(), QList<pid_t>());
+        // Ended without the window's thread waiting for it, and reaped elsewhere: no process of ours holds
+        // any byte of the item.
+        EXPECT_TRUE(test::eventually([] { return testing::galleryChildren().isEmpty(); }))
+            << testing::galleryChildren().size();
         if (gallery) gallery->deleteLater();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -66,7 +69,8 @@ TEST_F(PreviewChildLifetimeTest, TheLockEndsAChildThatNoGalleryShowsAnymore) {
     ASSERT_EQ(view.shown(), GalleryContentView::Shown::pdf);
     ASSERT_EQ(testing::galleryChildren().size(), 1);
     engine().session().lockVault();
-    EXPECT_EQ(testing::galleryChildren(), QList<pid_t>());
+    EXPECT_TRUE(test::eventually([] { return testing::galleryChildren().isEmpty(); }))
+        << testing::galleryChildren().size();
 }
 
 TEST(PreviewChild, KeepsNoDocumentBetweenRequests) {

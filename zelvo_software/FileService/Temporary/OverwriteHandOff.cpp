@@ -1,10 +1,12 @@
 #include "FileService/Temporary/OverwriteHandOff.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <utility>
@@ -48,6 +50,22 @@ void sayUnstarted(const QString& program) {
         << "- what stops leave of decrypted files is freed without the rest of its overwrite";
 }
 
+// Its hard limits: it writes only within the files it is handed, and little processor time for each byte it
+// overwrites (the kernel's copy of it); neither is anything it could lift.
+constexpr rlim_t kFinishingSecondsFloor = 60;
+constexpr rlim_t kFinishingSecondsPerGibibyte = 10;
+
+std::vector<std::pair<int, rlim_t>> finishingLimits(const std::vector<UnfinishedOverwrite>& files) {
+    rlim_t largest = 0;
+    rlim_t left = 0;
+    for (const UnfinishedOverwrite& file : files) {
+        largest = std::max(largest, rlim_t(std::max<qint64>(0, file.size)));
+        left += rlim_t(std::max<qint64>(0, file.size - file.from));
+    }
+    const rlim_t gibibytes = (left + (rlim_t(1) << 30) - 1) >> 30;
+    return {{RLIMIT_FSIZE, largest}, {RLIMIT_CPU, kFinishingSecondsFloor + kFinishingSecondsPerGibibyte * gibibytes}};
+}
+
 bool spawnAndWait(const ChildSpawn& spawn) {
     pid_t pid = -1;
     try {
@@ -80,6 +98,7 @@ bool handOverUnfinishedOverwrites(const std::vector<UnfinishedOverwrite>& files,
             spawn.descriptors.emplace_back(files[i].fd, handed_overwrite::kFirstFd + int(i));
             spawn.arguments.push_back(QByteArray::number(files[i].from) + ':' + QByteArray::number(files[i].size));
         }
+        spawn.limits = finishingLimits(files);
         if (spawnAndWait(spawn)) return true;
         sayUnstarted(program);
         return false;
@@ -102,9 +121,10 @@ std::optional<QString> takeUnstartedOverwriteFinisher() noexcept {
 }
 
 QString unstartedOverwriteFinisherNotice(const QString& program) {
-    return localizedFormat("Üzerine yazma programı başlatılamadı (%@); durdurulan işlerin bıraktığı şifresi çözülmüş "
-                           "dosyalar üzerine yazılmadan siliniyor.",
-                           program);
+    return localizedFormat(
+        "Üzerine yazma programı başlatılamadı (%@); durdurulan işlerin bıraktığı şifresi çözülmüş "
+        "dosyalar üzerine yazılmadan siliniyor.",
+        program);
 }
 
 }  // namespace nuvra

@@ -27,8 +27,16 @@ inline constexpr bool kScrubWorkerLimitsAddressSpace = !NUVRA_ADDRESS_SANITIZER;
 struct ScrubWorkerLimits {
     // Address space (or, under AddressSanitizer, resident memory) of the child.
     std::uint64_t memoryBytes = std::uint64_t(600) << 20;
-    // Processor time for one file, counted from the request.
+    // Processor time for one file, counted from the request (the soft limit, set again with each request).
     std::chrono::seconds processorTimePerFile{300};
+    // Processor time over the child's whole life, its hard limit: no child can lift its own limit past it,
+    // and one with less than a file's time left is ended and replaced rather than asked.
+    std::chrono::seconds processorTimePerChild{600};
+    // The largest file the child may write (hard): a clean copy is about as large as its input (twice it is
+    // allowed), or a picture re-encoded, which the floor covers. A child that writes past it is killed, and
+    // its file is one that cannot be read as its type.
+    std::uint64_t fileBytesFloor = std::uint64_t(256) << 20;
+    std::uint64_t fileBytesPerInputByte = 2;
     // Wall-clock time for one file: a floor, and more for each mebibyte (a 4 GiB movie gets about ten minutes).
     std::chrono::milliseconds wallClockFloor{60'000};
     std::chrono::milliseconds wallClockPerMebibyte{140};
@@ -39,6 +47,11 @@ struct ScrubWorkerLimits {
         const qint64 mebibytes = qMax<qint64>(0, fileBytes) >> 20;
         return wallClockFloor + wallClockPerMebibyte * mebibytes;
     }
+    // A child that may write this much serves every file up to the floor's share: one is started anew only
+    // for a larger file.
+    std::uint64_t fileBytesFor(qint64 fileBytes) const {
+        return qMax(fileBytesFloor, fileBytesPerInputByte * std::uint64_t(qMax<qint64>(0, fileBytes)));
+    }
 };
 
 // The gallery's child: a page or a picture is drawn in a moment, or the item is not one to show (a bomb
@@ -46,6 +59,11 @@ struct ScrubWorkerLimits {
 inline ScrubWorkerLimits previewWorkerLimits() {
     ScrubWorkerLimits limits;
     limits.processorTimePerFile = std::chrono::seconds(2);
+    // Many pages a life, each of a moment: ended after a few dozen of the longest.
+    limits.processorTimePerChild = std::chrono::seconds(30);
+    // It writes no file.
+    limits.fileBytesFloor = std::uint64_t(1) << 20;
+    limits.fileBytesPerInputByte = 0;
     limits.wallClockFloor = std::chrono::milliseconds(1'500);
     limits.wallClockPerMebibyte = std::chrono::milliseconds(60);
     return limits;
@@ -55,10 +73,6 @@ inline ScrubWorkerLimits previewWorkerLimits() {
 inline constexpr std::chrono::milliseconds kScrubWorkerCancellationPoll{20};
 // How long a new child may take to greet its parent (loading its libraries on a busy machine).
 inline constexpr std::chrono::milliseconds kScrubWorkerStartup{30'000};
-
-// How long ending the children waits for those at work to be stopped and reaped (a child that ignores
-// SIGTERM is killed after its grace).
-inline constexpr std::chrono::milliseconds kScrubWorkerEndingWait{2'000};
 
 // Where the pool's children come from, how many may run, and their limits.
 struct ScrubWorkerSettings {

@@ -23,14 +23,16 @@ std::shared_ptr<ScrubWorkerPool> poolOf(QString program) {
 
 }  // namespace
 
+ScrubWorkerPool::ScrubWorkerPool(ScrubWorkerSettings settings)
+    : m_settings(std::move(settings)), m_reaper([this](pid_t pid) { return takeIdle(pid); }) {}
+
 ScrubWorkerPool::~ScrubWorkerPool() {
     m_aheadCancellation.cancel();
     if (m_ahead.joinable()) m_ahead.join();
-    std::vector<std::unique_ptr<ScrubWorkerProcess>> idle;
-    {
-        std::lock_guard lock(m_mutex);
-        idle.swap(m_idle);
-    }
+    std::lock_guard lock(m_mutex);
+    for (auto& process : m_idle) m_reaper.end(std::move(process));
+    m_idle.clear();
+    idleChanged();
 }
 
 const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::shared() {
@@ -62,20 +64,23 @@ std::vector<pid_t> ScrubWorkerPool::idleProcessIds() const {
     return ids;
 }
 
-ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token) {
+ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token, std::uint64_t writableBytes) {
     Taken taken;
-    std::vector<std::unique_ptr<ScrubWorkerProcess>> dead;
     {
         std::unique_lock lock(m_mutex);
         while (!taken.process) {
+            const bool anyIdle = !m_idle.empty();
             while (!m_idle.empty() && !taken.process) {
                 std::unique_ptr<ScrubWorkerProcess> candidate = std::move(m_idle.back());
                 m_idle.pop_back();
-                if (candidate->isUsable())
+                // One that may not write this file's copy, or whose life's processor time is nearly spent,
+                // makes room for a new one.
+                if (candidate->writableBytes() >= writableBytes && candidate->isUsable())
                     taken.process = std::move(candidate);
                 else
-                    dead.push_back(std::move(candidate));
+                    m_reaper.end(std::move(candidate));
             }
+            if (anyIdle) idleChanged();
             if (taken.process) break;
             // A child starting ahead that no other request waits for is this one's: the rest of its start
             // is shorter than a whole start of another.
@@ -90,10 +95,9 @@ ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token) 
         taken.endings = m_endings;
         if (taken.process) enlist(taken);
     }
-    dead.clear();  // their work folders go outside the lock
     if (taken.process) return taken;
     try {
-        taken.process = ScrubWorkerProcess::start(m_settings, token);
+        taken.process = ScrubWorkerProcess::start(m_settings, token, writableBytes);
         noteFence(*taken.process);
     } catch (const TaskCancelled&) {
         release(std::move(taken), false);
@@ -121,20 +125,20 @@ ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token) 
 bool ScrubWorkerPool::enlist(Taken& taken) {
     if (taken.endings != m_endings) return false;
     taken.serial = ++m_serials;
-    m_working.push_back({taken.serial, taken.process.get(), taken.endings});
+    m_working.push_back({taken.serial, taken.process.get()});
     return true;
 }
 
 void ScrubWorkerPool::startAhead() {
     std::lock_guard lock(m_mutex);
     if (m_busy + m_idle.size() > 0 || m_settings.childCount == 0) return;
-    // An earlier start ahead has handed its child over (it counted as busy until then): its thread only
-    // has to return.
-    if (m_ahead.joinable()) m_ahead.join();
+    // An earlier start ahead has handed its child over (it counted as busy until then): the reaper joins its
+    // thread, which may still be ending a child started for nothing.
+    if (m_ahead.joinable()) m_reaper.join(std::move(m_ahead));
     m_ahead = std::thread([this, startedAfter = m_endings] {
         std::unique_ptr<ScrubWorkerProcess> process;
         try {
-            process = ScrubWorkerProcess::start(m_settings, m_aheadCancellation);
+            process = ScrubWorkerProcess::start(m_settings, m_aheadCancellation, m_settings.limits.fileBytesFor(0));
             noteFence(*process);
         } catch (const TaskCancelled&) {
         } catch (const std::exception& error) {
@@ -164,11 +168,14 @@ void ScrubWorkerPool::finishStartAhead(std::unique_ptr<ScrubWorkerProcess> proce
         std::lock_guard lock(m_mutex);
         --m_startingAhead;
         --m_busy;
-        if (process && startedAfter == m_endings) m_idle.push_back(std::move(process));
+        if (process && startedAfter == m_endings) {
+            m_idle.push_back(std::move(process));
+            idleChanged();
+        }
     }
     // The request it was promised to, whichever thread that is.
     m_freed.notify_all();
-    process.reset();  // ended meanwhile: it goes, outside the lock
+    m_reaper.end(std::move(process));  // ended meanwhile
 }
 
 bool ScrubWorkerPool::release(Taken taken, bool keep) {
@@ -177,50 +184,52 @@ bool ScrubWorkerPool::release(Taken taken, bool keep) {
         std::lock_guard lock(m_mutex);
         --m_busy;
         ended = taken.endings != m_endings;
-        const auto working = std::find_if(m_working.begin(), m_working.end(),
-                                          [&](const Working& each) { return each.serial == taken.serial; });
+        // No ending may reach it any more.
+        std::erase_if(m_working, [&](const Working& each) { return each.serial == taken.serial; });
         if (taken.process && keep && !ended) {
             m_idle.push_back(std::move(taken.process));
-            if (working != m_working.end()) m_working.erase(working);
-        } else if (working != m_working.end()) {
-            working->process = nullptr;  // no ending may reach it any more; one waits for it to be reaped
+            idleChanged();
         }
     }
     m_freed.notify_one();
-    taken.process.reset();  // reaped outside the lock
-    if (taken.serial) {
-        {
-            std::lock_guard lock(m_mutex);
-            std::erase_if(m_working, [&](const Working& each) { return each.serial == taken.serial; });
-        }
-        m_settled.notify_all();
-    }
+    taken.process.reset();  // stopped already unless it answered: its work folder goes outside the lock
     return ended;
 }
 
+void ScrubWorkerPool::idleChanged() {
+    std::vector<std::pair<pid_t, int>> idle;
+    for (const auto& process : m_idle) idle.emplace_back(process->processId(), process->socketDescriptor());
+    m_reaper.watch(std::move(idle));
+}
+
+std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::takeIdle(pid_t pid) {
+    std::lock_guard lock(m_mutex);
+    const auto found =
+        std::find_if(m_idle.begin(), m_idle.end(), [pid](const auto& process) { return process->processId() == pid; });
+    if (found == m_idle.end()) return nullptr;
+    std::unique_ptr<ScrubWorkerProcess> process = std::move(*found);
+    m_idle.erase(found);
+    idleChanged();
+    return process;
+}
+
 void ScrubWorkerPool::endChildren() {
-    std::vector<std::unique_ptr<ScrubWorkerProcess>> idle;
-    quint64 ending = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        ending = ++m_endings;
-        idle.swap(m_idle);
-        // One at work holds what it was given until it answers: its request ends now.
-        for (const Working& working : m_working)
-            if (working.process) working.process->interrupt();
-    }
+    std::lock_guard lock(m_mutex);
+    ++m_endings;
     // Each idle one ends at the end of its input, at once: it is waiting for a request.
-    idle.clear();
-    std::unique_lock lock(m_mutex);
-    m_settled.wait_for(lock, kScrubWorkerEndingWait, [&] {
-        return std::none_of(m_working.begin(), m_working.end(),
-                            [&](const Working& working) { return working.takenAfter < ending; });
-    });
+    for (auto& process : m_idle) {
+        process->interrupt();
+        m_reaper.end(std::move(process));
+    }
+    m_idle.clear();
+    idleChanged();
+    // One at work holds what it was given until it answers: its request ends now.
+    for (const Working& working : m_working) working.process->interrupt();
 }
 
 ScrubWorkerProcess::Exchange ScrubWorkerPool::exchange(const ScrubRequest& request, qint64 fileBytes) {
     const CancellationToken token = CancellationToken::current();
-    Taken taken = acquire(token);
+    Taken taken = acquire(token, m_settings.limits.fileBytesFor(fileBytes));
     if (!taken.process) {
         ScrubWorkerProcess::Exchange unstarted;
         unstarted.ending = ScrubWorkerProcess::Ending::notStarted;

@@ -12,6 +12,7 @@
 
 #include "Metadata/Isolation/ScrubWorkerLimits.h"
 #include "Metadata/Isolation/ScrubWorkerProcess.h"
+#include "Metadata/Isolation/ScrubWorkerReaper.h"
 
 namespace nuvra {
 
@@ -19,11 +20,12 @@ namespace nuvra {
 // ahead of it) and kept for the next file, started again after one dies. Any thread may ask; a request waits
 // for a free child, or for the one starting ahead. Threading: one mutex guards the idle children, the list
 // of those at work and the counts; a child is used by one thread at a time, outside the lock (an ending may
-// only interrupt it, under the lock); a child started ahead is started on a thread of the pool's own, which
-// the destructor stops and joins.
+// only interrupt it, under the lock); a child started ahead is started on a thread of the pool's own; the
+// pool's reaper (a thread of its own) ends the children it lets go of, joins the threads that started ahead,
+// and reaps an idle child as soon as it dies. No call but the destructor waits for a child.
 class ScrubWorkerPool {
 public:
-    explicit ScrubWorkerPool(ScrubWorkerSettings settings) : m_settings(std::move(settings)) {}
+    explicit ScrubWorkerPool(ScrubWorkerSettings settings);
     // Stops a child still starting ahead, then ends every idle child; none may be at work.
     ~ScrubWorkerPool();
     ScrubWorkerPool(const ScrubWorkerPool&) = delete;
@@ -36,7 +38,8 @@ public:
     // The gallery's: one child, which draws documents and pictures (previewWorkerLimits()).
     static const std::shared_ptr<ScrubWorkerPool>& sharedForPreviews();
 
-    // Asks a child, waiting for the answer at most the wall-clock limit for `fileBytes`. The job's current
+    // Asks a child, waiting for the answer at most the wall-clock limit for `fileBytes`, a child that may
+    // write the clean copy of such a file (one that may not is ended and another started). The job's current
     // token stops the child at once when cancelled (TaskCancelled). Anything but an answer is `died` or
     // `timedOut` (the child died, was killed by its limits or overran its time), or `notStarted`.
     ScrubWorkerProcess::Exchange exchange(const ScrubRequest& request, qint64 fileBytes);
@@ -46,10 +49,10 @@ public:
     // request finds the child ready or waits only for the rest of its start.
     void startAhead();
 
-    // Ends every child, and returns once they are reaped: an idle one at the end of its input, one at work
-    // by ending its request (which ends cancelled: TaskCancelled), so that no child holds what it was given
-    // past the call. A child still starting ahead holds nothing yet and ends as soon as it has started. The
-    // next request starts a new one.
+    // Ends every child, and returns at once, leaving the reaping to others: an idle one ends at the end of its
+    // input (the reaper reaps it), one at work as its request ends (which ends cancelled: TaskCancelled), on
+    // its asker's thread. A child still starting ahead holds nothing yet and ends as soon as it has started.
+    // The next request starts a new one.
     void endChildren();
 
     const ScrubWorkerSettings& settings() const noexcept { return m_settings; }
@@ -76,27 +79,28 @@ private:
         quint64 endings = 0;
         quint64 serial = 0;
     };
-    // A child at work; `process` is null once its thread is reaping it.
+    // A child at work, which an ending interrupts.
     struct Working {
         quint64 serial;
         ScrubWorkerProcess* process;
-        quint64 takenAfter;
     };
-    // A child at work on the request, started if need be; none when none could start.
-    Taken acquire(const CancellationToken& token);
+    // A child at work on the request, started if need be, that may write `writableBytes`; none when none
+    // could start.
+    Taken acquire(const CancellationToken& token, std::uint64_t writableBytes);
     // Lists a taken child as at work, under the lock; false when an ending came since it was taken.
     bool enlist(Taken& taken);
-    // Hands a child back: kept when `keep` and no ending came since it was taken, else reaped before this
-    // returns. Returns whether an ending came meanwhile.
+    // Hands a child back: kept when `keep` and no ending came since it was taken, else ended. Returns whether
+    // an ending came meanwhile.
     bool release(Taken taken, bool keep);
+    // Tells the reaper which children are idle; under the lock, after each change of them.
+    void idleChanged();
+    std::unique_ptr<ScrubWorkerProcess> takeIdle(pid_t pid);
     void finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process, quint64 startedAfter);
     void noteFence(const ScrubWorkerProcess& process);
 
     ScrubWorkerSettings m_settings;
     mutable std::mutex m_mutex;
     std::condition_variable m_freed;
-    // Told when a child at work is gone from m_working.
-    std::condition_variable m_settled;
     std::vector<std::unique_ptr<ScrubWorkerProcess>> m_idle;
     std::vector<Working> m_working;
     quint64 m_serials = 0;
@@ -112,6 +116,8 @@ private:
     std::atomic<bool> m_readUnfenced{false};
     CancellationToken m_aheadCancellation;
     std::thread m_ahead;
+    // Last: it goes first, while everything it calls back into is still there.
+    ScrubWorkerReaper m_reaper;
 };
 
 }  // namespace nuvra

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <thread>
 
 #include "Core/SystemError.h"
@@ -64,12 +66,13 @@ QList<QByteArray> childEnvironment(const QString& workFolder, const ScrubWorkerL
 }  // namespace
 
 std::unique_ptr<ScrubWorkerProcess> ScrubWorkerProcess::start(const ScrubWorkerSettings& settings,
-                                                              const CancellationToken& token) {
+                                                              const CancellationToken& token,
+                                                              std::uint64_t writableBytes) {
     const QString folder = TemporaryItemNames::newFilePath(QStringLiteral("scrub-worker"), {});
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
         throw SystemError::fromErrno(errno, QStringLiteral("mkdir"));
     std::unique_ptr<ScrubWorkerProcess> process(
-        new ScrubWorkerProcess(folder, QFileInfo(settings.program).fileName(), settings.limits));
+        new ScrubWorkerProcess(folder, QFileInfo(settings.program).fileName(), settings.limits, writableBytes));
     process->spawn(settings);
     process->awaitReadiness(token);
     return process;
@@ -88,8 +91,11 @@ void ScrubWorkerProcess::spawn(const ScrubWorkerSettings& settings) {
     child.descriptors = {{childEnd.get(), STDIN_FILENO}, {childEnd.get(), STDOUT_FILENO}};
     // The sanitizers report on the standard error; a shipped child has nothing to say there.
     if (NUVRA_ADDRESS_SANITIZER) child.descriptors.emplace_back(STDERR_FILENO, STDERR_FILENO);
-    // Set before its libraries load, so no file is read without them.
+    // Set before its libraries load, so no file is read without them; hard, so the child cannot lift them.
+    // A write past the file size kills it (SIGXFSZ), as any other fault of its file would.
     if (kScrubWorkerLimitsAddressSpace) child.limits.emplace_back(RLIMIT_AS, rlim_t(m_limits.memoryBytes));
+    child.limits.emplace_back(RLIMIT_CPU, rlim_t(m_limits.processorTimePerChild.count()));
+    child.limits.emplace_back(RLIMIT_FSIZE, rlim_t(m_writableBytes));
     m_pid = spawnChild(child);
 }
 
@@ -104,12 +110,19 @@ void ScrubWorkerProcess::interrupt() const noexcept {
     if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
 }
 
-void ScrubWorkerProcess::armProcessorTime() const {
+std::optional<std::int64_t> ScrubWorkerProcess::processorSecondsUsed() const {
     clockid_t clock;
     timespec used{};
-    if (::clock_getcpuclockid(m_pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return;
-    const rlim_t soft = rlim_t(used.tv_sec) + 1 + rlim_t(m_limits.processorTimePerFile.count());
-    const rlimit limit{soft, RLIM_INFINITY};
+    if (::clock_getcpuclockid(m_pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return std::nullopt;
+    return std::int64_t(used.tv_sec);
+}
+
+// The soft limit only: the hard one, its life's, stays as the spawn set it.
+void ScrubWorkerProcess::armProcessorTime() const {
+    const std::optional<std::int64_t> used = processorSecondsUsed();
+    if (!used) return;
+    const rlim_t life = rlim_t(m_limits.processorTimePerChild.count());
+    const rlimit limit{std::min(life, rlim_t(*used) + 1 + rlim_t(m_limits.processorTimePerFile.count())), life};
     ::prlimit(m_pid, RLIMIT_CPU, &limit, nullptr);
 }
 
@@ -124,7 +137,7 @@ ScrubWorkerProcess::Exchange ScrubWorkerProcess::exchange(const ScrubRequest& re
         sent.outputPath = m_workFolder + QStringLiteral("/clean-copy") + (suffix.isEmpty() ? QString() : u'.' + suffix);
     }
     armProcessorTime();
-    result = waitForAnswer(sent, wallClock, token);
+    result = waitForAnswer(sent, Clock::now() + wallClock, token);
     if (result.ending == Ending::answered && sent.kind == ScrubRequestKind::sanitize && result.answer.flag &&
         result.answer.outcome == ScrubOutcome::answered)
         takeCopy(sent.outputPath, request.outputPath, result.answer);
@@ -138,12 +151,10 @@ void ScrubWorkerProcess::takeCopy(const QString& copyPath, const QString& destin
     const int error = errno;
     SecureRemover::removeItem(copyPath);
     const SystemError failure = SystemError::fromErrno(error, QStringLiteral("rename"));
-    answer =
-        ScrubAnswer::ending(ScrubOutcome::systemError, failure.code(), failure.domain(), failure.text());
+    answer = ScrubAnswer::ending(ScrubOutcome::systemError, failure.code(), failure.domain(), failure.text());
 }
 
-ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubRequest& request,
-                                                               std::chrono::milliseconds wallClock,
+ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubRequest& request, Deadline deadline,
                                                                const CancellationToken& token) {
     Exchange result;
     ScrubRequest sent = request;
@@ -151,11 +162,17 @@ ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubReques
     // A gallery's item is in the request: no copy of it outlives the exchange.
     QByteArray encoded = ScrubWorkerProtocol::encode(sent);
     const WipeOnExit wipeEncoded(encoded);
-    if (!ScrubWorkerProtocol::sendFrame(m_socket, encoded, input.get())) {
+    // A child that stops reading holds a large request up only until the deadline or a cancel.
+    Wait wait = Wait::failed;
+    const auto writable = [&] { return (wait = awaitSocket(POLLOUT, deadline, token)) == Wait::ready; };
+    if (!ScrubWorkerProtocol::sendFrame(m_socket, encoded, input.get(), writable)) {
         stop();
+        result.ending = wait == Wait::timedOut ? Ending::timedOut
+                        : token.isCancelled()  ? Ending::cancelled
+                                               : Ending::died;
         return result;
     }
-    std::optional<QByteArray> message = receive(wallClock, token, result.ending);
+    std::optional<QByteArray> message = receive(deadline, token, result.ending);
     if (!message) return result;
     const WipeOnExit wipeMessage(*message);
     try {
@@ -167,27 +184,35 @@ ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubReques
     return result;
 }
 
-std::optional<QByteArray> ScrubWorkerProcess::receive(std::chrono::milliseconds wait, const CancellationToken& token,
+ScrubWorkerProcess::Wait ScrubWorkerProcess::awaitSocket(short events, Deadline deadline,
+                                                         const CancellationToken& token) const {
+    for (;;) {
+        if (token.isCancelled()) return Wait::cancelled;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return Wait::timedOut;
+        pollfd watched{m_socket, events, 0};
+        const int ready = ::poll(&watched, 1, int(std::min(left, kScrubWorkerCancellationPoll).count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return Wait::failed;
+        if (ready > 0) return Wait::ready;
+    }
+}
+
+std::optional<QByteArray> ScrubWorkerProcess::receive(Deadline deadline, const CancellationToken& token,
                                                       Ending& ending) {
-    const Clock::time_point deadline = Clock::now() + wait;
     QByteArray received;
     std::optional<quint32> length;
     char buffer[16384];
     for (;;) {
-        if (token.isCancelled()) break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+        const Wait wait = awaitSocket(POLLIN, deadline, token);
+        if (wait == Wait::timedOut) {
             stop();
             ending = Ending::timedOut;
             return std::nullopt;
         }
-        pollfd watched{m_socket, POLLIN, 0};
-        const int ready = ::poll(&watched, 1, int(std::min(left, kScrubWorkerCancellationPoll).count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) break;
-        if (ready == 0) continue;
-        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
-        if (got < 0 && errno == EINTR) continue;
+        if (wait != Wait::ready) break;
+        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) break;
         received.append(buffer, got);
         if (!length && received.size() >= 4) {
@@ -209,16 +234,17 @@ std::optional<QByteArray> ScrubWorkerProcess::receive(std::chrono::milliseconds 
 
 void ScrubWorkerProcess::awaitReadiness(const CancellationToken& token) {
     Ending ending = Ending::died;
-    const std::optional<QByteArray> greeting = receive(kScrubWorkerStartup, token, ending);
+    const std::optional<QByteArray> greeting = receive(Clock::now() + kScrubWorkerStartup, token, ending);
     if (ending == Ending::cancelled) throw TaskCancelled{};
-    if (!greeting) throw SystemError(QStringLiteral("POSIX"), ECHILD, QStringLiteral("%1 did not start").arg(m_program));
+    if (!greeting)
+        throw SystemError(QStringLiteral("POSIX"), ECHILD, QStringLiteral("%1 did not start").arg(m_program));
     // A child of another build, or another program, is asked nothing: its answers could mean something else.
     const std::optional<ChildFence> fence = ScrubWorkerProtocol::readGreeting(*greeting, QFile::encodeName(m_program));
     if (!fence) {
         stop();
-        throw SystemError(QStringLiteral("POSIX"), EPROTO,
-                          QStringLiteral("%1 is another program or speaks another version of the protocol")
-                              .arg(m_program));
+        throw SystemError(
+            QStringLiteral("POSIX"), EPROTO,
+            QStringLiteral("%1 is another program or speaks another version of the protocol").arg(m_program));
     }
     m_fence = *fence;
 }
@@ -230,6 +256,9 @@ bool ScrubWorkerProcess::isUsable() {
         m_pid = -1;
         return false;
     }
+    const std::optional<std::int64_t> used = processorSecondsUsed();
+    if (!used || *used + 1 + m_limits.processorTimePerFile.count() > m_limits.processorTimePerChild.count())
+        return false;
     struct stat folder {};
     return ::stat(QFile::encodeName(m_workFolder).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
 }

@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -168,37 +169,46 @@ ScrubAnswer ScrubWorkerProtocol::decodeAnswer(const QByteArray& message) {
     });
 }
 
-bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message, int descriptor) {
-    QByteArray frame(4, '\0');
+bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message, int descriptor,
+                                    const std::function<bool()>& awaitWritable) {
+    char header[4];
     const quint32 length = quint32(message.size());
-    for (int i = 0; i < 4; ++i) frame[i] = char((length >> (24 - 8 * i)) & 0xFF);
-    frame += message;
-    // A gallery's item rides in it.
-    const WipeOnExit wipeFrame(frame);
-    const char* data = frame.constData();
-    std::size_t left = std::size_t(frame.size());
-    while (left > 0) {
-        iovec part{const_cast<char*>(data), left};
+    for (int i = 0; i < 4; ++i) header[i] = char((length >> (24 - 8 * i)) & 0xFF);
+    // The header and the message as they are: no copy of a request's bytes is made to send them.
+    iovec parts[2] = {{header, sizeof header}, {const_cast<char*>(message.constData()), std::size_t(message.size())}};
+    std::size_t first = 0;
+    const int flags = MSG_NOSIGNAL | (awaitWritable ? MSG_DONTWAIT : 0);
+    while (first < 2) {
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        msghdr header{};
-        header.msg_iov = &part;
-        header.msg_iovlen = 1;
+        msghdr sending{};
+        sending.msg_iov = parts + first;
+        sending.msg_iovlen = 2 - first;
         // With the first bytes only: the receiver takes it with them.
         if (descriptor >= 0) {
-            header.msg_control = control;
-            header.msg_controllen = sizeof control;
-            cmsghdr* rights = CMSG_FIRSTHDR(&header);
+            sending.msg_control = control;
+            sending.msg_controllen = sizeof control;
+            cmsghdr* rights = CMSG_FIRSTHDR(&sending);
             rights->cmsg_level = SOL_SOCKET;
             rights->cmsg_type = SCM_RIGHTS;
             rights->cmsg_len = CMSG_LEN(sizeof(int));
             std::memcpy(CMSG_DATA(rights), &descriptor, sizeof descriptor);
         }
-        const ssize_t sent = ::sendmsg(fd, &header, MSG_NOSIGNAL);
-        if (sent > 0) descriptor = -1;
+        const ssize_t sent = ::sendmsg(fd, &sending, flags);
         if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && awaitWritable) {
+            if (!awaitWritable()) return false;
+            continue;
+        }
         if (sent <= 0) return false;
-        data += sent;
-        left -= std::size_t(sent);
+        descriptor = -1;
+        for (std::size_t left = std::size_t(sent); left > 0 && first < 2;) {
+            const std::size_t taken = std::min(left, parts[first].iov_len);
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + taken;
+            parts[first].iov_len -= taken;
+            left -= taken;
+            if (parts[first].iov_len == 0) ++first;
+        }
+        while (first < 2 && parts[first].iov_len == 0) ++first;
     }
     return true;
 }

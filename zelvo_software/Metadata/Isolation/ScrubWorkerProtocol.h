@@ -59,7 +59,8 @@ struct ScrubAnswer {
     qint32 pageCount = 0;
 
     // An ending other than an answer, with the error it carries.
-    static ScrubAnswer ending(ScrubOutcome outcome, int errorCode = 0, QString errorDomain = {}, QString errorText = {}) {
+    static ScrubAnswer ending(ScrubOutcome outcome, int errorCode = 0, QString errorDomain = {},
+                              QString errorText = {}) {
         ScrubAnswer answer;
         answer.outcome = outcome;
         answer.errorCode = errorCode;
@@ -95,8 +96,10 @@ struct ScrubWorkerProtocol {
     static ScrubAnswer decodeAnswer(const QByteArray& message);
 
     // Sends a framed message whole, with `descriptor` (a copy of it) when one is given; false when the peer
-    // is gone.
-    static bool sendFrame(int fd, const QByteArray& message, int descriptor = -1);
+    // is gone. With `awaitWritable`, no send blocks: while the peer takes nothing more it is asked to wait
+    // until the socket is writable again, and false from it gives up (a deadline passed, a cancel).
+    static bool sendFrame(int fd, const QByteArray& message, int descriptor = -1,
+                          const std::function<bool()>& awaitWritable = {});
     // Reads one framed message, waiting as long as it takes; nothing at the end of the stream or on an error.
     // A descriptor that came with it is put in `descriptor` (closed when none is wanted, as are any more).
     static std::optional<QByteArray> receiveFrame(int fd, UniqueFd* descriptor = nullptr);
