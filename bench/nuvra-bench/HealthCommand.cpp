@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ScratchFolder.h"
 #include "ToolEngine.h"
 #include "Vault/VaultAccessContext.h"
 #include "support/EngineStateTestPeer.h"
@@ -67,7 +67,7 @@ int runHealthCommand(const QStringList& arguments) {
         report["vault"] = request.vault.toStdString();
         // The engine's settings, history and recovery queue live in a throwaway folder; the keyring is out
         // of reach, so a failed check leaves no recovery secret behind.
-        QTemporaryDir home;
+        const ScratchFolder home;
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nuvra-bench");
         SettingsStore settings(home.filePath(QStringLiteral("settings.json")));
