@@ -24,7 +24,6 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
-#include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/Files/DestinationFolder.h"
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
@@ -81,10 +80,6 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     }
     SettingsStore store(scratch->filePath(QStringLiteral("settings.json")));
     ToolEngine engine(store);
-    // The engine's word that a stop's removal could not hand its overwrite on (once a process) is the
-    // tool's notice, said as it comes.
-    QObject::connect(&engine.temporaryStorage(), &TemporaryStorageController::alertRequested,
-                     [](const QString&, const QString& message) { printNotice(message); });
     // A stop request cancels the opening and what runs on the vault; each abandons its decrypted copies. An
     // export past its decryption stops only when its vault closes, so the vault is closed too.
     Interruption::watch();
@@ -106,11 +101,7 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
         engine.closing().abandonVault();
     else
         engine.closing().lockVault();
-    // Each removal the stop or the close queued reports back, its notice included, before the engine goes.
-    while (engine.temporaryStorage().hasPendingRemovals())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    // A hand-off the flows made themselves, before the report.
-    tellUnstartedFinisher();
+    engine.settle();
     if (Interruption::requested() && status == 0) {
         // The work was done when the stop came: what it wrote stays, and so it is reported.
         report["stoppedAfterFinishing"] = true;

@@ -146,6 +146,7 @@ int runCreateCommand(const QStringList& arguments) {
         const double operationSeconds = clock.nsecsElapsed() / 1e9;
         serveUntil([&] { return !engine.creation().hasBackgroundVerifications(); });
         const double totalSeconds = clock.nsecsElapsed() / 1e9;
+        engine.settle();
         if (Interruption::requested()) return reportFailure(report, TaskCancelled());
 
         const OperationHistoryEntry* created = nullptr;

@@ -100,6 +100,7 @@ int runHealthCommand(const QStringList& arguments) {
 
         if (Interruption::requested()) {
             engine.closing().abandonVault();
+            engine.settle();
             return reportFailure(report, TaskCancelled());
         }
         const std::optional<VaultHealthReport> health = engine.health().lastHealthReport();
@@ -114,6 +115,7 @@ int runHealthCommand(const QStringList& arguments) {
         if (engine.operations().appAlert()) report["error"] = engine.operations().appAlert()->message.toStdString();
         report["seconds"] = Json{{"open", openSeconds}, {"check", checkSeconds}};
         engine.closing().lockVault();
+        engine.settle();
         std::printf("%s\n", report.dump().c_str());
         return verified ? 0 : 1;
     } catch (const std::exception& error) {
