@@ -9,10 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "Core/CancellationToken.h"
 #include "Core/FailedItem.h"
@@ -20,14 +20,15 @@
 #include "Core/SettingsStore.h"
 #include "Core/SystemError.h"
 #include "Engine/Creation/CreationController.h"
-#include "FileService/Files/DestinationFolder.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ScratchFolder.h"
 #include "ToolEngine.h"
 
 namespace nuvra::bench {
@@ -43,13 +44,13 @@ void wait(Task& task) {
     while (!task.isReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
+// Adds the engine's alert to a failed command's report, which is printed once the vault is closed.
 int fail(Json& report, const ArchiveEngine& engine) {
     if (Interruption::requested()) return 1;  // the caller reports the cancellation
     if (engine.operations().appAlert()) {
         report["alertTitle"] = engine.operations().appAlert()->title.toStdString();
         report["alertMessage"] = engine.operations().appAlert()->message.toStdString();
     }
-    std::fprintf(stderr, "%s\n", report.dump().c_str());
     return 1;
 }
 
@@ -70,13 +71,14 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
     QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.archive.*=false"));
     Json report{{"command", command.toStdString()}};
     ReadRequest request;
+    std::optional<ScratchFolder> scratch;
     try {
         request = parseReadRequest(command, arguments, folders);
+        scratch.emplace();
     } catch (const std::exception& error) {
         return reportFailure(report, error);
     }
-    QTemporaryDir scratch;
-    SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
+    SettingsStore store(scratch->filePath(QStringLiteral("settings.json")));
     ToolEngine engine(store);
     // A stop request cancels the opening and what runs on the vault; each abandons its decrypted copies. An
     // export past its decryption stops only when its vault closes, so the vault is closed too.
@@ -99,13 +101,14 @@ int withOpenedEngine(const QString& command, const QStringList& arguments, int f
         engine.closing().abandonVault();
     else
         engine.closing().lockVault();
+    engine.settle();
     if (Interruption::requested() && status == 0) {
         // The work was done when the stop came: what it wrote stays, and so it is reported.
         report["stoppedAfterFinishing"] = true;
     } else if (Interruption::requested()) {
         return reportFailure(report, TaskCancelled());
     }
-    if (status == 0) std::printf("%s\n", report.dump().c_str());
+    std::fprintf(status == 0 ? stdout : stderr, "%s\n", report.dump().c_str());
     return status;
 }
 
@@ -118,7 +121,7 @@ int runExportCommand(const QStringList& arguments) {
             try {
                 DestinationFolder::make(destination);
             } catch (const SystemError& error) {
-                return reportFailure(report, error);
+                return reportFailure(report, error, false);
             }
             // The first export decrypts the vault; a second one reads the working archive it left.
             for (const char* pass : {"first", "again"}) {

@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -19,6 +18,7 @@
 #include "Models/Argon2idSecurityMode.h"
 #include "PasswordInput.h"
 #include "ReadCommandSupport.h"
+#include "ScratchFolder.h"
 #include "ToolEngine.h"
 #include "support/EngineStateTestPeer.h"
 
@@ -100,8 +100,7 @@ int runCreateCommand(const QStringList& arguments) {
         SecureBytes hiddenPassword = hidden.isEmpty() ? SecureBytes() : passwords.readLine();
 
         // A settings store of its own: the run never touches the user's history, queue or choices.
-        QTemporaryDir settingsFolder;
-        if (!settingsFolder.isValid()) throw std::runtime_error("cannot make a settings folder");
+        const ScratchFolder settingsFolder;
         SettingsStore settings(settingsFolder.filePath(QStringLiteral("settings.json")));
         settings.setValue(QStringLiteral("autoVerifyAfterPackaging"), verify != QLatin1String("none"));
         if (!modeWord->isEmpty()) settings.setValue(QStringLiteral("packagingVerificationMode"), *modeWord);
@@ -147,6 +146,7 @@ int runCreateCommand(const QStringList& arguments) {
         const double operationSeconds = clock.nsecsElapsed() / 1e9;
         serveUntil([&] { return !engine.creation().hasBackgroundVerifications(); });
         const double totalSeconds = clock.nsecsElapsed() / 1e9;
+        engine.settle();
         if (Interruption::requested()) return reportFailure(report, TaskCancelled());
 
         const OperationHistoryEntry* created = nullptr;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ScratchFolder.h"
 #include "ToolEngine.h"
 #include "Vault/VaultAccessContext.h"
 #include "support/EngineStateTestPeer.h"
@@ -67,7 +67,7 @@ int runHealthCommand(const QStringList& arguments) {
         report["vault"] = request.vault.toStdString();
         // The engine's settings, history and recovery queue live in a throwaway folder; the keyring is out
         // of reach, so a failed check leaves no recovery secret behind.
-        QTemporaryDir home;
+        const ScratchFolder home;
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nuvra-bench");
         SettingsStore settings(home.filePath(QStringLiteral("settings.json")));
@@ -100,6 +100,7 @@ int runHealthCommand(const QStringList& arguments) {
 
         if (Interruption::requested()) {
             engine.closing().abandonVault();
+            engine.settle();
             return reportFailure(report, TaskCancelled());
         }
         const std::optional<VaultHealthReport> health = engine.health().lastHealthReport();
@@ -114,6 +115,7 @@ int runHealthCommand(const QStringList& arguments) {
         if (engine.operations().appAlert()) report["error"] = engine.operations().appAlert()->message.toStdString();
         report["seconds"] = Json{{"open", openSeconds}, {"check", checkSeconds}};
         engine.closing().lockVault();
+        engine.settle();
         std::printf("%s\n", report.dump().c_str());
         return verified ? 0 : 1;
     } catch (const std::exception& error) {

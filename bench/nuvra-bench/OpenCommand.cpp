@@ -5,9 +5,9 @@
 #include <QCoroTask>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
@@ -18,6 +18,7 @@
 #include "Interruption.h"
 #include "ReadCommandSupport.h"
 #include "ReadCommands.h"
+#include "ScratchFolder.h"
 #include "ToolEngine.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
@@ -27,8 +28,7 @@ namespace {
 
 // Opens through an engine of its own (a throwaway settings store, no desktop services) and waits for
 // the opening to end. Returns false with the engine's alert in `report` when the engine refused it.
-bool openThroughEngine(const ReadRequest& request, Json& report) {
-    QTemporaryDir scratch;
+bool openThroughEngine(const ReadRequest& request, const ScratchFolder& scratch, Json& report) {
     SettingsStore store(scratch.filePath(QStringLiteral("settings.json")));
     ToolEngine engine(store);
     // A stop request cancels the opening, as the worker's phase before it is cancelled.
@@ -77,8 +77,10 @@ int runOpenCommand(const QStringList& arguments) {
     QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.archive.*=false"));
     Json report{{"command", "open"}};
     ReadRequest request;
+    std::optional<ScratchFolder> scratch;
     try {
         request = parseReadRequest(QStringLiteral("open"), arguments, 0);
+        scratch.emplace();
     } catch (const std::exception& error) {
         return reportFailure(report, error);
     }
@@ -108,7 +110,7 @@ int runOpenCommand(const QStringList& arguments) {
         return status;
     }
     // Then the application's own opening through the engine: what it lists, or the alert it shows.
-    const bool opened = openThroughEngine(engineRequest, workerFailure ? *workerFailure : report);
+    const bool opened = openThroughEngine(engineRequest, *scratch, workerFailure ? *workerFailure : report);
     if (Interruption::requested()) return reportFailure(report, TaskCancelled());
     if (workerFailure || !opened) {
         Json& failed = workerFailure ? *workerFailure : report;

@@ -14,6 +14,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "FileService/FileService.h"
+#include "FileService/Temporary/OverwriteHandOff.h"
 #include "Interruption.h"
 #include "Models/ArchiveError.h"
 #include "PasswordInput.h"
@@ -171,6 +172,15 @@ int runReadCommand(const QString& command, ReadRequest request, Json report,
         if (failure) *failure = report;
         return status;
     }
+}
+
+void printNotice(const QString& text) {
+    std::fprintf(stderr, "%s\n", Json{{"notice", text.toStdString()}}.dump().c_str());
+}
+
+void tellUnstartedFinisher() {
+    if (const std::optional<QString> program = takeUnstartedOverwriteFinisher())
+        printNotice(unstartedOverwriteFinisherNotice(*program));
 }
 
 int reportFailure(Json& report, const std::exception& error, bool print) {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Vault/Worker/BackgroundPreviewResult.h"
 #include "Vault/Container/OpenedMainKeys.h"
 #include "Vault/SecureBytes.h"
 #include "Vault/VaultReadStatistics.h"
+#include "Vault/Worker/BackgroundPreviewResult.h"
 
 namespace nuvra {
 class ArchiveBackgroundWorker;
@@ -48,6 +48,13 @@ int runReadCommand(
 int runReadCommand(const QString& command, ReadRequest request, Json report,
                    const std::function<void(ArchiveBackgroundWorker& worker, ReadRequest& request, Json& report)>& body,
                    bool print = true, std::optional<Json>* failure = nullptr);
+
+// A notice for the user (in their language) on standard error, as one line of JSON of its own, before the
+// command's report.
+void printNotice(const QString& text);
+// Once a process, as a notice: this start's sweep or a stop could not hand the overwrite of what it left to
+// nuvra-finish-overwrite, so it was freed without it (takeUnstartedOverwriteFinisher()).
+void tellUnstartedFinisher();
 
 // Adds a failed command's error to its report and returns the exit status; prints it on standard error
 // unless `print` is false.

@@ -7,32 +7,17 @@
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
-#include <nlohmann/json.hpp>
-#include <optional>
 #include <utility>
 
 #include "AuditCommand.h"
 #include "Core/ProcessProtection.h"
 #include "Core/SettingsStore.h"
-#include "FileService/FileService.h"
-#include "FileService/Temporary/OverwriteHandOff.h"
 #include "CreateCommand.h"
+#include "FileService/FileService.h"
 #include "Models/AppLanguagePreference.h"
 #include "PackCommand.h"
+#include "ReadCommandSupport.h"
 #include "ReadCommands.h"
-
-namespace {
-
-// Once a process, on the error output as the tool's other lines there: this start's sweep or a stop could not
-// hand the overwrite of what it left to nuvra-finish-overwrite, so it was freed without it.
-void tellUnstartedFinisher() {
-    const std::optional<QString> program = nuvra::takeUnstartedOverwriteFinisher();
-    if (!program) return;
-    const nlohmann::ordered_json line{{"notice", nuvra::unstartedOverwriteFinisherNotice(*program).toStdString()}};
-    std::fprintf(stderr, "%s\n", line.dump().c_str());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Before any password or key is in memory.
@@ -62,20 +47,20 @@ int main(int argc, char** argv) {
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
     using Run = int (*)(const QStringList&);
     const std::pair<const char*, Run> commands[] = {
-        {"pack", nuvra::bench::runPackCommand},         {"open", nuvra::bench::runOpenCommand},
-        {"verify", nuvra::bench::runVerifyCommand},     {"extract", nuvra::bench::runExtractCommand},
-        {"export", nuvra::bench::runExportCommand},     {"export-item", nuvra::bench::runItemExportCommand},
-        {"preview", nuvra::bench::runPreviewCommand},   {"health", nuvra::bench::runHealthCommand},
-        {"audit", nuvra::bench::runAuditCommand},       {"create", nuvra::bench::runCreateCommand},
+        {"pack", nuvra::bench::runPackCommand},       {"open", nuvra::bench::runOpenCommand},
+        {"verify", nuvra::bench::runVerifyCommand},   {"extract", nuvra::bench::runExtractCommand},
+        {"export", nuvra::bench::runExportCommand},   {"export-item", nuvra::bench::runItemExportCommand},
+        {"preview", nuvra::bench::runPreviewCommand}, {"health", nuvra::bench::runHealthCommand},
+        {"audit", nuvra::bench::runAuditCommand},     {"create", nuvra::bench::runCreateCommand},
     };
     for (const auto& [name, run] : commands) {
         if (command != QLatin1String(name)) continue;
         // As the application at launch: what ended runs left (a killed run's plaintext working copies, the
         // partials it was writing) goes before anything else is made.
         nuvra::FileService::sweepAtLaunch();
-        tellUnstartedFinisher();
+        nuvra::bench::tellUnstartedFinisher();
         const int status = run(arguments);
-        tellUnstartedFinisher();
+        nuvra::bench::tellUnstartedFinisher();
         return status;
     }
     std::fprintf(stderr,

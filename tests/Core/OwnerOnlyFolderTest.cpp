@@ -40,6 +40,20 @@ TEST(OwnerOnlyFolderTest, TheApplicationsFoldersAreClosedToOthersNewOrOld) {
     EXPECT_EQ(modeOf(target), 0755u);
 }
 
+// A path that names no place (empty, as a temporary folder that could not be made names itself) or whose way
+// holds a file cannot be made: refused, never walked up without end.
+TEST(OwnerOnlyFolderTest, APathThatCannotBeMadeIsRefused) {
+    QTemporaryDir root;
+    QFile file(root.filePath("dosya"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& path : {QString(), root.filePath("dosya"), root.filePath("dosya/alt/klasör")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(makeOwnerOnlyPath(path));
+        EXPECT_FALSE(ensureOwnerOnlyFolder(path));
+    }
+}
+
 // Qt's file dialogs write their last folder through QSettings, which replaces the file with a new one;
 // the new file keeps the old one's mode, so restricting it once keeps every later rewrite private.
 TEST(OwnerOnlyFolderTest, ASettingsFileQtRewritesStaysOwnerOnly) {

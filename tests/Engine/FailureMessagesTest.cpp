@@ -7,6 +7,7 @@
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
 #include "Engine/Operations/FailureMessages.h"
+#include "Engine/Operations/PlaceFailureMessages.h"
 #include "FileService/Files/DestinationFolder.h"
 #include "FileService/Planning/MetadataSanitizing.h"
 #include "FileService/Temporary/TemporaryRoot.h"
@@ -100,11 +101,11 @@ TEST(FailureMessagesTest, SystemErrorsByDomainAndCode) {
 TEST(FailureMessagesTest, AMissingReaderIsNamedAsTheCause) {
     const SystemError missing(QString::fromLatin1(MetadataSanitizing::unstartedReaderDomain), 0,
                               QStringLiteral("/usr/libexec/nuvra/nuvra-scrub-worker"));
-    const QString expected =
-        joined("Dosyaları okuyan program başlatılamadı (/usr/libexec/nuvra/nuvra-scrub-worker); resim, PDF ve "
-               "filmlerin üst verisi denetlenemedi.",
-               "Nuvra'yı yeniden kurun ya da bu dosyaları üst verileriyle eklemek için dengeli korumayla yeniden "
-               "deneyin.");
+    const QString expected = joined(
+        "Dosyaları okuyan program başlatılamadı (/usr/libexec/nuvra/nuvra-scrub-worker); resim, PDF ve "
+        "filmlerin üst verisi denetlenemedi.",
+        "Nuvra'yı yeniden kurun ya da bu dosyaları üst verileriyle eklemek için dengeli korumayla yeniden "
+        "deneyin.");
     EXPECT_EQ(FailureMessages::userMessage(missing, QStringLiteral("kasa oluşturulurken")), expected);
     EXPECT_EQ(FailureMessages::userMessage(missing, QStringLiteral("toplu kasa oluşturulurken")), expected);
 }
@@ -142,9 +143,15 @@ TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsCont
         {"a source name that is not UTF-8",
          about(ArchiveError(ArchiveError::unsupportedArchiveContent), pipe),
          "kasa oluşturulurken",
-         "Bu içerik Nuvra tarafından desteklenmiyor.",
+         "Bu öğenin adı geçerli UTF-8 değil; böyle adlar kasada korunamaz.",
          pipe,
-         {QStringLiteral("güvenilir bir kaynaktan")}},
+         {QStringLiteral("güvenilir bir kaynaktan"), QStringLiteral("Kaydetme konumunu")}},
+        {"an audited source name that is not UTF-8",
+         about(ArchiveError(ArchiveError::unsupportedArchiveContent), pipe),
+         "üst veri denetlenirken",
+         "Bu öğenin adı geçerli UTF-8 değil; böyle adlar kasada korunamaz.",
+         pipe,
+         {QStringLiteral("güvenilir bir kaynaktan"), QStringLiteral("Kaydetme konumunu")}},
         {"a background check of a written vault",
          std::make_exception_ptr(ArchiveError(ArchiveError::invalidArchiveState)),
          "arka plan doğrulaması yapılırken",
@@ -195,8 +202,11 @@ TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsCont
          "/home/deniz/.cache/nuvra-1000",
          {QStringLiteral("erişim izni yok"), QStringLiteral("boş disk alanını")}},
         {"a source that grew while it was packed",
-         about(ArchiveError(ArchiveError::zipWriterInvariantFailed), "/home/deniz/indirilen.iso"), "kasa oluşturulurken",
-         "Bu dosya kasaya yazılırken değişti.", "/home/deniz/indirilen.iso", {QStringLiteral("dosya listesi")}},
+         about(ArchiveError(ArchiveError::zipWriterInvariantFailed), "/home/deniz/indirilen.iso"),
+         "kasa oluşturulurken",
+         "Bu dosya kasaya yazılırken değişti.",
+         "/home/deniz/indirilen.iso",
+         {QStringLiteral("dosya listesi")}},
         {"a destination below a link to nothing",
          about(SystemError(DestinationFolder::errorDomain, DestinationFolder::danglingLink, "/home/deniz/bag"),
                "/home/deniz/bag/cikti"),
@@ -204,6 +214,19 @@ TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsCont
          "Hedef klasör oluşturulamıyor: yolundaki /home/deniz/bag var olmayan bir konumu gösteren bir bağlantı.",
          "/home/deniz/bag/cikti",
          {QStringLiteral("Seçilen dosya artık"), QStringLiteral("Dosyayı yeniden seçin")}},
+        {"a destination below a loop of links",
+         about(SystemError(DestinationFolder::errorDomain, DestinationFolder::linkLoop, "/home/deniz/dongu"),
+               "/home/deniz/dongu/cikti"),
+         "kasa dışa aktarılırken",
+         "Hedef klasör oluşturulamıyor: yolundaki /home/deniz/dongu bir bağlantı döngüsü; hiçbir konuma varmıyor.",
+         "/home/deniz/dongu/cikti",
+         {QStringLiteral("var olmayan bir konumu")}},
+        {"a system temporary folder that is a file",
+         about(SystemError(PlaceFailureMessages::systemTemporaryDomain, ENOTDIR, "Not a directory"), "/home/deniz/tmp"),
+         "kasa açılırken",
+         "Geçici klasörün yerinde veya yolunda bir dosya var.",
+         "/home/deniz/tmp",
+         {QStringLiteral("NUVRA_TEMP_BASE"), QStringLiteral("ayarlar")}},
         {"a destination below a file",
          about(SystemError(DestinationFolder::errorDomain, DestinationFolder::notAFolder, "/home/deniz/dosya"),
                "/home/deniz/dosya/alt"),
@@ -212,21 +235,34 @@ TEST(FailureMessagesTest, ARefusalNamesItsItemAndItsOwnReasonInTheOperationsCont
          "/home/deniz/dosya/alt",
          {QStringLiteral("İşlem şu anda tamamlanamadı.")}},
         {"a temporary folder short of space before packing",
-         about(ArchiveError(ArchiveError::insufficientDiskSpace), TemporaryRoot::rootPath()), "kasa oluşturulurken",
-         "Geçici klasörün bulunduğu diskte yeterli boş alan yok.", TemporaryRoot::rootPath(),
+         about(ArchiveError(ArchiveError::insufficientDiskSpace), TemporaryRoot::rootPath()),
+         "kasa oluşturulurken",
+         "Geçici klasörün bulunduğu diskte yeterli boş alan yok.",
+         TemporaryRoot::rootPath(),
          {QStringLiteral("farklı bir disk seçin")}},
         {"a temporary folder that filled up while an item was exported",
-         about(SystemError::fromErrno(ENOSPC, "write"), TemporaryRoot::rootPath()), "öğe dışa aktarılırken",
-         "Geçici klasörün bulunduğu diskte yeterli boş alan yok.", TemporaryRoot::rootPath(),
+         about(SystemError::fromErrno(ENOSPC, "write"), TemporaryRoot::rootPath()),
+         "öğe dışa aktarılırken",
+         "Geçici klasörün bulunduğu diskte yeterli boş alan yok.",
+         TemporaryRoot::rootPath(),
          {QStringLiteral("farklı bir disk seçin")}},
-        {"a destination that filled up", std::make_exception_ptr(SystemError::fromErrno(ENOSPC, "write")),
-         "öğe dışa aktarılırken", "Diskte yeterli boş alan yok.", {}, {QStringLiteral("Geçici")}},
-        {"a vault named after a folder", about(SystemError::fromErrno(EISDIR, "open"), "/home/deniz/odir"),
-         "kasa oluşturulurken", "Seçilen ad bir klasöre ait; bu ada dosya yazılamaz.", "/home/deniz/odir",
+        {"a destination that filled up",
+         std::make_exception_ptr(SystemError::fromErrno(ENOSPC, "write")),
+         "öğe dışa aktarılırken",
+         "Diskte yeterli boş alan yok.",
+         {},
+         {QStringLiteral("Geçici")}},
+        {"a vault named after a folder",
+         about(SystemError::fromErrno(EISDIR, "open"), "/home/deniz/odir"),
+         "kasa oluşturulurken",
+         "Seçilen ad bir klasöre ait; bu ada dosya yazılamaz.",
+         "/home/deniz/odir",
          {QStringLiteral("İşlem şu anda tamamlanamadı.")}},
         {"a source deleted while it was packed",
-         about(ArchiveError(ArchiveError::missingSourceFile), "/home/deniz/indirilen.iso"), "kasa oluşturulurken",
-         "Bu dosya kasaya yazılmadan önce veya yazılırken kaldırıldı.", "/home/deniz/indirilen.iso",
+         about(ArchiveError(ArchiveError::missingSourceFile), "/home/deniz/indirilen.iso"),
+         "kasa oluşturulurken",
+         "Bu dosya kasaya yazılmadan önce veya yazılırken kaldırıldı.",
+         "/home/deniz/indirilen.iso",
          {QStringLiteral("değişti"), QStringLiteral("Seçilen dosyalardan biri")}},
         // The alert's title already says "Kasa açılamadı": the message gives the reason.
         {"a wrong password",

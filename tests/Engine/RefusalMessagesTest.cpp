@@ -9,12 +9,12 @@
 
 #include "Core/JsonCodec.h"
 #include "Engine/Desktop/HistoryController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
 #include "Vault/VaultReadingSupport.h"
 #include "support/ZipTestSupport.h"
-#include "Engine/Health/HealthController.h"
 
 namespace nuvra {
 namespace {
@@ -266,7 +266,7 @@ TEST_F(RefusalMessagesTest, SourceRefusalsNameTheirItem) {
     const Row rows[] = {
         {"an audited folder holding a FIFO", QStringLiteral("üst veri denetlenirken"),
          [&] { m_worker.auditMetadata({sources}, MetadataProtectionMode::standard); },
-         "Bu içerik Nuvra tarafından desteklenmiyor.", pipe, opening},
+         "Bu öğe bir adlandırılmış kanal (FIFO); bu tür öğeler kasaya konmaz.", pipe, opening},
         {"a FIFO among the sources of a vault", QStringLiteral("kasa oluşturulurken"),
          [&] {
              SingleVaultPackagingRequest request;
@@ -349,6 +349,22 @@ TEST_F(RefusalMessagesTest, AVaultDeletedWhileOpenIsNamedAsGone) {
         EXPECT_TRUE(message.startsWith(gone + vault + QStringLiteral("\n\n"))) << message.toStdString();
         engine.closing().lockVault();
     }
+}
+
+// An export into a folder deleted since it was chosen names that folder as gone: never a file to choose again.
+TEST_F(RefusalMessagesTest, AnExportIntoAFolderThatIsGoneNamesTheFolder) {
+    const QString vault = pack();
+    ArchiveEngine& engine = makeEngine();
+    openInEngine(engine, vault, false);
+    const QString gone = folder() + QStringLiteral("/Silinen");
+    QCoro::Task<> exporting = engine.openVault().exportAllContents(gone);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return exporting.isReady() && !engine.operations().isProcessing(); }, 60'000));
+    ASSERT_TRUE(engine.operations().appAlert());
+    EXPECT_EQ(engine.operations().appAlert()->message,
+              QStringLiteral("Seçilen hedef klasör yok.\nÖğe: ") + gone +
+                  QStringLiteral("\n\nNe yapabilirsiniz:\nVar olan bir klasör seçin."));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    engine.closing().lockVault();
 }
 
 }  // namespace

@@ -98,6 +98,34 @@ TEST_F(UniqueSiblingTest, TakenNamesGetTheNextNumber) {
     }
 }
 
+// A name at the file system's limit (255 bytes) still gets a numbered sibling: its base is shortened by whole
+// characters, never half of a UTF-8 sequence, until the number and the extension fit.
+TEST_F(UniqueSiblingTest, ANameAtTheLimitIsShortenedToMakeRoomForItsNumber) {
+    struct Case {
+        const char* name;
+        QString requested, expected;
+    };
+    const Case cases[] = {
+        {"ASCII", QString(251, u'a') + ".txt", QString(249, u'a') + " 2.txt"},
+        {"two-byte letters", QString(125, u'ş') + "a.txt", QString(124, u'ş') + " 2.txt"},
+        {"four-byte letters", QString(67, u'a') + QStringLiteral("😀").repeated(47),
+         QString(67, u'a') + QStringLiteral("😀").repeated(46) + " 2"},
+        {"no extension", QString(255, u'k'), QString(253, u'k') + " 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(QFile::encodeName(c.requested).size(), 255);
+        QTemporaryDir dir;
+        QFile taken(dir.filePath(c.requested));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        const QString sibling = ArchiveBackgroundWorker::uniqueSiblingURL(dir.filePath(c.requested));
+        EXPECT_EQ(sibling, dir.filePath(c.expected));
+        EXPECT_LE(QFile::encodeName(QFileInfo(sibling).fileName()).size(), 255);
+        QFile made(sibling);
+        EXPECT_TRUE(made.open(QIODevice::NewOnly)) << made.errorString().toStdString();
+    }
+}
+
 TEST_F(UniqueSiblingTest, FolderAndDanglingLinkOccupyTheName) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Kasa.nv"));
     ASSERT_TRUE(QFile::link(path("missing-target"), path("Kasa 2.nv")));

@@ -9,12 +9,12 @@
 #include <QDirIterator>
 #include <QFile>
 
-#include "support/ArchiveTestTree.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Models/ArchiveError.h"
 #include "Models/ArchiveItem.h"
-#include "Vault/VaultAccessContext.h"
 #include "Vault/Reading/VolumeDecrypting.h"
+#include "Vault/VaultAccessContext.h"
+#include "support/ArchiveTestTree.h"
 
 namespace nuvra::readingtest {
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include "FileService/TemporaryBaseFixture.h"
 #include "NuvraBenchBinary.h"

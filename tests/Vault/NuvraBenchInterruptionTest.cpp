@@ -26,6 +26,18 @@ using testsupport::entriesOf;
 using testsupport::nuvraBenchBinary;
 using testsupport::startNuvraBenchWithPassword;
 
+// Packs `sources` into `vault` with the build's tool, fast and at the cheapest cost.
+bool packedFast(const QString& sources, const QString& vault) {
+    QProcess pack;
+    pack.start(nuvraBenchBinary(),
+               QStringList{"pack", sources, "--out", vault, "--compression", "fast"} + cheapestArgon2());
+    pack.write("şifre\n");
+    pack.closeWriteChannel();
+    const bool finished = pack.waitForFinished(600'000);
+    EXPECT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
+    return finished && pack.exitCode() == 0;
+}
+
 struct SignalCase {
     const char* name;
     const char* command;
@@ -66,14 +78,7 @@ TEST_P(NuvraBenchInterruptionTest, ASignalCancelsAndRemovesTheDecryptedCopies) {
     const QLatin1String command(c.command);
     QStringList arguments{c.command};
     if (command != QLatin1String("create")) {
-        QProcess pack;
-        pack.start(
-            nuvraBenchBinary(),
-            QStringList{"pack", scratch() + "/src/Kasa", "--out", vault, "--compression", "fast"} + cheapestArgon2());
-        pack.write("şifre\n");
-        pack.closeWriteChannel();
-        ASSERT_TRUE(pack.waitForFinished(600'000));
-        ASSERT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
+        ASSERT_TRUE(packedFast(scratch() + "/src/Kasa", vault));
         ASSERT_EQ(rootEntries(), QStringList());
         arguments << vault;
         if (command == QLatin1String("export") || command == QLatin1String("export-item")) {
@@ -163,20 +168,39 @@ INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchSweepTest,
                                            SweepCase{"Preview", "preview @/yok.nv Kasa/not.txt"}),
                          [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
 
-class NuvraBenchFinisherTest : public TemporaryBaseFixture {};
-
 // A copy of the tool outside its build tree looks for nuvra-finish-overwrite where it is installed; none is there
-// (a broken install). Its start's sweep then frees what a killed run left without the overwrite, and says so
-// once on its error output, in the user's language, naming where the program was looked for; a start with
-// nothing to hand over says nothing.
+// (a broken install).
+class NuvraBenchFinisherTest : public TemporaryBaseFixture {
+protected:
+    void SetUp() override {
+        TemporaryBaseFixture::SetUp();
+        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
+        if (QFileInfo::exists(installed())) GTEST_SKIP() << "nuvra-finish-overwrite is installed here";
+        m_moved = scratch() + "/elsewhere/nuvra-bench";
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_moved).absolutePath()));
+        ASSERT_TRUE(QFile::copy(nuvraBenchBinary(), m_moved));
+    }
+
+    static QString installed() { return QStringLiteral(NUVRA_FINISH_OVERWRITE_INSTALLED); }
+
+    // What the tool says, once, when it could not start the program.
+    static QString notice() {
+        return "Üzerine yazma programı başlatılamadı (" + installed() +
+               "); durdurulan işlerin bıraktığı şifresi çözülmüş dosyalar üzerine yazılmadan siliniyor.";
+    }
+
+    QStringList rootEntries() const {
+        return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QString m_moved;
+};
+
+// Its start's sweep then frees what a killed run left without the overwrite, and says so once on its error
+// output, in the user's language, naming where the program was looked for; a start with nothing to hand over
+// says nothing.
 TEST_F(NuvraBenchFinisherTest, AMissingFinishingProgramIsSaidOnceInTheUsersLanguage) {
-    if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
-    const QString installed = QStringLiteral(NUVRA_FINISH_OVERWRITE_INSTALLED);
-    if (QFileInfo::exists(installed)) GTEST_SKIP() << "nuvra-finish-overwrite is installed here";
     const QString scratch = this->scratch();
-    const QString moved = scratch + "/elsewhere/nuvra-bench";
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).absolutePath()));
-    ASSERT_TRUE(QFile::copy(nuvraBenchBinary(), moved));
     ASSERT_TRUE(QDir().mkpath(scratch + "/Belgeler"));
     writeFile(scratch + "/Belgeler/not.txt", "düz metin");
     const QString root = rootPath();
@@ -187,7 +211,7 @@ TEST_F(NuvraBenchFinisherTest, AMissingFinishingProgramIsSaidOnceInTheUsersLangu
     const auto audit = [&] {
         QProcess process;
         process.setProcessEnvironment(testsupport::turkishEnvironment(scratch + "/config"));
-        process.start(moved, {"audit", scratch + "/Belgeler", "--metadata-protection", "Kapalı"});
+        process.start(m_moved, {"audit", scratch + "/Belgeler", "--metadata-protection", "Kapalı"});
         EXPECT_TRUE(process.waitForFinished(120'000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         return process.readAllStandardError();
@@ -195,16 +219,63 @@ TEST_F(NuvraBenchFinisherTest, AMissingFinishingProgramIsSaidOnceInTheUsersLangu
     const QString uuid = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
     writeFile(root + "/preview-materialized-" + uuid + ".zip", "PK düz metin");
     const QList<QByteArray> lines = audit().trimmed().split('\n');
-    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList());
+    EXPECT_EQ(rootEntries(), QStringList());
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-    const nlohmann::json notice = nlohmann::json::parse(lines[0].toStdString(), nullptr, false);
-    ASSERT_TRUE(notice.is_object() && notice.size() == 1 && notice.contains("notice")) << lines[0].toStdString();
-    EXPECT_EQ(QString::fromStdString(notice["notice"].get<std::string>()),
-              "Üzerine yazma programı başlatılamadı (" + installed +
-                  "); durdurulan işlerin bıraktığı şifresi çözülmüş dosyalar üzerine yazılmadan siliniyor.");
+    const nlohmann::json said = nlohmann::json::parse(lines[0].toStdString(), nullptr, false);
+    ASSERT_TRUE(said.is_object() && said.size() == 1 && said.contains("notice")) << lines[0].toStdString();
+    EXPECT_EQ(QString::fromStdString(said["notice"].get<std::string>()), notice());
 
     EXPECT_EQ(audit(), QByteArray());
+}
+
+// A stop of an export or an item export leaves what its own overwrite did not reach to a program that is not
+// there: each says so once, on its error output before its report, in the user's language.
+TEST_F(NuvraBenchFinisherTest, AStoppedExportSaysItOnce) {
+    ASSERT_TRUE(QDir().mkpath(scratch() + "/src/Kasa"));
+    // Incompressible and large enough that the stop's bounded overwrite of its working copy leaves a part.
+    writeFile(scratch() + "/src/Kasa/gürültü.bin", testsupport::randomBytes(96 * 1024 * 1024, 29));
+    const QString vault = scratch() + "/Kasa.nv";
+    ASSERT_TRUE(packedFast(scratch() + "/src/Kasa", vault));
+
+    for (const char* command : {"export", "export-item"}) {
+        SCOPED_TRACE(command);
+        const QString out = scratch() + "/çıktı-" + command;
+        ASSERT_TRUE(QDir().mkpath(out));
+        QStringList arguments{command, vault, out};
+        if (QByteArrayView(command) == "export-item") arguments << "Kasa/gürültü.bin";
+        QProcess process;
+        process.setProcessEnvironment(testsupport::turkishEnvironment(scratch() + "/config"));
+        process.start(m_moved, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        process.write("şifre\n");
+        process.waitForBytesWritten(30'000);
+        process.closeWriteChannel();
+        // The signal comes once the working copy is decrypted and being written out.
+        const auto ready = [&] {
+            for (const QString& name : rootEntries())
+                if (name.startsWith("preview-")) return !entriesOf(out).isEmpty();
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!ready() && process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline)
+            process.waitForFinished(1);
+        ASSERT_TRUE(ready()) << process.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+        ASSERT_TRUE(process.waitForFinished(300'000));
+
+        const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
+        EXPECT_EQ(process.exitCode(), 130) << lines.join('\n').toStdString();
+        QStringList notices;
+        for (const QByteArray& line : lines) {
+            const nlohmann::json said = nlohmann::json::parse(line.toStdString(), nullptr, false);
+            if (said.is_object() && said.contains("notice"))
+                notices << QString::fromStdString(said["notice"].get<std::string>());
+        }
+        EXPECT_EQ(notices, QStringList{notice()}) << lines.join('\n').toStdString();
+        const nlohmann::json report = nlohmann::json::parse(lines.last().toStdString(), nullptr, false);
+        EXPECT_EQ(report.value("errorCase", ""), "cancelled") << lines.join('\n').toStdString();
+        EXPECT_EQ(rootEntries(), QStringList());
+    }
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // what it should be: the real reason, naming what is at fault, never the advice of another failure (a wrong
 // password for a damaged item, "not a vault" for a vault that is gone).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,9 +20,9 @@
 #include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
-#include "FileService/TemporaryBaseFixture.h"
-#include "NuvraBenchBinary.h"
+#include "NuvraBenchMessagesFixture.h"
 #include "Vault/HostileVaults.h"
 #include "support/TinyPictures.h"
 
@@ -32,67 +32,11 @@ namespace {
 using testsupport::cheapestArgon2;
 using testsupport::nuvraBenchBinary;
 
-struct MessagesRun {
-    int exitCode = -1;
-    nlohmann::json report;
-    QByteArray err;
+using testsupport::kMessagesPassword;
+using testsupport::MessagesRun;
+using testsupport::namedMessage;
 
-    // The last report the tool printed on its standard error: `pack` prints the item's path on a line after it.
-    nlohmann::json errorReport() const {
-        nlohmann::json found;
-        for (const QByteArray& line : err.split('\n'))
-            if (line.startsWith('{')) found = nlohmann::json::parse(line.toStdString(), nullptr, false);
-        return found;
-    }
-};
-
-constexpr const char* kMessagesPassword = "şifre";
-
-class NuvraBenchMessagesTest : public TemporaryBaseFixture {
-protected:
-    void SetUp() override {
-        TemporaryBaseFixture::SetUp();
-        if (!QFileInfo(nuvraBenchBinary()).isExecutable()) GTEST_SKIP() << "nuvra-bench is not built";
-        ASSERT_TRUE(QDir().mkpath(scratch() + "/src/Kasa"));
-        writeFile(scratch() + "/src/Kasa/a.txt", QByteArray("satır\n").repeated(2'000));
-    }
-
-    // Runs the tool in Turkish with no stored settings of the user's; the report is the last line printed.
-    MessagesRun bench(const QStringList& arguments, const QString& temporaryBase = {}) {
-        QProcess process;
-        QProcessEnvironment environment = testsupport::turkishEnvironment(scratch() + "/config");
-        if (!temporaryBase.isEmpty()) environment.insert("NUVRA_TEMP_BASE", temporaryBase);
-        process.setProcessEnvironment(environment);
-        process.start(nuvraBenchBinary(), arguments);  // inherits NUVRA_TEMP_BASE
-        process.write(QByteArray(kMessagesPassword) + "\n");
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(300'000));
-        MessagesRun run{process.exitCode(), {}, process.readAllStandardError()};
-        const QByteArray out = process.exitCode() == 0 ? process.readAllStandardOutput() : run.err;
-        const QList<QByteArray> lines = out.trimmed().split('\n');
-        run.report = nlohmann::json::parse(lines.last().toStdString(), nullptr, false);
-        return run;
-    }
-
-    // The folder's vault, packed once: at the cheapest cost unless the test needs a user's.
-    QString packed(bool usersCost = false) {
-        const QString vault = scratch() + "/v.nv";
-        if (!QFileInfo::exists(vault)) {
-            const MessagesRun run = bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", vault} +
-                                          (usersCost ? QStringList() : cheapestArgon2()));
-            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        }
-        return vault;
-    }
-
-    QStringList rootEntries() const {
-        return QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-};
-
-std::string namedMessage(const char* reason, const QString& item, const char* advice) {
-    return std::string(reason) + "\nÖğe: " + item.toStdString() + "\n\nNe yapabilirsiniz:\n" + advice;
-}
+class NuvraBenchMessagesTest : public testsupport::NuvraBenchMessagesFixture {};
 
 // A vault path with nothing there is a vault that is no longer where it was, not a file that is no vault.
 TEST_F(NuvraBenchMessagesTest, AVaultThatIsGoneIsNamedAsGone) {
@@ -193,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, NuvraBenchStopMessageTest,
 TEST_F(NuvraBenchMessagesTest, AnItemExportDestinationIsCheckedFirstAndNamed) {
     const QString vault = packed();
     const QString readOnly = scratch() + "/salt-okunur";
-    ASSERT_TRUE(QDir().mkpath(readOnly));
-    const bool mounted = ::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY, "size=1m") == 0;
+    const bool mounted = mountSmallDisk(readOnly, true);
     struct Case {
         const char* name;
         QString folder;
@@ -215,12 +158,12 @@ TEST_F(NuvraBenchMessagesTest, AnItemExportDestinationIsCheckedFirstAndNamed) {
         EXPECT_EQ(run.report.value("alertMessage", ""), c.message) << run.err.toStdString();
         EXPECT_EQ(rootEntries(), QStringList());
     }
-    if (mounted) ::umount2(QFile::encodeName(readOnly).constData(), MNT_DETACH);
     if (!mounted) GTEST_SKIP() << "no read-only mount (needs root); the missing folder was checked";
 }
 
-// A vault's destination folder that is missing, a file or behind a link to nothing is named with what is wrong
-// with it, for `pack` and `create` alike: never the advice to choose the sources again.
+// A vault's destination folder that is missing, a file, or behind a link to nothing or a loop of links is
+// named with what is wrong with it, for `pack` and `create` alike: never the advice to choose the sources
+// again.
 TEST_F(NuvraBenchMessagesTest, AVaultDestinationIsNamedWithWhatIsWrongWithIt) {
     writeFile(scratch() + "/dosya.txt", "dolu");
     ASSERT_TRUE(QFile::link(scratch() + "/gitmiş", scratch() + "/bağ"));
@@ -242,7 +185,7 @@ TEST_F(NuvraBenchMessagesTest, AVaultDestinationIsNamedWithWhatIsWrongWithIt) {
                       scratch() + "/bağ", "Bağlantıyı düzeltin veya var olan bir klasörün içinde bir hedef seçin.")},
         {"a link to itself", scratch() + "/döngü/v.nv",
          namedMessage(("Hedef klasör oluşturulamıyor: yolundaki " + scratch() +
-                       "/döngü var olmayan bir konumu gösteren bir bağlantı.")
+                       "/döngü bir bağlantı döngüsü; hiçbir konuma varmıyor.")
                           .toStdString()
                           .c_str(),
                       scratch() + "/döngü", "Bağlantıyı düzeltin veya var olan bir klasörün içinde bir hedef seçin.")},
@@ -274,8 +217,7 @@ TEST_F(NuvraBenchMessagesTest, AnUnusableTemporaryFolderIsNamedAsSuch) {
         "deneyin.";
     writeFile(scratch() + "/dosya", "dolu");
     const QString readOnly = scratch() + "/salt-okunur";
-    ASSERT_TRUE(QDir().mkpath(readOnly));
-    const bool mounted = ::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY, "size=1m") == 0;
+    const bool mounted = mountSmallDisk(readOnly, true);
     struct Case {
         const char* name;
         QString base;
@@ -287,11 +229,13 @@ TEST_F(NuvraBenchMessagesTest, AnUnusableTemporaryFolderIsNamedAsSuch) {
         {"under /proc", "/proc/nuvra-geçici", "Geçici klasör oluşturulamıyor veya açılamıyor."},
     };
     if (mounted)
-        cases.push_back({"a read-only disk", readOnly + "/geçici", "Geçici klasör salt okunur bir diskte; oraya yazılamıyor."});
+        cases.push_back(
+            {"a read-only disk", readOnly + "/geçici", "Geçici klasör salt okunur bir diskte; oraya yazılamıyor."});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const MessagesRun run =
-            bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", scratch() + "/v.nv"} + cheapestArgon2(), c.base);
+            bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", scratch() + "/v.nv"} + cheapestArgon2(),
+                  {{"NUVRA_TEMP_BASE", c.base}});
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
         const nlohmann::json report = run.errorReport();
         const std::string message = report.value("error", "");
@@ -299,82 +243,124 @@ TEST_F(NuvraBenchMessagesTest, AnUnusableTemporaryFolderIsNamedAsSuch) {
         EXPECT_NE(message.find(advice), std::string::npos) << message;
         EXPECT_FALSE(QFileInfo::exists(scratch() + "/v.nv"));
     }
-    if (mounted) ::umount2(QFile::encodeName(readOnly).constData(), MNT_DETACH);
 }
 
 // A destination disk too small for the vault is named: the folder, not the temporary one.
 TEST_F(NuvraBenchMessagesTest, AFullDestinationIsNamed) {
     const QString full = scratch() + "/dolu";
-    ASSERT_TRUE(QDir().mkpath(full));
-    if (::mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "no small disk to fill (mounting needs root)";
+    if (!mountSmallDisk(full, false, "size=64k")) GTEST_SKIP() << "no small disk to fill (mounting needs root)";
     QByteArray noise(1 << 20, Qt::Uninitialized);
     for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
     writeFile(scratch() + "/src/Kasa/büyük.bin", noise);
-    const MessagesRun run = bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", full + "/v.nv"} + cheapestArgon2());
-    ::umount2(QFile::encodeName(full).constData(), MNT_DETACH);
+    const MessagesRun run =
+        bench(QStringList{"pack", scratch() + "/src/Kasa", "--out", full + "/v.nv"} + cheapestArgon2());
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     const nlohmann::json report = run.errorReport();
     const std::string message = report.value("error", "");
-    EXPECT_EQ(message.substr(0, message.find("\n\n")), "Bu işlem için yeterli boş disk alanı yok.\nÖğe: " + full.toStdString())
+    EXPECT_EQ(message.substr(0, message.find("\n\n")),
+              "Bu işlem için yeterli boş disk alanı yok.\nÖğe: " + full.toStdString())
         << run.err.toStdString();
 }
 
-// An item in a chosen folder that is no file nor folder is named with what it is, and that such items are
-// not packed: never the advice about the save location or the opening's title.
-TEST_F(NuvraBenchMessagesTest, AnItemThatIsNoFileNorFolderIsNamedWithWhatItIs) {
+// An item that cannot be packed (no file nor folder, a name that is not UTF-8), chosen or in a chosen folder,
+// is named with what it is and that such items are not packed, by `pack` and `audit` alike: never the advice
+// about the save location or the opening's title.
+TEST_F(NuvraBenchMessagesTest, AnItemThatCannotBePackedIsNamedWithWhatItIs) {
     struct Case {
         const char* name;
-        std::function<bool(const QString&)> make;
+        // Makes the item in the folder (or names one elsewhere) and answers its path as a message names it.
+        std::function<std::optional<QString>(const QString& folder)> make;
         const char* message;
+        const char* advice = "Öğeyi seçimden veya bulunduğu klasörden çıkarıp yeniden deneyin.";
     };
-    const auto link = [](const char* target) {
-        return [target](const QString& path) { return QFile::link(QString::fromUtf8(target), path); };
+    const auto made = [](const QString& path, bool done) { return done ? std::optional<QString>(path) : std::nullopt; };
+    const auto link = [made](const char* target) {
+        return [made, target](const QString& folder) {
+            return made(folder + "/öğe", QFile::link(QString::fromUtf8(target), folder + "/öğe"));
+        };
     };
     const Case cases[] = {
-        {"a link", [&](const QString& path) { return QFile::link(scratch() + "/src/Kasa/a.txt", path); },
+        {"a link",
+         [&](const QString& folder) {
+             return made(folder + "/öğe", QFile::link(scratch() + "/src/Kasa/a.txt", folder + "/öğe"));
+         },
          "Bu öğe bir sembolik bağlantı; bağlantılar kasaya konmaz."},
         {"a link to nothing", link("/yok/hiç"),
          "Bu öğe var olmayan bir konumu gösteren bir bağlantı; bağlantılar kasaya konmaz."},
-        {"a link to itself", [](const QString& path) { return QFile::link(path, path); },
+        {"a link to itself",
+         [made](const QString& folder) { return made(folder + "/öğe", QFile::link(folder + "/öğe", folder + "/öğe")); },
          "Bu öğe kendi kendini gösteren bir bağlantı döngüsü; bağlantılar kasaya konmaz."},
-        {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+        {"a pipe",
+         [made](const QString& folder) {
+             return made(folder + "/öğe", ::mkfifo(QFile::encodeName(folder + "/öğe").constData(), 0600) == 0);
+         },
          "Bu öğe bir adlandırılmış kanal (FIFO); bu tür öğeler kasaya konmaz."},
         {"a socket",
-         [](const QString& path) {
+         [made](const QString& folder) {
              const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
-             const QByteArray name = QFile::encodeName(path);
-             if (fd < 0 || size_t(name.size()) >= sizeof(address.sun_path)) return false;
+             const QByteArray name = QFile::encodeName(folder + "/öğe");
+             if (fd < 0 || size_t(name.size()) >= sizeof(address.sun_path)) return made({}, false);
              std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
              const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
              ::close(fd);
-             return bound;
+             return made(folder + "/öğe", bound);
          },
          "Bu öğe bir soket; bu tür öğeler kasaya konmaz."},
         // A device node needs root: the row is passed over elsewhere.
         {"a device",
-         [](const QString& path) {
-             return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         [made](const QString& folder) {
+             return made(folder + "/öğe",
+                         ::mknod(QFile::encodeName(folder + "/öğe").constData(), S_IFCHR | 0600, makedev(1, 3)) == 0);
          },
          "Bu öğe bir aygıt dosyası; bu tür öğeler kasaya konmaz."},
+        {"the system's endless device, chosen", [](const QString&) { return std::optional<QString>("/dev/zero"); },
+         "Bu öğe bir aygıt dosyası; bu tür öğeler kasaya konmaz."},
+        {"a name that is not UTF-8",
+         [made](const QString& folder) {
+             const QByteArray name = QFile::encodeName(folder) + "/ad\xff.txt";
+             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+             if (fd >= 0) ::close(fd);
+             return made(folder + "/ad\\xff.txt", fd >= 0);
+         },
+         "Bu öğenin adı geçerli UTF-8 değil; böyle adlar kasada korunamaz.",
+         "Öğeyi yeniden adlandırın veya seçimden ya da bulunduğu klasörden çıkarıp yeniden deneyin."},
     };
     int index = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         const QString folder = scratch() + QStringLiteral("/tuhaf-%1").arg(index++);
         ASSERT_TRUE(QDir().mkpath(folder));
         writeFile(folder + "/a.txt", "içerik");
-        const QString item = folder + "/öğe";
-        if (!c.make(item)) continue;
-        const MessagesRun run = bench(QStringList{"pack", folder, "--out", scratch() + "/tuhaf.nv"} + cheapestArgon2());
+        const std::optional<QString> item = c.make(folder);
+        if (!item) continue;
+        const QString chosen = item->startsWith(folder + u'/') ? folder : *item;
+        for (const QStringList& arguments :
+             {QStringList{"pack", chosen, "--out", scratch() + "/tuhaf.nv"} + cheapestArgon2(),
+              QStringList{"audit", chosen}}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + arguments.first().toStdString());
+            const MessagesRun run = bench(arguments);
+            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+            const nlohmann::json report = run.errorReport();
+            EXPECT_EQ(report.value("error", ""), namedMessage(c.message, *item, c.advice)) << run.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(scratch() + "/tuhaf.nv"));
+            EXPECT_EQ(rootEntries(), QStringList());
+        }
+    }
+}
+
+// A file that gives more than its stated size (the kernel's status file says 0 bytes and gives a page) is
+// named with that it changed while it was read: never that the list of files could not be completed.
+TEST_F(NuvraBenchMessagesTest, AFileThatGivesMoreThanItsSizeIsNamedAsChanged) {
+    for (const char* file : {"/proc/self/status", "/proc/self/maps"}) {
+        SCOPED_TRACE(file);
+        const MessagesRun run = bench(QStringList{"pack", file, "--out", scratch() + "/proc.nv"} + cheapestArgon2());
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-        const nlohmann::json report = run.errorReport();
-        EXPECT_EQ(report.value("error", ""),
-                  namedMessage(c.message, item, "Öğeyi seçimden veya bulunduğu klasörden çıkarıp yeniden deneyin."))
+        EXPECT_EQ(run.errorReport().value("error", ""),
+                  namedMessage("Bu dosya kasaya yazılırken değişti.", file,
+                               "Dosyayı değiştiren işlem (indirme, kayıt) bittikten sonra yeniden deneyin."))
             << run.err.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(scratch() + "/tuhaf.nv"));
+        EXPECT_FALSE(QFileInfo::exists(scratch() + "/proc.nv"));
         EXPECT_EQ(rootEntries(), QStringList());
     }
 }

@@ -116,11 +116,7 @@ TEST_F(NuvraBenchPackTest, WritesVaultsWithEveryOption) {
          "şifre\ngizli şifre\n",
          key,
          QString("gizli şifre")},
-        {"the cheapest cost a vault may have",
-         testsupport::cheapestArgon2(),
-         "şifre\n",
-         std::nullopt,
-         std::nullopt,
+        {"the cheapest cost a vault may have", testsupport::cheapestArgon2(), "şifre\n", std::nullopt, std::nullopt,
          Argon2idParameters::cheapest()},
     };
     int n = 0;
@@ -288,15 +284,19 @@ TEST_F(NuvraBenchPackTest, UnreadableSourcesAndReadOnlyFoldersAreFoundBeforeTheK
     ::chmod(QFile::encodeName(scratch() + "/readonly").constData(), 0755);
 }
 
-// Names are checked against the destination's limit before the vault is written: a taken 255-byte
-// name has no room for its sibling "NAME 2.nv".
+// Names are checked against the destination's limit before the vault is written: a 256-byte name is
+// refused. (A taken 255-byte name gets its sibling "NAME 2.nv" with the stem shortened to fit.)
 TEST_F(NuvraBenchPackTest, OutputNamesOverTheLimitAreRefusedBeforeTheKeys) {
-    const QString taken = scratch() + "/" + QString(252, QLatin1Char('n')) + ".nv";
-    writeFile(taken, "taken");
-    const BenchRun run = pack({scratch() + "/main", "--out", taken, "--keyfile", scratch() + "/main"}, "şifre\n");
+    const QString overLong = scratch() + "/" + QString(253, QLatin1Char('n')) + ".nv";
+    const BenchRun run = pack({scratch() + "/main", "--out", overLong, "--keyfile", scratch() + "/main"}, "şifre\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errorReport().value("detail", "").find("POSIX 36"), std::string::npos) << run.err.toStdString();
-    EXPECT_EQ(QDir(scratch()).entryList({"nnn*"}, QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(scratch()).entryList({"nnn*"}, QDir::Files), QStringList());
+    const QString taken = scratch() + "/" + QString(252, QLatin1Char('n')) + ".nv";
+    writeFile(taken, "taken");
+    const BenchRun beside = pack(QStringList{scratch() + "/main", "--out", taken} + cheapestArgon2(), "şifre\n");
+    EXPECT_EQ(beside.exitCode, 0) << beside.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(scratch() + "/" + QString(250, QLatin1Char('n')) + " 2.nv"));
 
     // With the temporary root on another file system the vault is staged beside the destination under
     // a longer hidden name, which a 243-byte name leaves no room for.
@@ -332,7 +332,8 @@ TEST_F(NuvraBenchPackTest, MessagesFollowTheLanguageAndTheContextOfPacking) {
     EXPECT_EQ(link.exitCode, 1);
     const std::string linkMessage = link.errorReport().value("error", "");
     // Making a vault never reads as failing to open one: a link is content a vault does not take.
-    EXPECT_EQ(linkMessage.rfind("Bu öğe bir sembolik bağlantı; bağlantılar kasaya konmaz.\nÖğe: ", 0), 0u) << linkMessage;
+    EXPECT_EQ(linkMessage.rfind("Bu öğe bir sembolik bağlantı; bağlantılar kasaya konmaz.\nÖğe: ", 0), 0u)
+        << linkMessage;
     EXPECT_EQ(linkMessage.find("açılamadı"), std::string::npos) << linkMessage;
     EXPECT_EQ(link.errorLine(1), QFile::encodeName(scratch() + "/main/bağ"));
     QFile::remove(scratch() + "/main/bağ");

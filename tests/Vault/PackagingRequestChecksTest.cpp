@@ -170,18 +170,14 @@ TEST_F(PackagingRequestChecksTest, NameLimitsCoverTheSiblingAndTheStagedName) {
         EXPECT_TRUE(refused(nameOf(243), otherDevice));
     }
 
-    // A taken 255-byte name: its sibling "NAME 2.nv" cannot exist, so the request is refused up front.
+    // A taken 255-byte name: its sibling "NAME 2.nv" has its stem shortened to fit, and the vault is written
+    // there.
     writeFile(nameOf(255), "taken");
     SingleVaultPackagingRequest r = request();
     r.roots = {scratch() + "/src/a.txt"};
     r.destinationURL = nameOf(255);
-    try {
-        m_worker.writeVault(r);
-        ADD_FAILURE() << "written";
-    } catch (const SystemError& e) {
-        EXPECT_EQ(e.code(), ENAMETOOLONG) << e.domain().toStdString() << ": " << e.text().toStdString();
-    }
-    EXPECT_EQ(entries(out).size(), 1);
+    EXPECT_EQ(m_worker.writeVault(r), out + "/" + QString(250, QLatin1Char('n')) + " 2.nv");
+    EXPECT_EQ(entries(out).size(), 2);
 }
 
 }  // namespace

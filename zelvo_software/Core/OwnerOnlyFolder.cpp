@@ -11,10 +11,14 @@
 namespace nuvra {
 
 bool makeOwnerOnlyPath(const QString& path) {
+    // An empty path names no place, and its parent is empty again.
+    if (path.isEmpty()) return false;
     const QFileInfo info(path);
     if (info.isDir()) return true;
     if (info.exists()) return false;
-    if (!makeOwnerOnlyPath(info.absolutePath())) return false;
+    const QString parent = info.absolutePath();
+    if (parent.isEmpty() || parent == info.absoluteFilePath()) return false;
+    if (!makeOwnerOnlyPath(parent)) return false;
     const QByteArray native = QFile::encodeName(path);
     return ::mkdir(native.constData(), 0700) == 0 || errno == EEXIST;
 }

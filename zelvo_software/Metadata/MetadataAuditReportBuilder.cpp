@@ -3,12 +3,11 @@
 #include <QUuid>
 
 #include "Core/CancellationToken.h"
-#include "Core/FailedItem.h"
 #include "FileService/Files/DirectoryListing.h"
 #include "FileService/Files/ItemNames.h"
 #include "FileService/Files/ItemStatus.h"
 #include "FileService/Planning/MetadataSanitizing.h"
-#include "Models/ArchiveError.h"
+#include "FileService/Planning/UnsupportedSourceItem.h"
 
 namespace nuvra {
 
@@ -23,8 +22,8 @@ struct Walk {
     void collect(const QString& itemPath, const QString& entryPath) {
         throwIfCancelled();
         const ItemStatus status = ItemStatus::ofNamedItem(itemPath);
-        if (!status.isRegularFile() && !status.isDirectory())
-            throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), itemPath);
+        // Refused as packing refuses it, saying what it is.
+        if (!status.isRegularFile() && !status.isDirectory()) UnsupportedSourceItem::refuse(itemPath);
         if (status.isDirectory()) {
             QStringList children = DirectoryListing::visibleChildren(itemPath);
             DirectoryListing::sortLocalizedCaseInsensitive(children);

@@ -1,13 +1,16 @@
 #include "Engine/OpenVault/VaultExportJob.h"
 
+#include <QFileInfo>
+
 #include "Core/CancellationToken.h"
 #include "FileService/FileService.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "FileService/Temporary/AbandonedFiles.h"
 #include "Models/ArchiveError.h"
-#include "Vault/Worker/ArchiveBackgroundWorker.h"
-#include "Vault/Reading/ExportOutput.h"
 #include "Vault/Packaging/ScopedTemporaryItem.h"
+#include "Vault/Reading/ExportOutput.h"
 #include "Vault/Reading/VaultExtraction.h"
+#include "Vault/Worker/ArchiveBackgroundWorker.h"
 
 namespace nuvra {
 
@@ -35,7 +38,10 @@ QString VaultExportJob::exportInto(const QString& candidate, const std::optional
     // Declared first, so it finishes after the partials and the folder have been taken.
     AbandonedFiles abandoned;
     const AbandonedFiles::Gathering gathering(abandoned);
+    const QString chosen = QFileInfo(candidate).path();
     try {
+        // A chosen folder that is gone (or closed to writing) is named, not the export's own folder.
+        ExportOutput::openDestination(chosen);
         // Exclusive: a folder that existed, or that another export took meanwhile, is never written into.
         const QString folder = ExportOutput::createExclusively(candidate, true).path;
         ScopedTemporaryItem made(folder);
@@ -48,7 +54,7 @@ QString VaultExportJob::exportInto(const QString& candidate, const std::optional
     } catch (...) {
         // The folder and the partials are nameless by now; the working copy goes with them.
         if (workingCopy && CancellationToken::current().isCancelled()) abandoned.take(*workingCopy);
-        throw;
+        DestinationFolder::rethrowNamingFullDisk(chosen);
     }
 }
 

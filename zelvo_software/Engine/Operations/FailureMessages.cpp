@@ -1,10 +1,8 @@
 #include "Engine/Operations/FailureMessages.h"
 
-#include "Engine/Operations/PlaceFailureMessages.h"
-
 #include <QLocale>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <initializer_list>
 
 #include "Core/CancellationToken.h"
@@ -12,6 +10,7 @@
 #include "Core/JsonCodec.h"
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
+#include "Engine/Operations/PlaceFailureMessages.h"
 #include "FileService/Files/ArchivePaths.h"
 #include "FileService/Files/DestinationFolder.h"
 #include "FileService/Planning/MetadataSanitizing.h"
@@ -163,8 +162,8 @@ bool isTemporaryItem(const std::optional<QString>& item) {
 // Sources on disk are named by their absolute paths, entries of a vault by their paths inside it.
 bool isSourcePath(const QString& item) { return item.startsWith(u'/'); }
 
-// A source that cannot go into a vault (no file or folder, a name that is not UTF-8): rebuilding a
-// vault is no advice for it.
+// A source that cannot go into a vault, refused without saying what it is: rebuilding a vault is no advice
+// for it.
 QString unsupportedSourceMessage() {
     return FailureMessages::joinMessage(ArchiveError(ArchiveError::unsupportedArchiveContent).errorDescription(),
                                         localized(kCreationFailed.suggestion));
@@ -195,7 +194,8 @@ QString archiveErrorMessage(const ArchiveError& error, const QString& context, c
                 return joined(error.code() == ArchiveError::invalidHeader ? kCreationHeaderFailed : kCreationFailed);
             return joined(kOpeningFailed);
         case ArchiveError::unsupportedArchiveContent:
-            if (item && isSourcePath(*item)) return unsupportedSourceMessage();
+            // A source refused for this case is one whose name is not UTF-8 (DirectoryListing).
+            if (item && isSourcePath(*item)) return PlaceFailureMessages::undecodableName();
             return caseMessage(error.code());
         case ArchiveError::zipWriterInvariantFailed:
             if (item && isSourcePath(*item)) return joined(kSourceChanged);
@@ -261,8 +261,10 @@ QString messageOf(const std::exception& error, const QString& context) {
         if (system->domain() == QLatin1String(TemporaryRoot::notPrivateDomain)) return joined(kTemporaryNotPrivate);
         if (system->domain() == QLatin1String(TemporaryRoot::unusableDomain))
             return PlaceFailureMessages::unusableTemporaryFolder(system->code());
-        if (system->domain() == QLatin1String(DestinationFolder::missingDomain))
-            return joined(kMissingDestination);
+        if (system->domain() == QLatin1String(PlaceFailureMessages::systemTemporaryDomain))
+            return PlaceFailureMessages::unusableTemporaryFolder(system->code(),
+                                                                 PlaceFailureMessages::TemporaryFolder::system);
+        if (system->domain() == QLatin1String(DestinationFolder::missingDomain)) return joined(kMissingDestination);
         if (system->domain() == QLatin1String(DestinationFolder::errorDomain))
             return PlaceFailureMessages::unusableDestination(*system);
         if (system->domain() == QLatin1String(MetadataSanitizing::unstartedReaderDomain))

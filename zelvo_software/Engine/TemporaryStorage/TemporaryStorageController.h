@@ -66,6 +66,8 @@ public:
     void measureNow() { setTemporaryStorageUsage(FileService::temporaryStorageUsage()); }
     // Waits until the removals queued are done: no plaintext outlives the engine.
     void waitForRemovals();
+    // Whether a removal queued has not reported back yet (its usage, and its alert when it had one).
+    bool hasPendingRemovals() const { return m_pendingRemovals > 0; }
 
 signals:
     // An alert for the operation framework to show (Turkish keys): once a process, that a stop frees what it

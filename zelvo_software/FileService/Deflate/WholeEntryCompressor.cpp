@@ -49,15 +49,20 @@ CompressedEntry WholeEntryCompressor::compress(const ZipEntryProvider& provider,
             }
         });
         deflater.deflate({}, RawDeflater::Flush::finish, out);
+        if (result.size != declared) throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
     } catch (...) {
         state.deflater.reset();  // a stream left mid-entry is never reused
         try {
             state.hasher.finalize();  // and the hash starts over
         } catch (...) {
         }
-        throw;
+        // A file that grew or shrank while it was read is named.
+        try {
+            throw;
+        } catch (const ArchiveError& error) {
+            provider.rethrowNamingSource(error);
+        }
     }
-    if (result.size != declared) throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
     result.sha256 = state.hasher.finalizeHex();
     return result;
 }

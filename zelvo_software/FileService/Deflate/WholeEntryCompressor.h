@@ -21,8 +21,9 @@ struct CompressedEntry {
 
 struct WholeEntryCompressor {
     // Reads `provider` in pieces of `chunkSize`. Throws what the provider throws,
-    // ArchiveError::zipWriterInvariantFailed when it delivers other than the size it declared, and
-    // failedSerialization on a codec failure. Each thread keeps its deflate and hash state for the next call.
+    // ArchiveError::zipWriterInvariantFailed (about its file, when it has one) when it delivers other than the
+    // size it declared, and failedSerialization on a codec failure. Each thread keeps its deflate and hash state for
+    // the next call.
     static CompressedEntry compress(const ZipEntryProvider& provider, CompressionLevel level, qsizetype chunkSize);
 };
 

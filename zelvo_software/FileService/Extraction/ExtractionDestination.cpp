@@ -137,8 +137,12 @@ void ExtractionTargets::check(const QList<ZIPArchiveEntry>& entries, const QStri
     plan(entries, QStringLiteral("/"), sidecarNames);
 }
 
-UniqueFd openDestinationRoot(const QString& destination) {
+UniqueFd openDestinationRoot(const QString& destination, bool* created) {
+    if (created) *created = false;
+    struct stat status {};
+    const bool nothingThere = ::lstat(QFile::encodeName(destination).constData(), &status) != 0 && errno == ENOENT;
     DestinationFolder::make(destination);
+    if (created) *created = nothingThere;
     FilePermissions::restrictToOwner(destination);
     UniqueFd root(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) throw SystemError::fromErrno(errno, QStringLiteral("open"));

@@ -44,7 +44,8 @@ struct ExtractionTargets {
     static void check(const QList<ZIPArchiveEntry>& entries, const QStringList& sidecarNames);
 };
 
-// Creates the destination (0700) when missing and opens it. Throws SystemError.
-UniqueFd openDestinationRoot(const QString& destination);
+// Creates the destination (0700) when missing and opens it; `created` tells whether it was made here (a link
+// in its place, even one to nothing, is the user's and never made here). Throws SystemError.
+UniqueFd openDestinationRoot(const QString& destination, bool* created = nullptr);
 
 }  // namespace nuvra

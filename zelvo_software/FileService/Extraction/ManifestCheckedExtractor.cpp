@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -21,16 +20,17 @@
 #include "Core/ComputePool.h"
 #include "Core/FailedItem.h"
 #include "Core/SystemError.h"
-#include "FileService/Planning/ArchiveInput.h"
 #include "FileService/ArchiveLimits.h"
-#include "FileService/Files/ArchivePaths.h"
 #include "FileService/ArchiveProgress.h"
 #include "FileService/Extraction/ExtractionDestination.h"
 #include "FileService/Extraction/ExtractionRun.h"
+#include "FileService/Files/ArchivePaths.h"
+#include "FileService/Files/DestinationFolder.h"
 #include "FileService/Files/FileHandle.h"
+#include "FileService/Planning/ArchiveInput.h"
 #include "FileService/Planning/ListedManifest.h"
-#include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Planning/Sha256Hasher.h"
+#include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
@@ -54,7 +54,8 @@ constexpr qsizetype kBatchEntries = 64;
 template <typename Consume>
 void streamEntry(const ZIPArchiveEntry& entry, const QString& path, ArchiveInput& archive, Consume&& consume) {
     try {
-        ZipEntryDataReader::stream(entry, archive, kCheckedExtractionBlockSize, kCheckedExtractionBlockSize, std::forward<Consume>(consume));
+        ZipEntryDataReader::stream(entry, archive, kCheckedExtractionBlockSize, kCheckedExtractionBlockSize,
+                                   std::forward<Consume>(consume));
     } catch (const ArchiveError& error) {
         throwAboutItem(error, path);
     }
@@ -285,11 +286,12 @@ VerifiedArchiveFigures extractIndexed(const ZIPArchiveIndex& index,
     const std::vector<std::vector<qsizetype>> jobs = plannedJobs(matched.files);
     if (progress) progress(0, matched.totalBytes);
 
-    const bool madeDestination = !QFileInfo::exists(destination);
+    // Only a destination made here goes whole on a failure: what was there before is the user's.
+    bool madeDestination = false;
     QStringList createdFolders;
     SharedRun run{openInput, destination, matched, targets, -1, nullptr, CancellationToken::current()};
     try {
-        const UniqueFd root = openDestinationRoot(destination);
+        const UniqueFd root = openDestinationRoot(destination, &madeDestination);
         run.root = root.get();
         ExtractionRun files(destination);
         run.files = &files;
@@ -341,7 +343,7 @@ VerifiedArchiveFigures extractIndexed(const ZIPArchiveIndex& index,
         }
     } catch (...) {
         removeWritten(destination, madeDestination, run.written, createdFolders);
-        throw;
+        DestinationFolder::rethrowNamingFullDisk(destination);
     }
     if (progress) progress(run.processed.load(), matched.totalBytes);
     return matched.figures;

@@ -16,8 +16,9 @@ namespace nuvra {
 namespace {
 
 // The first item on the way to `path` (from the root down) that no folder can be made under, and why: a
-// link to nothing (`path` itself included), a file above `path`; nothing when every existing item on the way
-// is a folder or a link to one. A file at `path` itself keeps the file system's own "exists".
+// link to nothing or a loop of links (`path` itself included), a file above `path`; nothing when every
+// existing item on the way is a folder or a link to one. A file at `path` itself keeps the file system's own
+// "exists".
 std::optional<std::pair<QString, DestinationFolder::Problem>> obstacle(const QString& path) {
     const QStringList components = QDir::cleanPath(QDir(path).absolutePath()).split(u'/', Qt::SkipEmptyParts);
     QString prefix;
@@ -28,7 +29,8 @@ std::optional<std::pair<QString, DestinationFolder::Problem>> obstacle(const QSt
         if (::lstat(name.constData(), &own) != 0) return std::nullopt;  // missing from here down: made
         struct stat target {};
         if (::stat(name.constData(), &target) != 0) {
-            if (S_ISLNK(own.st_mode) && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP))
+            if (S_ISLNK(own.st_mode) && errno == ELOOP) return std::pair(prefix, DestinationFolder::linkLoop);
+            if (S_ISLNK(own.st_mode) && (errno == ENOENT || errno == ENOTDIR))
                 return std::pair(prefix, DestinationFolder::danglingLink);
             return std::nullopt;
         }
@@ -67,6 +69,18 @@ void DestinationFolder::requireExisting(const QString& path) {
     throwAboutItem(SystemError(QString::fromLatin1(missingDomain), error,
                                SystemError::fromErrno(error, QStringLiteral("stat")).text()),
                    path);
+}
+
+void DestinationFolder::rethrowNamingFullDisk(const QString& path) {
+    try {
+        throw;
+    } catch (const SystemError& error) {
+        const std::optional<QString> item = failedItemPath(error);
+        const bool inside = !item || *item == path || item->startsWith(path + u'/');
+        if (error.domain() == QLatin1String("POSIX") && error.code() == ENOSPC && inside)
+            throwAboutItem(SystemError(error), path);
+        throw;
+    }
 }
 
 }  // namespace nuvra

@@ -16,6 +16,7 @@ struct DestinationFolder {
     enum Problem : int {
         danglingLink = 1,  // a symbolic link to nothing, on the way or the destination itself
         notAFolder = 2,    // a file (or a link to one) above the destination, where a folder is needed
+        linkLoop = 3,      // a symbolic link whose chain of links never ends, on the way or the destination itself
     };
 
     // Makes `path` and its missing parents. Throws SystemError about `path`: of errorDomain when an item
@@ -23,9 +24,13 @@ struct DestinationFolder {
     static void make(const QString& path);
 
     // Requires `path` to be an existing folder, for a file to be written into. Throws SystemError about
-    // `path`: of errorDomain when it or an item on its way is a file or a link to nothing, of missingDomain
-    // when nothing is there, of the POSIX domain else.
+    // `path`: of errorDomain when it or an item on its way is a file, a link to nothing or a loop of links,
+    // of missingDomain when nothing is there, of the POSIX domain else.
     static void requireExisting(const QString& path);
+
+    // In a handler of a failure while writing into `path`: a full disk (ENOSPC) that names no item, or one
+    // below `path`, is thrown about `path`, the folder the user named; anything else is thrown again as it is.
+    [[noreturn]] static void rethrowNamingFullDisk(const QString& path);
 };
 
 }  // namespace nuvra

@@ -11,7 +11,6 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/ComputePool.h"
-#include "Core/FailedItem.h"
 #include "FileService/Deflate/DeflateCodec.h"
 #include "FileService/Deflate/ParallelBlockDeflater.h"
 #include "FileService/Deflate/WholeEntryCompressor.h"
@@ -213,7 +212,8 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
                         throwIfCancelled();
                         countDelivered(piece);
                         for (qsizetype at = 0; at < piece.size(); at += kDeflateSliceSize) {
-                            const QByteArrayView slice = piece.sliced(at, std::min(kDeflateSliceSize, piece.size() - at));
+                            const QByteArrayView slice =
+                                piece.sliced(at, std::min(kDeflateSliceSize, piece.size() - at));
                             crc = deflatecodec::crc32(crc, slice);
                             engine.updateHash(slice);
                             deflater.deflate(slice, RawDeflater::Flush::none, out);
@@ -227,11 +227,7 @@ std::optional<QString> StreamingZIPWriter::writeEntry(const StreamingZipEntry& e
             }
             if (delivered != declaredSize) throw ArchiveError(ArchiveError::zipWriterInvariantFailed);
         } catch (const ArchiveError& error) {
-            // A file that grew or shrank while it was read: name it, unless the failure already does.
-            if (error.code() != ArchiveError::zipWriterInvariantFailed || failedItemPath(error) ||
-                provider->sourcePath().isEmpty())
-                throw;
-            throwAboutItem(error, provider->sourcePath());
+            provider->rethrowNamingSource(error);
         }
     }
 

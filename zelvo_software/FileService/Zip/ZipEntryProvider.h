@@ -8,6 +8,8 @@
 
 namespace nuvra {
 
+class ArchiveError;
+
 // Receives one piece of content; the view is valid only during the call. May throw, which stops
 // the streaming and passes the failure on.
 using ZipChunkBody = std::function<void(QByteArrayView)>;
@@ -43,6 +45,11 @@ public:
     // The file the content is read from, so that a failure about it can name it; empty for content that
     // is not read from a file.
     virtual QString sourcePath() const { return {}; }
+
+    // In a handler of `error`, raised while this content was read: throws it about sourcePath() when it says
+    // the content is not the size declared (a file that grew or shrank while it was read) and names no item
+    // yet; else throws it again as it is.
+    [[noreturn]] void rethrowNamingSource(const ArchiveError& error) const;
 };
 
 }  // namespace nuvra

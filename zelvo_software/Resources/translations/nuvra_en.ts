@@ -1092,6 +1092,10 @@ Item: %@</translation>
             <translation>This item is a link to a location that does not exist; links are not put in a vault.</translation>
         </message>
         <message>
+            <source>Bu öğenin adı geçerli UTF-8 değil; böyle adlar kasada korunamaz.</source>
+            <translation>This item's name is not valid UTF-8; such names cannot be kept in a vault.</translation>
+        </message>
+        <message>
             <source>Bu öğenin kasadaki yolu çok derin veya çok uzun.</source>
             <translation>This item's path in the vault would be too deep or too long.</translation>
         </message>
@@ -1625,6 +1629,10 @@ Item: %@</translation>
             <translation>The temporary folder is not yours alone; other accounts can see into it.</translation>
         </message>
         <message>
+            <source>Geçici klasör yok.</source>
+            <translation>The temporary folder does not exist.</translation>
+        </message>
+        <message>
             <source>Geçici klasöre yazma izni yok.</source>
             <translation>There is no permission to write to the temporary folder.</translation>
         </message>
@@ -1959,6 +1967,10 @@ Item: %@</translation>
         <message>
             <source>Hedef klasör boş değil: %@</source>
             <translation>The destination folder is not empty: %@</translation>
+        </message>
+        <message>
+            <source>Hedef klasör oluşturulamıyor: yolundaki %@ bir bağlantı döngüsü; hiçbir konuma varmıyor.</source>
+            <translation>The destination folder cannot be made: %@ on its way is a loop of links that leads nowhere.</translation>
         </message>
         <message>
             <source>Hedef klasör oluşturulamıyor: yolundaki %@ bir dosya, klasör değil.</source>
@@ -3297,6 +3309,10 @@ Item: %@</translation>
             <translation>Open in System</translation>
         </message>
         <message>
+            <source>Sistemin geçici klasörünü (TMPDIR) yazılabilir bir klasöre ayarlayıp yeniden deneyin.</source>
+            <translation>Set the system's temporary folder (TMPDIR) to a writable folder and try again.</translation>
+        </message>
+        <message>
             <source>Sol menüde işlem geçmişi bölümünü gösterir.</source>
             <translation>Shows the operation history section in the sidebar.</translation>
         </message>
@@ -4184,6 +4200,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>Öğeyi seçimden veya bulunduğu klasörden çıkarıp yeniden deneyin.</source>
             <translation>Remove the item from the selection or from its folder, then try again.</translation>
+        </message>
+        <message>
+            <source>Öğeyi yeniden adlandırın veya seçimden ya da bulunduğu klasörden çıkarıp yeniden deneyin.</source>
+            <translation>Rename the item, or take it out of the selection or of its folder, and try again.</translation>
         </message>
         <message>
             <source>Öğeyi yeniden dışa aktar</source>

@@ -8,31 +8,31 @@
 
 #include "Core/CancellationToken.h"
 #include "Core/SerialExecutor.h"
+#include "FileService/Extraction/VerifiedArchiveFigures.h"
 #include "FileService/FileService.h"
 #include "FileService/Planning/PreparedArchivePlan.h"
 #include "FileService/Planning/VaultSidecarNames.h"
-#include "FileService/Extraction/VerifiedArchiveFigures.h"
 #include "Models/ArchiveItem.h"
 #include "Models/ArchiveManifest.h"
-#include "Models/MetadataAuditReport.h"
 #include "Models/ArchivePreviewCatalog.h"
 #include "Models/ArchiveTextIndexEntry.h"
+#include "Models/MetadataAuditReport.h"
+#include "Vault/Container/ContainerFileWriter.h"
+#include "Vault/Container/ContainerFormat.h"
+#include "Vault/Container/LocatedHeader.h"
+#include "Vault/Container/OpenedMainKeys.h"
+#include "Vault/Packaging/FinishedFileMover.h"
+#include "Vault/Packaging/SingleVaultPackagingRequest.h"
+#include "Vault/Packaging/VaultWriteStatistics.h"
+#include "Vault/Reading/ExportOutput.h"
+#include "Vault/Reading/ItemPreview.h"
+#include "Vault/Reading/VaultOpener.h"
+#include "Vault/SecureBytes.h"
+#include "Vault/VaultReadStatistics.h"
 #include "Vault/Worker/BackgroundItemExportResult.h"
 #include "Vault/Worker/BackgroundPreviewItemResult.h"
 #include "Vault/Worker/BackgroundPreviewResult.h"
 #include "Vault/Worker/BackgroundSearchResult.h"
-#include "Vault/Container/ContainerFileWriter.h"
-#include "Vault/Container/ContainerFormat.h"
-#include "Vault/Reading/ExportOutput.h"
-#include "Vault/Reading/ItemPreview.h"
-#include "Vault/Container/LocatedHeader.h"
-#include "Vault/Container/OpenedMainKeys.h"
-#include "Vault/SecureBytes.h"
-#include "Vault/Packaging/FinishedFileMover.h"
-#include "Vault/Packaging/SingleVaultPackagingRequest.h"
-#include "Vault/Reading/VaultOpener.h"
-#include "Vault/VaultReadStatistics.h"
-#include "Vault/Packaging/VaultWriteStatistics.h"
 
 namespace nuvra {
 
@@ -159,7 +159,8 @@ public:
     static qint64 requiredFreeSpace(qint64 mainBytes, qint64 hiddenBytes, qint64 extra) noexcept;
 
     // `path` when nothing is there (a dangling link counts as something), else the first free of
-    // "base 2.ext" ... "base 10000.ext" beside it, else "<UUID>-name" untested.
+    // "base 2.ext" ... "base 10000.ext" beside it, else "<UUID>-name" untested; the base (the name after the
+    // UUID) is shortened by whole characters where the name would not fit the file system's NAME_MAX bytes.
     static QString uniqueSiblingURL(const QString& path);
 
     // --- Reading (HeaderLocator, VolumeDecryptor, PayloadIntegrityChecker, VolumeSidecarReader, VaultOpener) ---

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <climits>
 #include <limits>
 
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
@@ -17,6 +18,17 @@ bool itemExists(const QString& path) {
     if (::lstat(QFile::encodeName(path).constData(), &status) == 0) return true;
     // A name over the file system's limit cannot be taken either; the request checks refuse it.
     return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
+}
+
+// `stem` shortened, by whole characters, until it and `tail` fit one name of the file system (bytes of the
+// file-name encoding): the numbered sibling of a name at the limit would otherwise be too long to make.
+QString fittedStem(QString stem, const QString& tail) {
+    const qsizetype room = NAME_MAX - QFile::encodeName(tail).size();
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() > room) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);  // never half a character
+    }
+    return stem;
 }
 
 qint64 saturatingSum(std::initializer_list<qint64> values) noexcept {
@@ -62,10 +74,12 @@ QString ArchiveBackgroundWorker::uniqueSiblingURL(const QString& path) {
         return folder == QLatin1String("/") ? folder + fileName : folder + QLatin1Char('/') + fileName;
     };
     for (int n = 2; n <= 10'000; ++n) {
-        const QString candidate = sibling(base + QLatin1Char(' ') + QString::number(n) + extension);
+        const QString tail = QLatin1Char(' ') + QString::number(n) + extension;
+        const QString candidate = sibling(fittedStem(base, tail) + tail);
         if (!itemExists(candidate)) return candidate;
     }
-    return sibling(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + name);
+    const QString prefix = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-');
+    return sibling(prefix + fittedStem(name, prefix));
 }
 
 }  // namespace nuvra
