@@ -1,12 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QUuid>
+#include <chrono>
+#include <ctime>
 
-#include "FileService/FileService.h"
 #include "FileService/Extraction/InFlightPartialJournal.h"
+#include "FileService/FileService.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "support/OtherFileSystem.h"
 #include "support/TestFiles.h"
@@ -129,6 +133,64 @@ TEST_F(InFlightPartialJournalTest, TouchesNothingThatIsNoLongerTheRecordedPartia
         EXPECT_EQ(records().size(), c.recordKept ? 1 : 0);
         for (const QString& record : records()) QFile::remove(rootPath() + u'/' + record);
     }
+}
+
+// A folder that does not open at its recorded path now (a removable disk away, a folder renamed, another one
+// made in its place) may come back: its partial goes when it is seen there again, never before.
+TEST_F(InFlightPartialJournalTest, ARecordStaysUntilItsFolderIsSeenAgain) {
+    const QString away = scratch() + "/away";
+    const std::pair<const char*, bool> cases[] = {{"folder renamed away", false},
+                                                  {"folder renamed away, another made at its path", true}};
+    for (const auto& [name, another] : cases) {
+        SCOPED_TRACE(name);
+        const QString partial = crashWhileCopying("partial bytes");
+        ASSERT_TRUE(QDir().rename(folder(), away));
+        if (another) ASSERT_TRUE(QDir().mkpath(folder()));
+
+        TemporaryCleanupResult result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+        EXPECT_EQ(result, TemporaryCleanupResult{});
+        EXPECT_EQ(readFile(away + u'/' + QFileInfo(partial).fileName()), "partial bytes");
+        EXPECT_EQ(records().size(), 1);
+
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        ASSERT_TRUE(QDir().rename(away, folder()));
+        result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+        EXPECT_EQ(result.removedCount, 1);
+        EXPECT_FALSE(exists(partial));
+        EXPECT_EQ(testsupport::entriesOf(folder()), QStringList{"Kasa.nv"});
+        EXPECT_EQ(records(), QStringList());
+    }
+}
+
+// What waits for its folder is bounded: past the age, or past the number kept (the oldest first), a record goes.
+TEST_F(InFlightPartialJournalTest, RecordsWaitingForTheirFolderAreBoundedInNumberAndAge) {
+    crashWhileCopying("partial bytes");
+    ASSERT_EQ(records().size(), 1);
+    const QString original = rootPath() + u'/' + records().constFirst();
+    const QByteArray bytes = readFile(original);
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    const auto setAge = [](const QString& record, std::chrono::seconds age) {
+        const timespec now{::time(nullptr) - time_t(age.count()), 0};
+        const timespec times[2] = {now, now};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(record).constData(), times, 0) == 0;
+    };
+    constexpr std::size_t kept = InFlightPartialJournal::kRecordsWaitingAtMost;
+    ASSERT_TRUE(setAge(original, InFlightPartialJournal::kWaitingForAtMost + std::chrono::hours(1)));
+    // As many more as are kept, each an hour younger than the one before: the oldest is one too many.
+    QStringList youngest;
+    for (std::size_t i = 0; i <= kept; ++i) {
+        const QString copy = rootPath() + "/partial-journal." + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        writeFile(copy, bytes);
+        ASSERT_TRUE(setAge(copy, std::chrono::hours(2 + kept - i)));
+        if (i > 0) youngest.append(QFileInfo(copy).fileName());
+    }
+
+    EXPECT_EQ(FileService::cleanTemporaryStorage(kLaunchSweepAge), TemporaryCleanupResult{});
+
+    youngest.sort();
+    QStringList left = records();
+    left.sort();
+    EXPECT_EQ(left, youngest);
 }
 
 TEST_F(InFlightPartialJournalTest, AKilledExtractionsPartialsGoAndNothingElse) {

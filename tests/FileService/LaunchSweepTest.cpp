@@ -123,19 +123,17 @@ TEST(OverwriteHandOff, AMissingFinishingProgramIsSaidOnce) {
     // Off the user's terminal unless asked for: the user is told in their language by whoever takes it.
     QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.archive.SecureRemoval.info=true"));
     static QStringList warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context,
-                                                                const QString& message) {
-        if (QByteArrayView(context.category) == "com.zelvosoftware.archive.SecureRemoval") warnings << message;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (QByteArrayView(context.category) == "com.zelvosoftware.archive.SecureRemoval") warnings << message;
+        });
     checkOverwriteFinisher();  // the built program is there
     EXPECT_EQ(takeUnstartedOverwriteFinisher(), std::nullopt);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 
     const QString missing = QStringLiteral("/nonexistent/libexec/nuvra/nuvra-finish-overwrite");
     checkOverwriteFinisher(missing);
-    const UniqueFd file(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    for (int stop = 0; stop < 3; ++stop)
-        EXPECT_FALSE(handOverUnfinishedOverwrites({UnfinishedOverwrite{file.get(), 0, 4096}}, missing));
+    for (int stop = 0; stop < 3; ++stop) EXPECT_FALSE(OverwriteFinisher::start(missing).has_value());
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules({});
     ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();

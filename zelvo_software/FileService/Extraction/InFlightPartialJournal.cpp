@@ -7,15 +7,21 @@
 #include <QFile>
 #include <QList>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <functional>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "Core/SystemError.h"
 #include "FileService/Files/FolderNames.h"
+#include "FileService/Files/UniqueFd.h"
 #include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
-#include "FileService/Files/UniqueFd.h"
 
 namespace nuvra {
 
@@ -116,7 +122,8 @@ void writeAll(int fd, const QByteArray& bytes) {
     }
 }
 
-enum class Disposal { done, keep, failed };
+// `waiting`: the record's folder is not seen at its path now, so whether its partial is there is not known.
+enum class Disposal { done, waiting, failed };
 
 // Whether `name` is a partial of the extraction `run`: ".nuvra-<run>-<digits>.partial".
 bool isExtractionPartial(const QByteArray& name, const QByteArray& run) {
@@ -173,13 +180,13 @@ bool removeExtractionPartials(int folder, const QByteArray& run, quint64 device,
 // Removes the partial a record names (or its run's partials), if still there and still ours.
 Disposal removePartial(const Record& record, TemporaryCleanupResult& result, AbandonedFiles* abandoned) {
     const UniqueFd folder(::open(record.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) return errno == ENOENT || errno == ENOTDIR ? Disposal::done : Disposal::failed;
+    if (!folder) return errno == ENOENT || errno == ENOTDIR ? Disposal::waiting : Disposal::failed;
     struct stat folderStatus {};
     if (::fstat(folder.get(), &folderStatus) != 0) return Disposal::failed;
-    // Another file system mounted there now (a removable disk that is away): try again at a later sweep.
-    if (quint64(folderStatus.st_dev) != record.device) return Disposal::keep;
-    // A different folder by that path: the one that held the partial went with its content.
-    if (quint64(folderStatus.st_ino) != record.inode) return Disposal::done;
+    // Another file system mounted there now (a removable disk that is away), or another folder by that path
+    // (the one that held the partial renamed, maybe with a new one made): it may come back.
+    if (quint64(folderStatus.st_dev) != record.device || quint64(folderStatus.st_ino) != record.inode)
+        return Disposal::waiting;
     if (record.isExtraction)
         return removeExtractionPartials(folder.get(), record.name, record.device, 0, result, abandoned)
                    ? Disposal::done
@@ -195,6 +202,16 @@ Disposal removePartial(const Record& record, TemporaryCleanupResult& result, Aba
     result.bytesFreed += status.st_size > 0 ? qint64(status.st_size) : 0;
     ::fsync(folder.get());
     return Disposal::done;
+}
+
+// Drops the records past the bounds on waiting: the oldest, and any waiting for too long.
+void dropWaitingPastBounds(int rootFd, std::vector<std::pair<std::time_t, QByteArray>>& waiting) {
+    std::sort(waiting.begin(), waiting.end(), std::greater<>());
+    const auto tooOld = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() -
+                                                             InFlightPartialJournal::kWaitingForAtMost);
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        if (i >= InFlightPartialJournal::kRecordsWaitingAtMost || waiting[i].first < tooOld)
+            ::unlinkat(rootFd, waiting[i].second.constData(), 0);
 }
 
 }  // namespace
@@ -263,6 +280,7 @@ InFlightPartialJournal::Entry InFlightPartialJournal::writeRecord(const QString&
 TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd, AbandonedFiles* abandoned) noexcept {
     TemporaryCleanupResult result;
     try {
+        std::vector<std::pair<std::time_t, QByteArray>> waiting;  // by when each was recorded
         for (const QByteArray& recordName : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
             if (!isRecordName(recordName) || isHeld(recordName)) continue;
             const std::optional<QByteArray> bytes = readRecord(rootFd, recordName);
@@ -270,7 +288,11 @@ TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd, AbandonedFiles*
             const Disposal disposal = record ? removePartial(*record, result, abandoned) : Disposal::done;
             if (disposal == Disposal::failed) ++result.failedCount;
             if (disposal == Disposal::done) ::unlinkat(rootFd, recordName.constData(), 0);
+            struct stat status {};
+            if (disposal == Disposal::waiting && ::fstatat(rootFd, recordName.constData(), &status, 0) == 0)
+                waiting.emplace_back(status.st_mtim.tv_sec, recordName);
         }
+        dropWaitingPastBounds(rootFd, waiting);
     } catch (...) {
     }
     return result;

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
+#include <cstddef>
 #include <optional>
 
 #include "FileService/Temporary/TemporaryCleanupResult.h"
@@ -54,10 +56,16 @@ public:
     // its first partial is created. Throws SystemError.
     static Entry recordExtraction(const QString& folderPath, const QByteArray& run);
 
+    // A record whose folder is not seen at its recorded path (gone, another folder or file system there now:
+    // a removable disk away, a folder renamed) waits for it, since it may come back, for this long at most,
+    // and only this many wait at once (the youngest): past either, the record goes and its partial stays.
+    static constexpr std::chrono::hours kWaitingForAtMost{24 * 90};
+    static constexpr std::size_t kRecordsWaitingAtMost = 64;
+
     // Removes the partial of every record that this process does not hold, then the record. Runs under
     // the root's sweep lock, so no other running instance holds any record. A record is kept when its
-    // partial could not be removed (counted as failed) or when another file system is mounted at its
-    // folder now. With `abandoned`, an extraction's partials are taken there (their names go at once, their
+    // partial could not be removed (counted as failed) or while its folder is not seen (within the bounds
+    // above). With `abandoned`, an extraction's partials are taken there (their names go at once, their
     // bytes count when it finishes) rather than overwritten here.
     static TemporaryCleanupResult sweep(int rootFd, AbandonedFiles* abandoned = nullptr) noexcept;
 
