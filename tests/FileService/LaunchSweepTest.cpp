@@ -19,6 +19,7 @@
 #include "FileService/FileService.h"
 #include "FileService/Temporary/OverwriteHandOff.h"
 #include "TemporaryBaseFixture.h"
+#include "support/StoppedProbe.h"
 
 namespace nuvra {
 namespace {
@@ -114,6 +115,34 @@ TEST_F(LaunchSweepTest, EveryFileOfALargeTreeIsOverwritten) {
         if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(left, 0u) << "files never overwritten";
+}
+
+// Two other instances in processes of their own, one killed and one running (a packing): the start takes the
+// killed one's leftovers at once, and leaves the running one's until it has ended too.
+TEST_F(LaunchSweepTest, AnEndedInstancesLeftoversGoWhileAnotherRuns) {
+    FileService::temporaryRoot();
+    const auto itemOf = [this](const QString& prefix) {
+        const QStringList items = QDir(rootPath()).entryList({prefix + "-*"}, QDir::Files);
+        return items.size() == 1 ? rootPath() + u'/' + items.front() : QString();
+    };
+    const pid_t running = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "item", "packing"});
+    const pid_t killed = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "item", "export"});
+    ASSERT_GT(running, 0);
+    ASSERT_GT(killed, 0);
+    const QString packing = itemOf("packing"), exported = itemOf("export");
+    ASSERT_FALSE(packing.isEmpty());
+    ASSERT_FALSE(exported.isEmpty());
+    testsupport::killAndReap(killed);
+
+    TemporaryCleanupResult result = FileService::sweepAtLaunch();
+    EXPECT_EQ(result.removedCount, 1);
+    EXPECT_FALSE(exists(exported));
+    EXPECT_EQ(readFile(packing), "decrypted");
+
+    testsupport::killAndReap(running);
+    result = FileService::sweepAtLaunch();
+    EXPECT_EQ(result.removedCount, 1);
+    EXPECT_FALSE(exists(packing));
 }
 
 // Once a process, in the log and to the user: a start that finds the program missing, and every stop after it

@@ -12,8 +12,6 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
-#include <mutex>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -42,25 +40,6 @@ bool isUuid(const QByteArray& text) {
 
 bool isRecordName(const QByteArray& name) {
     return name.startsWith(kRecordPrefix) && isUuid(name.sliced(qsizetype(sizeof kRecordPrefix) - 1));
-}
-
-// The records this process holds: a sweep in this process leaves their partials alone.
-std::mutex g_heldMutex;
-std::set<QByteArray> g_held;
-
-void hold(const QByteArray& recordName) {
-    const std::lock_guard lock(g_heldMutex);
-    g_held.insert(recordName);
-}
-
-void release(const QByteArray& recordName) {
-    const std::lock_guard lock(g_heldMutex);
-    g_held.erase(recordName);
-}
-
-bool isHeld(const QByteArray& recordName) {
-    const std::lock_guard lock(g_heldMutex);
-    return g_held.count(recordName) != 0;
 }
 
 // One partial file by its name, or every partial of an extraction run (the name is the run) below the folder.
@@ -235,9 +214,7 @@ InFlightPartialJournal::Entry::Entry(Entry&& other) noexcept
     : m_root(std::exchange(other.m_root, std::nullopt)), m_recordName(std::move(other.m_recordName)) {}
 
 InFlightPartialJournal::Entry::~Entry() {
-    if (!m_root) return;
-    ::unlinkat(m_root->descriptor(), m_recordName.constData(), 0);
-    release(m_recordName);
+    if (m_root) ::unlinkat(m_root->descriptor(), m_recordName.constData(), 0);
 }
 
 InFlightPartialJournal::Entry InFlightPartialJournal::record(const QString& folderPath, const QString& name) {
@@ -265,8 +242,7 @@ InFlightPartialJournal::Entry InFlightPartialJournal::writeRecord(const QString&
     record.inode = quint64(folder.st_ino);
 
     TemporaryRoot root = TemporaryRoot::open();
-    const QByteArray recordName = kRecordPrefix + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    hold(recordName);
+    const QByteArray recordName = kRecordPrefix + TemporaryRootLock::taggedUuid().toLatin1();
     Entry entry(std::move(root), recordName);  // from here on, a failure takes the record away again
     const UniqueFd fd(::openat(entry.m_root->descriptor(), recordName.constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -277,12 +253,15 @@ InFlightPartialJournal::Entry InFlightPartialJournal::writeRecord(const QString&
     return entry;
 }
 
-TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd, AbandonedFiles* abandoned) noexcept {
+TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd, TemporaryRootLock::Sweep& instances,
+                                                     AbandonedFiles* abandoned) noexcept {
     TemporaryCleanupResult result;
     try {
         std::vector<std::pair<std::time_t, QByteArray>> waiting;  // by when each was recorded
         for (const QByteArray& recordName : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
-            if (!isRecordName(recordName) || isHeld(recordName)) continue;
+            if (!isRecordName(recordName) ||
+                !instances.hasEnded(QString::fromLatin1(recordName.sliced(qsizetype(sizeof kRecordPrefix) - 1))))
+                continue;
             const std::optional<QByteArray> bytes = readRecord(rootFd, recordName);
             const std::optional<Record> record = bytes ? decodeRecord(*bytes) : std::nullopt;
             const Disposal disposal = record ? removePartial(*record, result, abandoned) : Disposal::done;
