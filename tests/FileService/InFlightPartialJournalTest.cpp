@@ -238,6 +238,29 @@ TEST_F(InFlightPartialJournalTest, AKilledExtractionsPartialsGoAndNothingElse) {
     EXPECT_EQ(records(), QStringList());
 }
 
+// A run recorded inside another run's partial folder (a folder item export writes its contents so), nested a few
+// deep: the sweep takes them all, and no record is left waiting for a folder that the sweep itself took.
+TEST_F(InFlightPartialJournalTest, RunsInsideAnotherRunsPartialFolderGoWithIt) {
+    QString inside = folder();
+    inAProcessThatDies([&] {
+        for (int depth = 0; depth < 6; ++depth) {
+            const QByteArray run = InFlightPartialJournal::newExtractionRun();
+            new InFlightPartialJournal::Entry(InFlightPartialJournal::recordExtraction(inside, run));
+            inside += u'/' + QString::fromLatin1(InFlightPartialJournal::extractionPartialName(run, 0));
+            if (!QDir().mkpath(inside)) return false;
+        }
+        QFile deepest(inside + "/yaprak.txt");
+        return deepest.open(QIODevice::WriteOnly) && deepest.write("düz metin") > 0;
+    });
+    ASSERT_EQ(records().size(), 6);
+
+    const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+
+    EXPECT_EQ(result.failedCount, 0);
+    EXPECT_EQ(testsupport::entriesOf(folder()), QStringList{"Kasa.nv"});
+    EXPECT_EQ(records(), QStringList());
+}
+
 TEST_F(InFlightPartialJournalTest, LeavesTheExtractionThisProcessIsRunning) {
     const QByteArray run = InFlightPartialJournal::newExtractionRun();
     const QString partial = folder() + u'/' + QFile::decodeName(InFlightPartialJournal::extractionPartialName(run, 0));

@@ -257,13 +257,21 @@ TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd, TemporaryRootLo
                                                      AbandonedFiles* abandoned) noexcept {
     TemporaryCleanupResult result;
     try {
-        std::vector<std::pair<std::time_t, QByteArray>> waiting;  // by when each was recorded
+        std::vector<std::pair<QByteArray, std::optional<Record>>> ended;
         for (const QByteArray& recordName : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
             if (!isRecordName(recordName) ||
                 !instances.hasEnded(QString::fromLatin1(recordName.sliced(qsizetype(sizeof kRecordPrefix) - 1))))
                 continue;
             const std::optional<QByteArray> bytes = readRecord(rootFd, recordName);
-            const std::optional<Record> record = bytes ? decodeRecord(*bytes) : std::nullopt;
+            ended.emplace_back(recordName, bytes ? decodeRecord(*bytes) : std::nullopt);
+        }
+        // The deepest folders first: a run recorded inside another's partial folder (a folder item export's
+        // contents) goes while its folder is still there to be seen.
+        std::stable_sort(ended.begin(), ended.end(), [](const auto& one, const auto& other) {
+            return (one.second ? one.second->folder.size() : 0) > (other.second ? other.second->folder.size() : 0);
+        });
+        std::vector<std::pair<std::time_t, QByteArray>> waiting;  // by when each was recorded
+        for (const auto& [recordName, record] : ended) {
             const Disposal disposal = record ? removePartial(*record, result, abandoned) : Disposal::done;
             if (disposal == Disposal::failed) ++result.failedCount;
             if (disposal == Disposal::done) ::unlinkat(rootFd, recordName.constData(), 0);
