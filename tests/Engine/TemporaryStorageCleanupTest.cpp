@@ -21,7 +21,6 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "FileService/Files/UniqueFd.h"
 #include "FileService/Temporary/OverwriteHandOff.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
@@ -113,7 +112,8 @@ TEST_F(TemporaryStorageCleanupTest, WaitsForEverythingThatMayOwnTemporaryItems) 
         EXPECT_EQ(owners.count(), 2);
     }
 
-    QSignalSpy finished(&engine.temporaryStorage(), &TemporaryStorageController::isTemporaryStorageCleanupRunningChanged);
+    QSignalSpy finished(&engine.temporaryStorage(),
+                        &TemporaryStorageController::isTemporaryStorageCleanupRunningChanged);
     engine.temporaryStorage().cleanTemporaryStorage();
     engine.temporaryStorage().cleanTemporaryStorage();  // a second press while it runs does nothing
     EXPECT_TRUE(engine.temporaryStorage().isTemporaryStorageCleanupRunning());
@@ -187,7 +187,8 @@ TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {
     }
     qunsetenv(kTestHostVariable);
     ArchiveEngine engine(store(), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); },
+                                60'000));
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(QFileInfo::exists(young));
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
@@ -237,7 +238,8 @@ TEST_F(TemporaryStorageCleanupTest, AnItemThatCannotBeRemovedIsCountedInTheMessa
     ASSERT_TRUE(engine.temporaryStorage().temporaryStorageCleanupMessage());
     EXPECT_TRUE(engine.temporaryStorage().temporaryStorageCleanupMessage()->endsWith(" temizlendi, 1 öğe silinemedi."))
         << engine.temporaryStorage().temporaryStorageCleanupMessage()->toStdString();
-    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(),
+              TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed) {
@@ -262,7 +264,8 @@ TEST_F(TemporaryStorageCleanupTest, BytesOfAFolderThatStaysAreNotCountedAsFreed)
     // Only the file that went on its own counts; the folder stays, so its removed child does not.
     EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
               sharedByteCountFormatter().string(700) + " temizlendi, 1 öğe silinemedi.");
-    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(), TemporaryStorageCleanupOutcome::partialFailure);
+    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupOutcome(),
+              TemporaryStorageCleanupOutcome::partialFailure);
 }
 
 TEST_F(TemporaryStorageCleanupTest, BackgroundVerificationsAreFollowedLive) {
@@ -334,7 +337,8 @@ TEST_F(TemporaryStorageCleanupTest, TheSettingsWindowsAssignmentsReachTheState) 
 TEST_F(TemporaryStorageCleanupTest, ASweepThatRemovesNothingLeavesTheMessage) {
     ArchiveEngine& engine = makeEngine();
     const QString young = temporaryFile("Young", 500);
-    TemporaryStorageControllerTestPeer::setTemporaryStorageCleanupMessage(engine.temporaryStorage(), QStringLiteral("önceki"));
+    TemporaryStorageControllerTestPeer::setTemporaryStorageCleanupMessage(engine.temporaryStorage(),
+                                                                          QStringLiteral("önceki"));
     engine.temporaryStorage().sweepStaleTemporaryItems();
     // The sweep runs on the general worker; its result is then queued for this thread: take it.
     drainGeneralWorker(engine);
@@ -351,9 +355,8 @@ TEST_F(TemporaryStorageCleanupTest, AMissingFinishingProgramIsToldOnce) {
     ArchiveEngine& engine = makeEngine();
     drainGeneralWorker(engine);
     const QString missing = folder() + QStringLiteral("/missing/nuvra-finish-overwrite");
-    const UniqueFd file(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     const auto stop = [&] {
-        EXPECT_FALSE(handOverUnfinishedOverwrites({UnfinishedOverwrite{file.get(), 0, 4096}}, missing));
+        EXPECT_FALSE(OverwriteFinisher::start(missing).has_value());
         engine.temporaryStorage().remeasureTemporaryStorage();  // where every flow's stop ends
         drainGeneralWorker(engine);
     };

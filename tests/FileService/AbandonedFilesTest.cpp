@@ -4,10 +4,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "TemporaryBaseFixture.h"
+#include "support/StoppedProbe.h"
 
 using namespace nuvra;
 
@@ -144,6 +149,66 @@ TEST_F(AbandonedFilesTest, WhatAStoppedJobAbandonsJoinsItsGatheringNamesFirst) {
     abandoned.finish();
     EXPECT_FALSE(exists(tree));
     for (const auto& [fd, before] : kept) EXPECT_TRUE(overwrittenAtBothEnds(fd.get(), before));
+}
+
+// Whether every mebibyte of the file open at `fd`, which held `before`, is overwritten at its start.
+bool overwrittenThroughout(int fd, const QByteArray& before) {
+    const QByteArray after = contentOf(fd, before.size());
+    for (qsizetype at = 0; at < before.size(); at += SecureRemover::kBlockSize)
+        if (after.size() != before.size() || after.mid(at, 4096) == before.mid(at, 4096)) return false;
+    return true;
+}
+
+// A stop killed (SIGKILL, as a logout does after its grace) at any moment once the names are gone, before its own
+// overwrite: the finishing program holds the nameless files already and overwrites them all.
+TEST_F(AbandonedFilesTest, AStopKilledOnceTheNamesAreGoneLeavesNothingUnoverwritten) {
+    const qint64 sizes[] = {3 * SecureRemover::kBlockSize + 5, 100'000};
+    std::vector<std::string> args{NUVRA_TEMPORARY_PROBE, "abandon"};
+    std::vector<QByteArray> contents;
+    std::vector<UniqueFd> readers;
+    for (qint64 size : sizes) {
+        const QString file = scratch() + QStringLiteral("/decrypted-%1.bin").arg(contents.size());
+        contents.push_back(testsupport::randomBytes(size, 80 + int(contents.size())));
+        writeFile(file, contents.back());
+        readers.emplace_back(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(readers.back());
+        args.push_back(file.toStdString());
+    }
+    const pid_t stopping = testsupport::runUntilStopped(args);
+    ASSERT_GT(stopping, 0);
+    for (std::size_t i = 2; i < args.size(); ++i) EXPECT_FALSE(exists(QString::fromStdString(args[i])));
+    for (std::size_t i = 0; i < readers.size(); ++i) EXPECT_EQ(contentOf(readers[i].get(), sizes[i]), contents[i]);
+    testsupport::killAndReap(stopping);
+    for (std::size_t i = 0; i < readers.size(); ++i)
+        EXPECT_TRUE(overwrittenWithin(readers[i].get(), contents[i], std::chrono::seconds(60))) << i;
+    for (std::size_t i = 0; i < readers.size(); ++i) EXPECT_TRUE(overwrittenThroughout(readers[i].get(), contents[i]));
+}
+
+// The signals that end a session or a terminal's job do not end the finishing program part-way, neither while it
+// holds the files for a stop nor while it overwrites them.
+TEST_F(AbandonedFilesTest, TheFinishingProgramFinishesWhateverSignalComes) {
+    const testsupport::AdoptingOrphans adopting;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        const QString file = scratch() + "/decrypted.bin";
+        const QByteArray content = testsupport::randomBytes(48 * SecureRemover::kBlockSize, signal);
+        writeFile(file, content);
+        const UniqueFd reader(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(reader);
+        pid_t finishing = -1;
+        {
+            AbandonedFiles abandoned(std::chrono::steady_clock::now() - std::chrono::seconds(1));
+            abandoned.take(file);
+            finishing = testsupport::AdoptingOrphans::child("nuvra-finish-overwrite", std::chrono::seconds(30));
+            ASSERT_GT(finishing, 0);
+            EXPECT_EQ(::kill(finishing, signal), 0);  // while it holds the file
+        }
+        EXPECT_EQ(::kill(finishing, signal), 0);  // while it overwrites it, or after
+        int status = 0;
+        ASSERT_EQ(::waitpid(finishing, &status, 0), finishing);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(overwrittenThroughout(reader.get(), content));
+    }
 }
 
 TEST_F(AbandonedFilesTest, WhatIsAlreadyGoneCountsAsRemoved) {

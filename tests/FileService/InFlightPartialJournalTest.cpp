@@ -1,12 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QUuid>
+#include <chrono>
+#include <ctime>
 
-#include "FileService/FileService.h"
 #include "FileService/Extraction/InFlightPartialJournal.h"
+#include "FileService/FileService.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "support/OtherFileSystem.h"
 #include "support/TestFiles.h"
@@ -131,6 +135,64 @@ TEST_F(InFlightPartialJournalTest, TouchesNothingThatIsNoLongerTheRecordedPartia
     }
 }
 
+// A folder that does not open at its recorded path now (a removable disk away, a folder renamed, another one
+// made in its place) may come back: its partial goes when it is seen there again, never before.
+TEST_F(InFlightPartialJournalTest, ARecordStaysUntilItsFolderIsSeenAgain) {
+    const QString away = scratch() + "/away";
+    const std::pair<const char*, bool> cases[] = {{"folder renamed away", false},
+                                                  {"folder renamed away, another made at its path", true}};
+    for (const auto& [name, another] : cases) {
+        SCOPED_TRACE(name);
+        const QString partial = crashWhileCopying("partial bytes");
+        ASSERT_TRUE(QDir().rename(folder(), away));
+        if (another) ASSERT_TRUE(QDir().mkpath(folder()));
+
+        TemporaryCleanupResult result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+        EXPECT_EQ(result, TemporaryCleanupResult{});
+        EXPECT_EQ(readFile(away + u'/' + QFileInfo(partial).fileName()), "partial bytes");
+        EXPECT_EQ(records().size(), 1);
+
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        ASSERT_TRUE(QDir().rename(away, folder()));
+        result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+        EXPECT_EQ(result.removedCount, 1);
+        EXPECT_FALSE(exists(partial));
+        EXPECT_EQ(testsupport::entriesOf(folder()), QStringList{"Kasa.nv"});
+        EXPECT_EQ(records(), QStringList());
+    }
+}
+
+// What waits for its folder is bounded: past the age, or past the number kept (the oldest first), a record goes.
+TEST_F(InFlightPartialJournalTest, RecordsWaitingForTheirFolderAreBoundedInNumberAndAge) {
+    crashWhileCopying("partial bytes");
+    ASSERT_EQ(records().size(), 1);
+    const QString original = rootPath() + u'/' + records().constFirst();
+    const QByteArray bytes = readFile(original);
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    const auto setAge = [](const QString& record, std::chrono::seconds age) {
+        const timespec now{::time(nullptr) - time_t(age.count()), 0};
+        const timespec times[2] = {now, now};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(record).constData(), times, 0) == 0;
+    };
+    constexpr std::size_t kept = InFlightPartialJournal::kRecordsWaitingAtMost;
+    ASSERT_TRUE(setAge(original, InFlightPartialJournal::kWaitingForAtMost + std::chrono::hours(1)));
+    // As many more as are kept, each an hour younger than the one before: the oldest is one too many.
+    QStringList youngest;
+    for (std::size_t i = 0; i <= kept; ++i) {
+        const QString copy = rootPath() + "/partial-journal." + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        writeFile(copy, bytes);
+        ASSERT_TRUE(setAge(copy, std::chrono::hours(2 + kept - i)));
+        if (i > 0) youngest.append(QFileInfo(copy).fileName());
+    }
+
+    EXPECT_EQ(FileService::cleanTemporaryStorage(kLaunchSweepAge), TemporaryCleanupResult{});
+
+    youngest.sort();
+    QStringList left = records();
+    left.sort();
+    EXPECT_EQ(left, youngest);
+}
+
 TEST_F(InFlightPartialJournalTest, AKilledExtractionsPartialsGoAndNothingElse) {
     // A process that records an extraction into `folder()`, leaves partials at two depths and dies.
     const QByteArray run = InFlightPartialJournal::newExtractionRun();
@@ -173,6 +235,29 @@ TEST_F(InFlightPartialJournalTest, AKilledExtractionsPartialsGoAndNothingElse) {
     EXPECT_TRUE(exists(partial("/alt", otherRun, 1)));
     EXPECT_TRUE(exists(folder() + "/alt/.nuvra-" + QString::fromLatin1(run) + "-x.partial"));
     EXPECT_EQ(readFile(folder() + "/Kasa.nv"), "an older vault");
+    EXPECT_EQ(records(), QStringList());
+}
+
+// A run recorded inside another run's partial folder (a folder item export writes its contents so), nested a few
+// deep: the sweep takes them all, and no record is left waiting for a folder that the sweep itself took.
+TEST_F(InFlightPartialJournalTest, RunsInsideAnotherRunsPartialFolderGoWithIt) {
+    QString inside = folder();
+    inAProcessThatDies([&] {
+        for (int depth = 0; depth < 6; ++depth) {
+            const QByteArray run = InFlightPartialJournal::newExtractionRun();
+            new InFlightPartialJournal::Entry(InFlightPartialJournal::recordExtraction(inside, run));
+            inside += u'/' + QString::fromLatin1(InFlightPartialJournal::extractionPartialName(run, 0));
+            if (!QDir().mkpath(inside)) return false;
+        }
+        QFile deepest(inside + "/yaprak.txt");
+        return deepest.open(QIODevice::WriteOnly) && deepest.write("düz metin") > 0;
+    });
+    ASSERT_EQ(records().size(), 6);
+
+    const TemporaryCleanupResult result = FileService::cleanTemporaryStorage(kLaunchSweepAge);
+
+    EXPECT_EQ(result.failedCount, 0);
+    EXPECT_EQ(testsupport::entriesOf(folder()), QStringList{"Kasa.nv"});
     EXPECT_EQ(records(), QStringList());
 }
 

@@ -19,6 +19,7 @@
 #include "FileService/FileService.h"
 #include "FileService/Temporary/OverwriteHandOff.h"
 #include "TemporaryBaseFixture.h"
+#include "support/StoppedProbe.h"
 
 namespace nuvra {
 namespace {
@@ -116,6 +117,34 @@ TEST_F(LaunchSweepTest, EveryFileOfALargeTreeIsOverwritten) {
     EXPECT_EQ(left, 0u) << "files never overwritten";
 }
 
+// Two other instances in processes of their own, one killed and one running (a packing): the start takes the
+// killed one's leftovers at once, and leaves the running one's until it has ended too.
+TEST_F(LaunchSweepTest, AnEndedInstancesLeftoversGoWhileAnotherRuns) {
+    FileService::temporaryRoot();
+    const auto itemOf = [this](const QString& prefix) {
+        const QStringList items = QDir(rootPath()).entryList({prefix + "-*"}, QDir::Files);
+        return items.size() == 1 ? rootPath() + u'/' + items.front() : QString();
+    };
+    const pid_t running = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "item", "packing"});
+    const pid_t killed = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "item", "export"});
+    ASSERT_GT(running, 0);
+    ASSERT_GT(killed, 0);
+    const QString packing = itemOf("packing"), exported = itemOf("export");
+    ASSERT_FALSE(packing.isEmpty());
+    ASSERT_FALSE(exported.isEmpty());
+    testsupport::killAndReap(killed);
+
+    TemporaryCleanupResult result = FileService::sweepAtLaunch();
+    EXPECT_EQ(result.removedCount, 1);
+    EXPECT_FALSE(exists(exported));
+    EXPECT_EQ(readFile(packing), "decrypted");
+
+    testsupport::killAndReap(running);
+    result = FileService::sweepAtLaunch();
+    EXPECT_EQ(result.removedCount, 1);
+    EXPECT_FALSE(exists(packing));
+}
+
 // Once a process, in the log and to the user: a start that finds the program missing, and every stop after it
 // that cannot hand its rest over, meet the same broken install. (The engine's tests see a stop's failed
 // hand-off told; this program's process meets the missing program at its start.)
@@ -123,19 +152,17 @@ TEST(OverwriteHandOff, AMissingFinishingProgramIsSaidOnce) {
     // Off the user's terminal unless asked for: the user is told in their language by whoever takes it.
     QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.archive.SecureRemoval.info=true"));
     static QStringList warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context,
-                                                                const QString& message) {
-        if (QByteArrayView(context.category) == "com.zelvosoftware.archive.SecureRemoval") warnings << message;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (QByteArrayView(context.category) == "com.zelvosoftware.archive.SecureRemoval") warnings << message;
+        });
     checkOverwriteFinisher();  // the built program is there
     EXPECT_EQ(takeUnstartedOverwriteFinisher(), std::nullopt);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 
     const QString missing = QStringLiteral("/nonexistent/libexec/nuvra/nuvra-finish-overwrite");
     checkOverwriteFinisher(missing);
-    const UniqueFd file(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    for (int stop = 0; stop < 3; ++stop)
-        EXPECT_FALSE(handOverUnfinishedOverwrites({UnfinishedOverwrite{file.get(), 0, 4096}}, missing));
+    for (int stop = 0; stop < 3; ++stop) EXPECT_FALSE(OverwriteFinisher::start(missing).has_value());
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules({});
     ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();

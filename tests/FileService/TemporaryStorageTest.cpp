@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "FileService/FileService.h"
-#include "FileService/Temporary/TemporaryRootLock.h"
 #include "FileService/Files/UniqueFd.h"
+#include "FileService/Temporary/TemporaryRootLock.h"
 #include "TemporaryBaseFixture.h"
 
 using namespace nuvra;
@@ -176,46 +176,52 @@ TEST_F(TemporaryStorageTest, CleanupRecreatesAMissingRoot) {
     EXPECT_EQ(modeOf(rootPath()), 0700u);
 }
 
-TEST_F(TemporaryStorageTest, CleanupLeavesItemsAloneWhileAnotherInstanceUsesTheRoot) {
-    const QString file = FileService::temporaryFileURL("materialized-data", "txt");
-    writeFile(file, "notes");
-    const auto openBase = [this] {
-        return UniqueFd(::open(QFile::encodeName(basePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    };
-    {
-        const UniqueFd base = openBase();
-        const TemporaryRootLock otherInstance(base.get());
-        EXPECT_EQ(FileService::cleanTemporaryStorage(std::nullopt), TemporaryCleanupResult{});
-        EXPECT_EQ(readFile(file), QByteArray("notes"));
-    }
-    {
-        // Our failed attempt kept this process attached: a later instance may not sweep either.
-        const UniqueFd base = openBase();
-        TemporaryRootLock laterInstance(base.get());
-        EXPECT_FALSE(laterInstance.trySweep().has_value());
-    }
-    EXPECT_EQ(FileService::cleanTemporaryStorage(std::nullopt), (TemporaryCleanupResult{1, 5, 0}));
-    EXPECT_FALSE(exists(file));
-}
-
-TEST_F(TemporaryStorageTest, AnInstanceStartingDuringASweepWaitsForItToEnd) {
+// Another instance, as its lock on a file of its own shows it: its items stay while it runs, whatever else the
+// sweep takes, and go once it has ended.
+TEST_F(TemporaryStorageTest, CleanupLeavesARunningInstancesItemsAndTakesAnEndedOnes) {
     FileService::temporaryRoot();
     const UniqueFd base(::open(QFile::encodeName(basePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const std::shared_ptr<TemporaryRootLock> ours = TemporaryRootLock::attach(base.get());
-    std::optional<TemporaryRootLock::Sweep> sweep = ours->trySweep();
-    ASSERT_TRUE(sweep.has_value());
+    const QString running = rootPath() + "/materialized-data-0123ABCD" +
+                            QUuid::createUuid().toString(QUuid::WithoutBraces).sliced(8) + ".txt";
+    const QString ended = rootPath() + "/materialized-data-4567CDEF" +
+                          QUuid::createUuid().toString(QUuid::WithoutBraces).sliced(8) + ".txt";
+    writeFile(running, "notes");
+    writeFile(ended, "other notes");
+    { const TemporaryRootLock endedInstance(base.get(), "4567CDEF"); }  // its lock file stays, unheld
+    {
+        const TemporaryRootLock otherInstance(base.get(), "0123ABCD");
+        EXPECT_EQ(FileService::cleanTemporaryStorage(std::nullopt), (TemporaryCleanupResult{1, 11, 0}));
+        EXPECT_EQ(readFile(running), QByteArray("notes"));
+        EXPECT_FALSE(exists(ended));
+        EXPECT_FALSE(exists(basePath() + "/Nuvra.4567CDEF.lock")) << "an ended instance's lock file stays";
+    }
+    EXPECT_EQ(FileService::cleanTemporaryStorage(std::nullopt), (TemporaryCleanupResult{1, 5, 0}));
+    EXPECT_FALSE(exists(running));
+}
+
+// A sweep holds an ended instance's lock while it takes its items: an instance starting with that tag meanwhile
+// waits, and then holds a lock file of its own that the sweep did not take.
+TEST_F(TemporaryStorageTest, AnInstanceStartingWithAnEndedOnesTagWaitsForTheSweep) {
+    FileService::temporaryRoot();
+    const UniqueFd base(::open(QFile::encodeName(basePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    { const TemporaryRootLock endedInstance(base.get(), "89ABCDEF"); }
+    const QString uuid = "89ABCDEF" + QUuid::createUuid().toString(QUuid::WithoutBraces).sliced(8);
+    auto sweep = std::make_optional<TemporaryRootLock::Sweep>(*TemporaryRootLock::attach(base.get()));
+    ASSERT_TRUE(sweep->hasEnded(uuid));
 
     std::atomic<bool> attached = false;
-    std::thread starting([&] {
-        const UniqueFd otherBase(::open(QFile::encodeName(basePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        const TemporaryRootLock otherInstance(otherBase.get());
+    std::optional<TemporaryRootLock> starting;
+    std::thread start([&] {
+        starting.emplace(base.get(), "89ABCDEF");
         attached = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_FALSE(attached);
     sweep.reset();
-    starting.join();
+    start.join();
     EXPECT_TRUE(attached);
+    EXPECT_TRUE(exists(basePath() + "/Nuvra.89ABCDEF.lock"));
+    EXPECT_FALSE(TemporaryRootLock::Sweep(*TemporaryRootLock::attach(base.get())).hasEnded(uuid));
 }
 
 TEST_F(TemporaryStorageTest, CleanupCountsAnItemThatCouldNotBeRemovedAsFailed) {

@@ -27,6 +27,7 @@
 #include "FileService/Temporary/OverwriteHandOff.h"
 #include "Metadata/Isolation/ScrubWorkerProgram.h"
 #include "Metadata/Isolation/ScrubWorkerProtocol.h"
+#include "support/StoppedProbe.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {
@@ -57,9 +58,9 @@ std::optional<QByteArray> readByAnotherProcess(pid_t pid) {
     const QString environ = QStringLiteral("/proc/%1/environ").arg(pid);
     QProcess reader;
     if (asRoot())
-        reader.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(kAccount),
-                                                  QStringLiteral("--regid=%1").arg(kAccount),
-                                                  QStringLiteral("--clear-groups"), QStringLiteral("/bin/cat"), environ});
+        reader.start(QStringLiteral("setpriv"),
+                     {QStringLiteral("--reuid=%1").arg(kAccount), QStringLiteral("--regid=%1").arg(kAccount),
+                      QStringLiteral("--clear-groups"), QStringLiteral("/bin/cat"), environ});
     else
         reader.start(QStringLiteral("/bin/cat"), {environ});
     EXPECT_TRUE(reader.waitForFinished(60'000));
@@ -128,30 +129,23 @@ TEST(ChildProtection, EachReadingChildGreetsAsItselfAndIsUnreadableToTheUsersOth
 // /proc/<pid>/fd would hand to anyone who may read its entries.
 TEST(ChildProtection, TheFinishingOverwriteIsUnreadableToTheUsersOtherProcesses) {
     if (asRoot() && !QFileInfo::exists(QStringLiteral("/usr/bin/setpriv"))) GTEST_SKIP() << "no setpriv";
-    // A file it never finishes (the null device takes any length): its overwriting part stays until killed.
-    const UniqueFd endless(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    ASSERT_TRUE(endless);
-    const QByteArray rest = "0:" + QByteArray::number((qint64(1) << 62) + ::getpid());
-    ChildSpawn spawn = spawnAsAccount(finishOverwriteProgram(), {rest});
-    spawn.descriptors = {{endless.get(), 3}};
+    const testsupport::AdoptingOrphans adopting;
+    // A stop that never ends: its overwriting part holds on, waiting for it, until killed.
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    const UniqueFd stopping(ends[0]);
+    UniqueFd handed(ends[1]);
+    ChildSpawn spawn = spawnAsAccount(finishOverwriteProgram(), {});
+    spawn.descriptors = {{handed.get(), 3}};
     const pid_t answering = spawnChild(spawn);
-    reap(answering);  // it answers once its overwriting part has the files
+    reap(answering);  // it answers once its overwriting part holds the socket
+    handed.reset();
 
-    // The overwriting part, found by the rest it was given.
-    pid_t overwriting = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (overwriting < 0 && std::chrono::steady_clock::now() < deadline) {
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool number = false;
-            const pid_t pid = pid_t(entry.toInt(&number));
-            if (number && testsupport::readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0').contains(rest))
-                overwriting = pid;
-        }
-        if (overwriting < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const pid_t overwriting = testsupport::AdoptingOrphans::child("nuvra-finish-overwrite", std::chrono::seconds(30));
     ASSERT_GT(overwriting, 0);
     const std::optional<QByteArray> read = readByAnotherProcess(overwriting);
     ::kill(overwriting, SIGKILL);
+    reap(overwriting);
     EXPECT_FALSE(read.has_value()) << "its environment was read: " << read.value_or("").toStdString();
 }
 

@@ -114,8 +114,8 @@ public:
     static QStringList strayTemporaryItems() noexcept;
     static bool isStrayTemporaryItem(const QString& path) noexcept;
     // Securely removes our items in the root; with `olderThanSeconds`, this process's own items only once
-    // last modified longer ago than that (those of ended instances go whatever their age). Does nothing
-    // while another running instance uses the root. The root exists afterwards. With `abandonedUntil` (a stop:
+    // last modified longer ago than that (those of ended instances go whatever their age, while others run
+    // too). Another running instance's items are left alone. The root exists afterwards. With `abandonedUntil` (a stop:
     // the process ends next) the items are abandoned together instead (AbandonedFiles): every name goes first,
     // and the overwrite ends at that bound.
     static TemporaryCleanupResult cleanTemporaryStorage(

@@ -7,15 +7,19 @@
 #include <QFile>
 #include <QList>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
-#include <mutex>
-#include <set>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "Core/SystemError.h"
 #include "FileService/Files/FolderNames.h"
+#include "FileService/Files/UniqueFd.h"
 #include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
-#include "FileService/Files/UniqueFd.h"
 
 namespace nuvra {
 
@@ -36,25 +40,6 @@ bool isUuid(const QByteArray& text) {
 
 bool isRecordName(const QByteArray& name) {
     return name.startsWith(kRecordPrefix) && isUuid(name.sliced(qsizetype(sizeof kRecordPrefix) - 1));
-}
-
-// The records this process holds: a sweep in this process leaves their partials alone.
-std::mutex g_heldMutex;
-std::set<QByteArray> g_held;
-
-void hold(const QByteArray& recordName) {
-    const std::lock_guard lock(g_heldMutex);
-    g_held.insert(recordName);
-}
-
-void release(const QByteArray& recordName) {
-    const std::lock_guard lock(g_heldMutex);
-    g_held.erase(recordName);
-}
-
-bool isHeld(const QByteArray& recordName) {
-    const std::lock_guard lock(g_heldMutex);
-    return g_held.count(recordName) != 0;
 }
 
 // One partial file by its name, or every partial of an extraction run (the name is the run) below the folder.
@@ -116,7 +101,8 @@ void writeAll(int fd, const QByteArray& bytes) {
     }
 }
 
-enum class Disposal { done, keep, failed };
+// `waiting`: the record's folder is not seen at its path now, so whether its partial is there is not known.
+enum class Disposal { done, waiting, failed };
 
 // Whether `name` is a partial of the extraction `run`: ".nuvra-<run>-<digits>.partial".
 bool isExtractionPartial(const QByteArray& name, const QByteArray& run) {
@@ -173,13 +159,13 @@ bool removeExtractionPartials(int folder, const QByteArray& run, quint64 device,
 // Removes the partial a record names (or its run's partials), if still there and still ours.
 Disposal removePartial(const Record& record, TemporaryCleanupResult& result, AbandonedFiles* abandoned) {
     const UniqueFd folder(::open(record.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) return errno == ENOENT || errno == ENOTDIR ? Disposal::done : Disposal::failed;
+    if (!folder) return errno == ENOENT || errno == ENOTDIR ? Disposal::waiting : Disposal::failed;
     struct stat folderStatus {};
     if (::fstat(folder.get(), &folderStatus) != 0) return Disposal::failed;
-    // Another file system mounted there now (a removable disk that is away): try again at a later sweep.
-    if (quint64(folderStatus.st_dev) != record.device) return Disposal::keep;
-    // A different folder by that path: the one that held the partial went with its content.
-    if (quint64(folderStatus.st_ino) != record.inode) return Disposal::done;
+    // Another file system mounted there now (a removable disk that is away), or another folder by that path
+    // (the one that held the partial renamed, maybe with a new one made): it may come back.
+    if (quint64(folderStatus.st_dev) != record.device || quint64(folderStatus.st_ino) != record.inode)
+        return Disposal::waiting;
     if (record.isExtraction)
         return removeExtractionPartials(folder.get(), record.name, record.device, 0, result, abandoned)
                    ? Disposal::done
@@ -195,6 +181,16 @@ Disposal removePartial(const Record& record, TemporaryCleanupResult& result, Aba
     result.bytesFreed += status.st_size > 0 ? qint64(status.st_size) : 0;
     ::fsync(folder.get());
     return Disposal::done;
+}
+
+// Drops the records past the bounds on waiting: the oldest, and any waiting for too long.
+void dropWaitingPastBounds(int rootFd, std::vector<std::pair<std::time_t, QByteArray>>& waiting) {
+    std::sort(waiting.begin(), waiting.end(), std::greater<>());
+    const auto tooOld = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() -
+                                                             InFlightPartialJournal::kWaitingForAtMost);
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        if (i >= InFlightPartialJournal::kRecordsWaitingAtMost || waiting[i].first < tooOld)
+            ::unlinkat(rootFd, waiting[i].second.constData(), 0);
 }
 
 }  // namespace
@@ -218,9 +214,7 @@ InFlightPartialJournal::Entry::Entry(Entry&& other) noexcept
     : m_root(std::exchange(other.m_root, std::nullopt)), m_recordName(std::move(other.m_recordName)) {}
 
 InFlightPartialJournal::Entry::~Entry() {
-    if (!m_root) return;
-    ::unlinkat(m_root->descriptor(), m_recordName.constData(), 0);
-    release(m_recordName);
+    if (m_root) ::unlinkat(m_root->descriptor(), m_recordName.constData(), 0);
 }
 
 InFlightPartialJournal::Entry InFlightPartialJournal::record(const QString& folderPath, const QString& name) {
@@ -248,8 +242,7 @@ InFlightPartialJournal::Entry InFlightPartialJournal::writeRecord(const QString&
     record.inode = quint64(folder.st_ino);
 
     TemporaryRoot root = TemporaryRoot::open();
-    const QByteArray recordName = kRecordPrefix + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    hold(recordName);
+    const QByteArray recordName = kRecordPrefix + TemporaryRootLock::taggedUuid().toLatin1();
     Entry entry(std::move(root), recordName);  // from here on, a failure takes the record away again
     const UniqueFd fd(::openat(entry.m_root->descriptor(), recordName.constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -260,17 +253,33 @@ InFlightPartialJournal::Entry InFlightPartialJournal::writeRecord(const QString&
     return entry;
 }
 
-TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd, AbandonedFiles* abandoned) noexcept {
+TemporaryCleanupResult InFlightPartialJournal::sweep(int rootFd, TemporaryRootLock::Sweep& instances,
+                                                     AbandonedFiles* abandoned) noexcept {
     TemporaryCleanupResult result;
     try {
+        std::vector<std::pair<QByteArray, std::optional<Record>>> ended;
         for (const QByteArray& recordName : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
-            if (!isRecordName(recordName) || isHeld(recordName)) continue;
+            if (!isRecordName(recordName) ||
+                !instances.hasEnded(QString::fromLatin1(recordName.sliced(qsizetype(sizeof kRecordPrefix) - 1))))
+                continue;
             const std::optional<QByteArray> bytes = readRecord(rootFd, recordName);
-            const std::optional<Record> record = bytes ? decodeRecord(*bytes) : std::nullopt;
+            ended.emplace_back(recordName, bytes ? decodeRecord(*bytes) : std::nullopt);
+        }
+        // The deepest folders first: a run recorded inside another's partial folder (a folder item export's
+        // contents) goes while its folder is still there to be seen.
+        std::stable_sort(ended.begin(), ended.end(), [](const auto& one, const auto& other) {
+            return (one.second ? one.second->folder.size() : 0) > (other.second ? other.second->folder.size() : 0);
+        });
+        std::vector<std::pair<std::time_t, QByteArray>> waiting;  // by when each was recorded
+        for (const auto& [recordName, record] : ended) {
             const Disposal disposal = record ? removePartial(*record, result, abandoned) : Disposal::done;
             if (disposal == Disposal::failed) ++result.failedCount;
             if (disposal == Disposal::done) ::unlinkat(rootFd, recordName.constData(), 0);
+            struct stat status {};
+            if (disposal == Disposal::waiting && ::fstatat(rootFd, recordName.constData(), &status, 0) == 0)
+                waiting.emplace_back(status.st_mtim.tv_sec, recordName);
         }
+        dropWaitingPastBounds(rootFd, waiting);
     } catch (...) {
     }
     return result;

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
+#include <cstddef>
 #include <optional>
 
 #include "FileService/Temporary/TemporaryCleanupResult.h"
 #include "FileService/Temporary/TemporaryRoot.h"
+#include "FileService/Temporary/TemporaryRootLock.h"
 
 namespace nuvra {
 
@@ -15,9 +18,9 @@ class AbandonedFiles;
 // another file system, where no unnamed file is available) are recorded in the root for as long as they
 // exist. A process killed meanwhile leaves its record behind, and the next sweep of the root removes the
 // partial that the record names. Each record is one file "partial-journal.<UUID>" in the root holding the
-// partial's folder (path, device, inode) and name. An extraction records its whole run once instead: its
-// files are written as ".nuvra-<run UUID>-<n>.partial" anywhere below the destination, and the sweep removes
-// (securely: they hold plaintext) every file so named below the recorded folder.
+// partial's folder (path, device, inode) and name, its UUID tagged as its instance's (TemporaryRootLock). An extraction
+// records its whole run once instead: its files are written as ".nuvra-<run UUID>-<n>.partial" anywhere below the
+// destination, and the sweep removes (securely: they hold plaintext) every file so named below the recorded folder.
 class InFlightPartialJournal {
 public:
     // The hidden name ".<final name>.<UUID>.partial" for a partial of `finalName`; the sweep removes
@@ -54,12 +57,19 @@ public:
     // its first partial is created. Throws SystemError.
     static Entry recordExtraction(const QString& folderPath, const QByteArray& run);
 
-    // Removes the partial of every record that this process does not hold, then the record. Runs under
-    // the root's sweep lock, so no other running instance holds any record. A record is kept when its
-    // partial could not be removed (counted as failed) or when another file system is mounted at its
-    // folder now. With `abandoned`, an extraction's partials are taken there (their names go at once, their
-    // bytes count when it finishes) rather than overwritten here.
-    static TemporaryCleanupResult sweep(int rootFd, AbandonedFiles* abandoned = nullptr) noexcept;
+    // A record whose folder is not seen at its recorded path (gone, another folder or file system there now:
+    // a removable disk away, a folder renamed) waits for it, since it may come back, for this long at most,
+    // and only this many wait at once (the youngest): past either, the record goes and its partial stays.
+    static constexpr std::chrono::hours kWaitingForAtMost{24 * 90};
+    static constexpr std::size_t kRecordsWaitingAtMost = 64;
+
+    // Removes the partial of every record of an instance that has ended, then the record: a running
+    // instance's records, this process's own too, are left alone. A record is kept when its partial could not
+    // be removed (counted as failed) or while its folder is not seen (within the bounds above). With
+    // `abandoned`, an extraction's partials are taken there (their names go at once, their bytes count when it
+    // finishes) rather than overwritten here.
+    static TemporaryCleanupResult sweep(int rootFd, TemporaryRootLock::Sweep& instances,
+                                        AbandonedFiles* abandoned = nullptr) noexcept;
 
 private:
     // Writes the record into the root, durably, held by this process while the entry lives.

@@ -11,7 +11,6 @@
 #include "Core/SystemError.h"
 #include "FileService/Files/FolderNames.h"
 #include "FileService/Files/ItemLocation.h"
-#include "FileService/Temporary/OverwriteHandOff.h"
 
 namespace nuvra {
 
@@ -42,13 +41,9 @@ void AbandonedFiles::takeAt(int folderFd, const QByteArray& name) noexcept {
     try {
         until();
         const FileStatus status = SecureRemover::statusAt(folderFd, name.constData());
-        if (status.type == FileStatus::Type::regularFile && status.linkCount < 2 && roomForAnother()) {
-            FileStatus opened;
-            UniqueFd fd = SecureRemover::unlinkOpenedAt(folderFd, name.constData(), status, opened);
-            m_files.push_back(File{std::move(fd), opened.size});
-            account(SecureRemovalResult{true, false, opened.size});
+        if (status.type == FileStatus::Type::regularFile && status.linkCount < 2 &&
+            takeFileAt(folderFd, name.constData(), status))
             return;
-        }
         if (status.type == FileStatus::Type::directory) {
             UniqueFd folder(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
             if (!folder) throw SystemError::fromErrno(errno, QStringLiteral("dup"));
@@ -80,16 +75,10 @@ void AbandonedFiles::takeFilesBelow(int parentFd, const char* name, const FileSt
                 const FileStatus found = SecureRemover::statusAt(folder.get(), child.constData());
                 if (found.type == FileStatus::Type::directory) {
                     takeFilesBelow(folder.get(), child.constData(), found, depth + 1);
-                } else if (found.type == FileStatus::Type::regularFile && found.linkCount < 2) {
-                    if (!roomForAnother()) {
-                        SecureRemover::unlinkIfUnchangedAt(folder.get(), child.constData(), found);
-                        account(SecureRemovalResult{true, false, found.size});
-                        continue;
-                    }
-                    FileStatus taken;
-                    UniqueFd fd = SecureRemover::unlinkOpenedAt(folder.get(), child.constData(), found, taken);
-                    m_files.push_back(File{std::move(fd), taken.size});
-                    account(SecureRemovalResult{true, false, taken.size});
+                } else if (found.type == FileStatus::Type::regularFile && found.linkCount < 2 &&
+                           !takeFileAt(folder.get(), child.constData(), found)) {
+                    SecureRemover::unlinkIfUnchangedAt(folder.get(), child.constData(), found);
+                    account(SecureRemovalResult{true, false, found.size});
                 }
             } catch (...) {
                 // Left where it is: the removal of the tree at finish() takes it as it takes anything else.
@@ -97,6 +86,23 @@ void AbandonedFiles::takeFilesBelow(int parentFd, const char* name, const FileSt
         }
     } catch (...) {
     }
+}
+
+bool AbandonedFiles::takeFileAt(int folderFd, const char* name, const FileStatus& status) {
+    if (!roomForAnother()) return false;
+    if (!std::exchange(m_finisherTried, true)) m_finisher = OverwriteFinisher::start();
+    FileStatus opened;
+    File file{SecureRemover::openToOverwrite(folderFd, name, status, opened), opened.size, 0, std::nullopt};
+    if (m_finisher) file.handed = m_finisher->hold(file.fd.get());
+    try {
+        SecureRemover::unlinkIfUnchangedAt(folderFd, name, opened);
+    } catch (...) {
+        if (file.handed) m_finisher->leave(*file.handed);
+        throw;
+    }
+    m_files.push_back(std::move(file));
+    account(SecureRemovalResult{true, false, opened.size});
+    return true;
 }
 
 void AbandonedFiles::take(const QString& path) noexcept {
@@ -114,7 +120,7 @@ SecureRemovalResult AbandonedFiles::finish() noexcept {
     overwriteInTurn();
     for (Tree& tree : m_trees) account(m_remover.discardAt(tree.folder.get(), tree.name, until()));
     m_trees.clear();
-    handOverUnfinished();
+    handOverProgress();
     letGoSideBySide();
     const SecureRemovalResult result = m_result;
     m_result = SecureRemovalResult{true, false, 0};
@@ -123,13 +129,10 @@ SecureRemovalResult AbandonedFiles::finish() noexcept {
 
 bool AbandonedFiles::roomForAnother() noexcept {
     if (m_files.size() < kHeldFilesAtMost) return true;
-    handOverUnfinished();
-    // What is left needs nothing more (empty, or overwritten already): let go of it here.
-    std::erase_if(m_files, [](File& file) {
-        if (file.overwritten < file.size || file.size >= kHandOverFromBytes) return false;
-        letGo(file);
-        return true;
-    });
+    // The program holds them too: at its end it overwrites them whole, and another one takes the next ones.
+    m_finisher.reset();
+    m_finisherTried = false;
+    std::erase_if(m_files, [](const File& file) { return file.handed.has_value(); });
     return m_files.size() < kHeldFilesAtMost;
 }
 
@@ -152,19 +155,14 @@ void AbandonedFiles::overwriteInTurn() noexcept {
     }
 }
 
-void AbandonedFiles::handOverUnfinished() noexcept {
-    const auto unfinished = [](const File& file) {
-        return file.overwritten < file.size || file.size >= kHandOverFromBytes;
-    };
-    try {
-        std::vector<UnfinishedOverwrite> handed;
+void AbandonedFiles::handOverProgress() noexcept {
+    if (m_finisher)
         for (const File& file : m_files)
-            if (unfinished(file)) handed.push_back(UnfinishedOverwrite{file.fd.get(), file.overwritten, file.size});
-        if (handed.empty() || !handOverUnfinishedOverwrites(handed)) return;  // let go of here, as before
-        // The program holds them now: closing ours frees nothing.
-        std::erase_if(m_files, unfinished);
-    } catch (...) {
-    }
+            if (file.handed && file.overwritten > 0) m_finisher->overwrittenUpTo(*file.handed, file.overwritten);
+    // Its end: the program finishes them now. Closing ours frees nothing, and it syncs what was written here.
+    m_finisher.reset();
+    m_finisherTried = false;
+    std::erase_if(m_files, [](const File& file) { return file.handed.has_value(); });
 }
 
 void AbandonedFiles::letGo(File& file) noexcept {
@@ -180,11 +178,11 @@ void AbandonedFiles::letGoSideBySide() noexcept {
     // The last close of a large unlinked file frees its blocks, which takes a while: each on its own thread.
     // A small file frees its blocks at once: let go of here, the writeback of them all started first.
     for (File& file : m_files)
-        if (file.size < kHandOverFromBytes && file.overwritten > 0)
+        if (file.size < kFreedAsideFromBytes && file.overwritten > 0)
             ::sync_file_range(file.fd.get(), 0, off_t(file.overwritten), SYNC_FILE_RANGE_WRITE);
     std::vector<std::thread> closers;
     for (File& file : m_files) {
-        if (file.size < kHandOverFromBytes) {
+        if (file.size < kFreedAsideFromBytes) {
             letGo(file);
             continue;
         }

@@ -9,27 +9,30 @@
 
 #include "FileService/Files/FileStatus.h"
 #include "FileService/Files/UniqueFd.h"
+#include "FileService/Temporary/OverwriteHandOff.h"
 #include "FileService/Temporary/SecureRemovalResult.h"
 #include "FileService/Temporary/SecureRemover.h"
 
 namespace nuvra {
 
 // What a stop abandons together (an item export's partial and the decrypted working copy it reads): each file
-// loses its name as it is taken, and only once all are nameless are they overwritten, a piece of each in turn
-// until one shared bound, and let go of side by side, so no file's name waits on another's overwrite or on the
-// freeing of its blocks. What the bound leaves of an overwrite, and the freeing of a large file, are handed to
-// a process of their own (OverwriteHandOff.h), so the stop ends at the bound. A folder tree taken loses the
-// names of its files at once, as single files do; its folders (and what is not a plain file) go at finish(),
-// after the files, under the same bound. A bound that has come already hands every overwrite over (the sweep
-// at a start).
+// goes to nuvra-finish-overwrite (OverwriteHandOff.h) and then loses its name as it is taken, and only once all
+// are nameless are they overwritten, a piece of each in turn until one shared bound. The program finishes what
+// the bound leaves, syncs and frees them in a process of its own, so the stop ends at the bound; and since it
+// holds each file before its name goes, a process killed at any moment of the stop leaves nothing nameless that
+// it does not overwrite. A folder tree taken loses the names of its files at once, as single files do; its
+// folders (and what is not a plain file) go at finish(), after the files, under the same bound. A bound that has
+// come already leaves every overwrite to the program (the sweep at a start).
 class AbandonedFiles {
 public:
     using Clock = std::chrono::steady_clock;
-    // From this size on, a file is handed over even when overwritten in full: freeing its blocks is slow.
-    static constexpr qint64 kHandOverFromBytes = 64 << 20;
-    // At most this many nameless files are held at once: with that many held, they go to nuvra-finish-overwrite
-    // before the next one is taken (a tree of thousands, a launch sweep's whole root); where that program cannot
-    // start, the next ones are only unlinked, as the bound would leave them anyway.
+    // Where nuvra-finish-overwrite cannot start, a file from this size on is let go of on a thread of its own:
+    // freeing its blocks is slow.
+    static constexpr qint64 kFreedAsideFromBytes = 64 << 20;
+    // At most this many nameless files are held here at once: with that many held, the program that holds them
+    // too overwrites them whole, and another one takes the next ones (a tree of thousands, a launch sweep's
+    // whole root); where that program cannot start, the next ones are only unlinked, as the bound would leave
+    // them anyway.
     static constexpr std::size_t kHeldFilesAtMost = 256;
 
     // While it lasts, what a stop abandons on this thread with no collection of its own (an extraction's
@@ -65,6 +68,7 @@ private:
         UniqueFd fd;
         qint64 size = 0;
         qint64 overwritten = 0;
+        std::optional<std::size_t> handed;  // its number with m_finisher
     };
     struct Tree {
         UniqueFd folder;
@@ -75,15 +79,21 @@ private:
     void account(const SecureRemovalResult& one) noexcept;
     // Takes the plain files below the folder `name` (as it was at `status`), never across a mount point.
     void takeFilesBelow(int parentFd, const char* name, const FileStatus& status, int depth) noexcept;
-    // Whether another file may be held, once what is held went to nuvra-finish-overwrite if need be.
+    // Opens the single-link regular file `name` (as it was at `status`), hands it over and takes its name; false
+    // when no more may be held. Throws as SecureRemover::unlinkOpenedAt() does.
+    bool takeFileAt(int folderFd, const char* name, const FileStatus& status);
+    // Whether another file may be held, once what is held went whole to nuvra-finish-overwrite if need be.
     bool roomForAnother() noexcept;
     void overwriteInTurn() noexcept;
-    void handOverUnfinished() noexcept;
+    void handOverProgress() noexcept;
     void letGoSideBySide() noexcept;
     static void letGo(File& file) noexcept;
 
     std::optional<Clock::time_point> m_until;
     SecureRemover m_remover;
+    // Started with the first file taken; none when it could not be.
+    std::optional<OverwriteFinisher> m_finisher;
+    bool m_finisherTried = false;
     std::vector<File> m_files;
     std::vector<Tree> m_trees;
     SecureRemovalResult m_result{true, false, 0};

@@ -11,15 +11,16 @@
 #include <limits>
 
 #include "Core/SystemError.h"
-#include "FileService/Zip/FileNameEncoding.h"
+#include "FileService/Extraction/InFlightPartialJournal.h"
 #include "FileService/FileService.h"
 #include "FileService/Files/FolderNames.h"
-#include "FileService/Extraction/InFlightPartialJournal.h"
 #include "FileService/Files/ItemLocation.h"
 #include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Temporary/TemporaryItemNames.h"
 #include "FileService/Temporary/TemporaryRoot.h"
+#include "FileService/Temporary/TemporaryRootLock.h"
+#include "FileService/Zip/FileNameEncoding.h"
 
 namespace nuvra {
 
@@ -46,11 +47,6 @@ bool isOurItem(int rootFd, const QByteArray& rawName) {
     struct stat status {};
     return ::fstatat(rootFd, rawName.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
            isStrayItem(*name, FileStatus::from(status).type);
-}
-
-bool isMadeHere(const QByteArray& rawName) {
-    const std::optional<QString> name = decodedName(rawName);
-    return name && TemporaryItemNames::isMadeHere(*name);
 }
 
 TemporaryStorageUsage measureAt(int folderFd, const char* name, bool countingItself, int depth) {
@@ -161,28 +157,33 @@ bool FileService::isStrayTemporaryItem(const QString& path) noexcept {
 }
 
 TemporaryCleanupResult FileService::cleanTemporaryStorage(
-    std::optional<double> olderThanSeconds, std::optional<std::chrono::steady_clock::time_point> abandonedUntil) noexcept {
+    std::optional<double> olderThanSeconds,
+    std::optional<std::chrono::steady_clock::time_point> abandonedUntil) noexcept {
     TemporaryCleanupResult result;
     try {
         const TemporaryRoot root = TemporaryRoot::open();
-        std::optional<TemporaryRootLock::Sweep> sweep = root.lock()->trySweep();
-        if (!sweep) return result;  // another running instance uses these items
+        TemporaryRootLock::Sweep sweep(*root.lock());
 
         const int rootFd = root.descriptor();
         std::optional<AbandonedFiles> abandoned;
         if (abandonedUntil) abandoned.emplace(*abandonedUntil);
-        // Partials that killed processes left beside their destinations go whatever their age: the sweep
-        // lock shows that no other instance runs, and this one's own records are skipped.
-        result = InFlightPartialJournal::sweep(rootFd, abandoned ? &*abandoned : nullptr);
+        // Partials that killed processes left beside their destinations go whatever their age; a running
+        // instance's records, this one's too, are skipped.
+        result = InFlightPartialJournal::sweep(rootFd, sweep, abandoned ? &*abandoned : nullptr);
         const bool byAge = olderThanSeconds.has_value();
         const double cutoff = byAge ? unixNow() - *olderThanSeconds : 0.0;
+        const QString ownTag = TemporaryRootLock::instanceTag();
         SecureRemover remover;
         for (const QByteArray& name : listFolderNames(rootFd).value_or(std::vector<QByteArray>{})) {
             // Stray items are children of the root too, so one pass in listing order sees each item once.
             if (!isOurItem(rootFd, name)) continue;
-            // The sweep lock shows that every other instance has ended (a killed one's lock went with it),
-            // so only this process's own items wait for their age.
-            if (byAge && isMadeHere(name) && !(modificationSecondsAt(rootFd, name.constData()) < cutoff)) continue;
+            // Another running instance's items are its own; an ended one's go whatever their age (a killed
+            // one's lock went with it), and this process's own wait for their age.
+            const QString decoded = decodedName(name).value_or(QString());
+            const QStringView uuid = TemporaryItemNames::uuidOf(decoded);
+            const bool own = TemporaryRootLock::isNamedBy(uuid, ownTag);
+            if (!own && !sweep.hasEnded(uuid)) continue;
+            if (byAge && own && !(modificationSecondsAt(rootFd, name.constData()) < cutoff)) continue;
             if (abandoned) {
                 abandoned->takeAt(rootFd, name);
                 ++result.removedCount;

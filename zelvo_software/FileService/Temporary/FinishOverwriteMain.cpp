@@ -1,13 +1,18 @@
-// nuvra-finish-overwrite FROM:SIZE ...: finishes the overwrite of nameless files a stop abandoned, and lets
-// go of them, while the process that stopped ends. It answers at once (its parent waits only for that) and
-// goes on in a process of its own, at the lowest priorities: bytes [FROM, SIZE) of each file are overwritten
-// once with random bytes, the whole file is synced (the stopping process left the writeback of [0, FROM) to
-// this one), and the file is closed, which frees its blocks.
+// nuvra-finish-overwrite: finishes the overwrite of nameless files a stop abandoned, and lets go of them, while
+// the process that stopped ends. It answers at once (its parent waits only for that) and goes on in a process of
+// its own, at the lowest priorities, holding each file the stop hands it (HandedOverwrite.h) until the stop is
+// done with them or its process has died: then bytes [from, size) of each are overwritten once with random bytes,
+// the whole file is synced (the stopping process left the writeback of what it overwrote to this one), and the
+// file is closed, which frees its blocks. A signal that would end it (a logout's SIGTERM, a terminal's SIGHUP or
+// SIGINT) does not: a file left half done keeps its plaintext, nameless, where no later sweep finds it.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,32 +21,42 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "FileService/Temporary/HandedOverwrite.h"
 
 namespace {
 
+namespace handed = nuvra::handed_overwrite;
+
 struct Rest {
     int fd;
-    std::int64_t from;
-    std::int64_t size;
+    std::int64_t from = 0;
+    bool left = false;
 };
 
 constexpr std::size_t kBlockSize = 1 << 20;
-
-bool parse(const char* argument, Rest& rest) {
-    int consumed = 0;
-    return std::sscanf(argument, "%" SCNd64 ":%" SCNd64 "%n", &rest.from, &rest.size, &consumed) == 2 &&
-           argument[consumed] == '\0' && rest.from >= 0 && rest.from <= rest.size;
-}
 
 void lowerPriorities() {
     ::setpriority(PRIO_PROCESS, 0, 19);
     // The lowest level of the best-effort class: the disk's other users go first, yet this one is not starved.
     constexpr int kWhoProcess = 1, kClassBestEffort = 2, kClassShift = 13, kLowestLevel = 7;
     ::syscall(SYS_ioprio_set, kWhoProcess, 0, (kClassBestEffort << kClassShift) | kLowestLevel);
+}
+
+// A launch sweep hands over a whole root's files: as many as the hard limit allows.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void ignoreEndingSignals() {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) ::sigaction(signal, &ignored, nullptr);
 }
 
 bool fillRandom(std::vector<char>& block) {
@@ -54,16 +69,69 @@ bool fillRandom(std::vector<char>& block) {
     return true;
 }
 
+// What the stop says until its end (the socket's end, however it comes).
+std::vector<Rest> receive(int socket) {
+    std::vector<Rest> rests;
+    for (;;) {
+        char text[handed::kMessageBytesAtMost + 1] = {};
+        iovec part{text, handed::kMessageBytesAtMost};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return rests;
+        int fd = -1;
+        for (cmsghdr* attached = CMSG_FIRSTHDR(&message); attached; attached = CMSG_NXTHDR(&message, attached))
+            if (attached->cmsg_level == SOL_SOCKET && attached->cmsg_type == SCM_RIGHTS)
+                std::memcpy(&fd, CMSG_DATA(attached), sizeof fd);
+        if (text[0] == handed::kHold && fd >= 0) {
+            rests.push_back(Rest{fd});
+            continue;
+        }
+        if (fd >= 0) ::close(fd);
+        std::size_t index = 0;
+        std::int64_t from = 0;
+        if (text[0] == handed::kFrom && std::sscanf(text + 1, "%zu %" SCNd64, &index, &from) == 2 &&
+            index < rests.size() && from >= 0)
+            rests[index].from = from;
+        else if (text[0] == handed::kLeave && std::sscanf(text + 1, "%zu", &index) == 1 && index < rests.size())
+            rests[index].left = true;
+    }
+}
+
 void finish(const Rest& rest, const std::vector<char>& block) {
-    for (std::int64_t offset = rest.from; offset < rest.size;) {
-        const std::size_t count = std::size_t(std::min<std::int64_t>(rest.size - offset, std::int64_t(block.size())));
+    struct stat status {};
+    const std::int64_t size = ::fstat(rest.fd, &status) == 0 ? std::int64_t(status.st_size) : 0;
+    for (std::int64_t offset = rest.from; offset < size;) {
+        const std::size_t count = std::size_t(std::min<std::int64_t>(size - offset, std::int64_t(block.size())));
         const ssize_t written = ::pwrite(rest.fd, block.data(), count, offset);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) break;  // what is left goes as a plain removal leaves it
         offset += written;
     }
     ::fdatasync(rest.fd);
-    ::close(rest.fd);
+}
+
+// Hard limits from what it holds, before it writes: see handed_overwrite::limitsFor.
+void limitWork(const std::vector<Rest>& rests) {
+    std::uint64_t largest = 0;
+    std::uint64_t left = 0;
+    for (const Rest& rest : rests) {
+        struct stat status {};
+        if (rest.left || ::fstat(rest.fd, &status) != 0) continue;
+        const std::uint64_t size = std::uint64_t(std::max<std::int64_t>(0, status.st_size));
+        largest = std::max(largest, size);
+        left += size - std::min(size, std::uint64_t(rest.from));
+    }
+    const handed::Limits limits = handed::limitsFor(largest, left);
+    const rlimit fileBytes{rlim_t(limits.fileBytes), rlim_t(limits.fileBytes)};
+    const rlimit processorSeconds{rlim_t(limits.processorSeconds), rlim_t(limits.processorSeconds)};
+    ::setrlimit(RLIMIT_FSIZE, &fileBytes);
+    ::setrlimit(RLIMIT_CPU, &processorSeconds);
 }
 
 // As Core/ProcessProtection does for the programs that link it: the descriptors it holds lead to decrypted
@@ -76,30 +144,29 @@ void protectProcessMemory() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char**) {
     protectProcessMemory();
-    std::vector<Rest> rests;
-    for (int i = 1; i < argc; ++i) {
-        Rest rest{nuvra::handed_overwrite::kFirstFd + i - 1, 0, 0};
-        if (!parse(argv[i], rest)) return 2;
-        rests.push_back(rest);
-    }
+    ignoreEndingSignals();
+    if (argc != 1) return 2;
     // The parent waits for this process's end: the work goes on in a child, reparented when this one ends.
     const pid_t child = ::fork();
     if (child < 0) return 1;
     if (child > 0) return 0;
     lowerPriorities();
+    raiseDescriptorLimit();
+    const std::vector<Rest> rests = receive(handed::kSocketFd);
+    ::close(handed::kSocketFd);
+    limitWork(rests);
     std::vector<char> block(kBlockSize);
     const bool random = fillRandom(block);
     for (const Rest& rest : rests) {
-        if (random) {
+        if (!rest.left && random) {
             finish(rest, block);
-            continue;
-        }
-        // Only what the stopping process overwrote: the rest is plaintext that need never reach the disk.
-        if (rest.from > 0)
+        } else if (!rest.left && rest.from > 0) {
+            // Only what the stopping process overwrote: the rest is plaintext that need never reach the disk.
             ::sync_file_range(rest.fd, 0, rest.from,
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        }
         ::close(rest.fd);
     }
     return 0;

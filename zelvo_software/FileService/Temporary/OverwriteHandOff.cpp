@@ -1,13 +1,13 @@
 #include "FileService/Temporary/OverwriteHandOff.h"
 
-#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -50,22 +50,6 @@ void sayUnstarted(const QString& program) {
         << "- what stops leave of decrypted files is freed without the rest of its overwrite";
 }
 
-// Its hard limits: it writes only within the files it is handed, and little processor time for each byte it
-// overwrites (the kernel's copy of it); neither is anything it could lift.
-constexpr rlim_t kFinishingSecondsFloor = 60;
-constexpr rlim_t kFinishingSecondsPerGibibyte = 10;
-
-std::vector<std::pair<int, rlim_t>> finishingLimits(const std::vector<UnfinishedOverwrite>& files) {
-    rlim_t largest = 0;
-    rlim_t left = 0;
-    for (const UnfinishedOverwrite& file : files) {
-        largest = std::max(largest, rlim_t(std::max<qint64>(0, file.size)));
-        left += rlim_t(std::max<qint64>(0, file.size - file.from));
-    }
-    const rlim_t gibibytes = (left + (rlim_t(1) << 30) - 1) >> 30;
-    return {{RLIMIT_FSIZE, largest}, {RLIMIT_CPU, kFinishingSecondsFloor + kFinishingSecondsPerGibibyte * gibibytes}};
-}
-
 bool spawnAndWait(const ChildSpawn& spawn) {
     pid_t pid = -1;
     try {
@@ -73,7 +57,7 @@ bool spawnAndWait(const ChildSpawn& spawn) {
     } catch (const SystemError&) {
         return false;
     }
-    // It answers as soon as its detached part has the files.
+    // It answers as soon as its detached part holds the socket.
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return false;
@@ -88,22 +72,60 @@ QString finishOverwriteProgram() {
                                QStringLiteral(NUVRA_FINISH_OVERWRITE_INSTALLED));
 }
 
-bool handOverUnfinishedOverwrites(const std::vector<UnfinishedOverwrite>& files, const QString& program) noexcept {
+std::optional<OverwriteFinisher> OverwriteFinisher::start(const QString& program) noexcept {
     try {
-        if (files.empty()) return true;
+        int ends[2] = {-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return std::nullopt;
+        UniqueFd ours(ends[0]);
+        const UniqueFd theirs(ends[1]);
         ChildSpawn spawn;
         spawn.program = program;
-        // Nothing of ours but the files, at the numbers the program takes them at.
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            spawn.descriptors.emplace_back(files[i].fd, handed_overwrite::kFirstFd + int(i));
-            spawn.arguments.push_back(QByteArray::number(files[i].from) + ':' + QByteArray::number(files[i].size));
-        }
-        spawn.limits = finishingLimits(files);
-        if (spawnAndWait(spawn)) return true;
+        spawn.descriptors.emplace_back(theirs.get(), handed_overwrite::kSocketFd);  // nothing of ours but the socket
+        if (spawnAndWait(spawn)) return OverwriteFinisher(std::move(ours));
         sayUnstarted(program);
-        return false;
     } catch (...) {
-        return false;
+    }
+    return std::nullopt;
+}
+
+bool OverwriteFinisher::send(const QByteArray& message, int fd) noexcept {
+    iovec part{const_cast<char*>(message.constData()), size_t(message.size())};
+    msghdr header{};
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (fd >= 0) {
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        cmsghdr* const attached = CMSG_FIRSTHDR(&header);
+        attached->cmsg_level = SOL_SOCKET;
+        attached->cmsg_type = SCM_RIGHTS;
+        attached->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(attached), &fd, sizeof fd);
+    }
+    // Once sent, the descriptor is the program's even should this process die before it is read.
+    for (;;) {
+        if (::sendmsg(m_socket.get(), &header, MSG_NOSIGNAL) == message.size()) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+std::optional<std::size_t> OverwriteFinisher::hold(int fd) noexcept {
+    if (!send(QByteArray(1, handed_overwrite::kHold), fd)) return std::nullopt;
+    return m_held++;
+}
+
+void OverwriteFinisher::overwrittenUpTo(std::size_t index, qint64 end) noexcept {
+    try {
+        send(handed_overwrite::kFrom + QByteArray::number(quint64(index)) + ' ' + QByteArray::number(end));
+    } catch (...) {
+    }
+}
+
+void OverwriteFinisher::leave(std::size_t index) noexcept {
+    try {
+        send(handed_overwrite::kLeave + QByteArray::number(quint64(index)));
+    } catch (...) {
     }
 }
 

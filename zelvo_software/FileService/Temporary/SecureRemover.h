@@ -72,6 +72,9 @@ public:
     // Writes out bytes [0, end) of the open file and waits for them: what an overwrite left to its holder
     // reaches the disk before the file is closed (an unlinked file's unsynced pages are dropped then).
     static void syncWritten(int fd, qint64 end);
+    // Opens `name` for writing as the single-link regular file `expected`, its status into `opened`; throws
+    // as overwriteAt() does.
+    static UniqueFd openToOverwrite(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);
     // Opens `name` as overwriteAt() does and unlinks it while the name still leads to it: the file, nameless,
     // open for writing, its status into `opened`. Throws as overwriteAt() does.
     static UniqueFd unlinkOpenedAt(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);
@@ -105,9 +108,6 @@ private:
     // Overwrites the open file of `size` bytes: random bytes, then zeros, synced unless the caller syncs. Under
     // a deadline one pass of random bytes, synced piece by piece, until the deadline.
     void overwriteOpened(int fd, qint64 size, Sync sync);
-    // Opens `name` for writing as the single-link regular file `expected`, its status into `opened`; throws
-    // as overwriteAt() does.
-    static UniqueFd openToOverwrite(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);
     bool pastDeadline() const noexcept;
     // The blocks and keystream the overwrites write from, grown to what the largest one needs.
     void prepareBlocks(qint64 needed);

@@ -2,30 +2,16 @@
 
 #include <unicode/uchar.h>
 
-#include <QSet>
 #include <QTextBoundaryFinder>
-#include <QUuid>
-#include <mutex>
 
 #include "FileService/Temporary/TemporaryRoot.h"
+#include "FileService/Temporary/TemporaryRootLock.h"
 
 namespace nuvra {
 
 namespace {
 
 constexpr qsizetype kMaxPrefixCharacters = 32;
-
-// The UUIDs that make() handed out in this process. Threading: any worker names items, so a mutex guards
-// the set; it only grows (a few names per operation).
-struct MadeHere {
-    std::mutex mutex;
-    QSet<QString> uuids;
-};
-
-MadeHere& madeHere() {
-    static MadeHere made;
-    return made;
-}
 
 // Where the UUID of a working item's name starts; -1 when it is not one.
 qsizetype uuidPosition(QStringView name) {
@@ -65,13 +51,7 @@ QString TemporaryItemNames::sanitizedPrefix(const QString& text) {
 }
 
 QString TemporaryItemNames::make(const QString& prefix) {
-    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    {
-        MadeHere& made = madeHere();
-        const std::lock_guard lock(made.mutex);
-        made.uuids.insert(uuid);
-    }
-    return sanitizedPrefix(prefix) + u'-' + uuid;
+    return sanitizedPrefix(prefix) + u'-' + TemporaryRootLock::taggedUuid();
 }
 
 QString TemporaryItemNames::newFilePath(const QString& prefix, const QString& pathExtension) {
@@ -97,12 +77,10 @@ bool TemporaryItemNames::isUuid(QStringView text) {
 
 bool TemporaryItemNames::isWorkingItem(QStringView name) { return uuidPosition(name) >= 0; }
 
-bool TemporaryItemNames::isMadeHere(QStringView name) {
+QStringView TemporaryItemNames::uuidOf(QStringView name) {
     const qsizetype position = uuidPosition(name);
-    if (position < 0) return false;
-    MadeHere& made = madeHere();
-    const std::lock_guard lock(made.mutex);
-    return made.uuids.contains(name.mid(position, kUuidLength).toString());
+    if (position >= 0) return name.mid(position, kUuidLength);
+    return name.size() >= kUuidLength && isUuid(name.first(kUuidLength)) ? name.first(kUuidLength) : QStringView();
 }
 
 }  // namespace nuvra

@@ -12,7 +12,7 @@ struct TemporaryItemNames {
 
     // Letters, numbers, "-" and "_" of `text`, at most 32 characters; "artifact" when nothing is left.
     static QString sanitizedPrefix(const QString& text);
-    // A fresh "<sanitized prefix>-<UUID>", remembered as this process's for as long as it runs.
+    // A fresh "<sanitized prefix>-<UUID>", the UUID tagged as this instance's (TemporaryRootLock).
     static QString make(const QString& prefix);
     // The path for a new file in the root (created when missing); the file itself is not created.
     // Throws SystemError when the root cannot be made.
@@ -21,9 +21,9 @@ struct TemporaryItemNames {
     static bool isUuid(QStringView text);
     // A name that make() (with or without an extension) could have handed out.
     static bool isWorkingItem(QStringView name);
-    // A name that make() handed out in this process. Any other item in the root belongs to an instance
-    // that has ended once the root's sweep lock is held (TemporaryRootLock).
-    static bool isMadeHere(QStringView name);
+    // The UUID in a working item's name, or at the start of a stray one's ("<UUID>", "<UUID>.zip"): its first
+    // digits tell the instance that made it (TemporaryRootLock).
+    static QStringView uuidOf(QStringView name);
 };
 
 }  // namespace nuvra

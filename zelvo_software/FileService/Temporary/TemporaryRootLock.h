@@ -1,61 +1,69 @@
 #pragma once
 
+#include <QString>
+#include <QStringView>
 #include <QtGlobal>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <utility>
 
 #include "FileService/Files/UniqueFd.h"
 
 namespace nuvra {
 
-// Which running instances use a temporary root. Each instance holds a shared lock on "Nuvra.lock" in the
-// private base for as long as it runs; a sweep of the root needs that lock exclusively. So an instance
-// never sweeps while another one is attached, and one that starts during a sweep waits until the sweep
-// ends before it hands out anything. Open-file-description locks: a second attachment, even in the same
-// process, counts as another instance.
+// Which running instances use a temporary root. Each instance holds an exclusive lock on a file of its own in the
+// private base, "Nuvra.<tag>.lock", for as long as it runs; its tag (8 hex digits, one a process) starts the UUID
+// of every item and journal record it names. So a sweep tells each item's instance apart: one whose lock is free
+// (or whose lock file is gone) has ended, and its items go whatever else runs; a running one's are left alone.
+// Open-file-description locks: a process's lock goes with it however it ends.
 class TemporaryRootLock {
 public:
-    static constexpr const char* kFileName = "Nuvra.lock";
+    static constexpr qsizetype kTagLength = 8;
 
-    // Opens (creating it 0600 if needed) the lock file in the base folder open at `baseFd` and takes the
-    // shared lock, waiting while a sweep holds it. Throws SystemError.
-    explicit TemporaryRootLock(int baseFd);
+    // This process's tag, upper-case hex; a forked child gets one of its own.
+    static QString instanceTag();
+    // A fresh UUID, upper case, that starts with this process's tag.
+    static QString taggedUuid();
+    // Whether the UUID `uuid` was named by the instance of `tag`.
+    static bool isNamedBy(QStringView uuid, QStringView tag) noexcept;
 
-    // This process's attachment to the base folder open at `baseFd`, made on first use and kept until
-    // exit; made again when the lock file has been replaced. Throws SystemError.
+    // Opens (creating it 0600 if needed) the lock file of `tag` in the base folder open at `baseFd` and locks it,
+    // waiting a while for a sweep that holds it. Throws SystemError.
+    TemporaryRootLock(int baseFd, const QString& tag);
+
+    // This process's attachment to the base folder open at `baseFd`, made on first use and kept until exit;
+    // made again when its lock file has been replaced. Throws SystemError.
     static std::shared_ptr<TemporaryRootLock> attach(int baseFd);
 
-    // Holds the lock exclusively while it lives; sweeps within this process run one at a time.
+    // What one sweep finds of the instances that named the items it meets. It holds the lock of each ended one it
+    // met, so that none starts again with that tag meanwhile, and removes their lock files at its end. Sweeps
+    // within this process run one at a time.
     class Sweep {
     public:
-        Sweep(Sweep&& other) noexcept
-            : m_owner(std::exchange(other.m_owner, nullptr)), m_guard(std::move(other.m_guard)) {}
-        Sweep& operator=(Sweep&&) = delete;
+        explicit Sweep(const TemporaryRootLock& attachment);
         ~Sweep();
+        Sweep(const Sweep&) = delete;
+        Sweep& operator=(const Sweep&) = delete;
+
+        // Whether the instance that named the UUID `uuid` has ended (never this process's own).
+        bool hasEnded(QStringView uuid);
 
     private:
-        friend class TemporaryRootLock;
-        Sweep(TemporaryRootLock* owner, std::unique_lock<std::mutex> guard) noexcept
-            : m_owner(owner), m_guard(std::move(guard)) {}
-        TemporaryRootLock* m_owner;
+        struct Found {
+            bool ended = false;
+            UniqueFd lockFile;  // an ended instance's, held, when it had one
+        };
         std::unique_lock<std::mutex> m_guard;
+        int m_baseFd;
+        std::map<QString, Found> m_found;  // by tag
     };
 
-    // A sweep when no other instance is attached; nothing otherwise.
-    std::optional<Sweep> trySweep();
-
 private:
-    bool isCurrent(int baseFd) const noexcept;
-    bool setLock(short type, bool wait) noexcept;
+    bool isCurrent() const noexcept;
 
+    UniqueFd m_baseFd;
     UniqueFd m_fd;
-    quint64 m_device = 0;
-    quint64 m_inode = 0;
-    // Threading: the exclusive file lock belongs to the shared open file description, so it does not
-    // keep two threads of this process apart; this mutex does, for the life of a Sweep.
-    std::mutex m_sweepMutex;
+    QString m_tag;
 };
 
 }  // namespace nuvra

@@ -50,7 +50,7 @@ struct VolumeSidecars;
 // The locks, each guarding one thing shared across threads: the executor's queue mutex (SerialExecutor:
 // the caller's thread enqueues, the worker's thread takes); the compute pool's queue mutex (ComputePool:
 // every worker's deflate blocks go to the one process-wide pool); the temporary root's attachment map
-// (TemporaryRootLock: one lock file per root, however many workers use it); the ZIP index cache's mutex
+// (TemporaryRootLock: one lock file per root and instance, however many workers use it); the ZIP index cache's mutex
 // (never held while reading or parsing). A job itself holds none of them while it works.
 class ArchiveBackgroundWorker {
 public:
