@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "FileService/Files/HandedOverFile.h"
-#include "FileService/Files/HandedOverFile.h"
 #include "FileService/Files/UniqueFd.h"
 #include "Metadata/Preview/PreviewPictures.h"
 
