@@ -1,12 +1,17 @@
 #include "Views/Main/PasswordPromptSheet.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Core/Localization.h"
 #include "Views/Kit/ElidedLabel.h"
@@ -24,6 +29,29 @@ namespace {
 
 constexpr int kSheetWidth = 360;
 constexpr int kInset = 18;
+// A hint takes at most this many lines under the title.
+constexpr int kHintLines = 2;
+
+// `text` wrapped at words into `width`, kept to its first `lines` lines, the last ending in an ellipsis
+// where the text goes on: a long hint read from its start.
+QString cutToLines(const QString& text, const QFont& font, int width, int lines) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList kept;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (kept.size() + 1 == lines) {
+            kept << QFontMetrics(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        kept << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return kept.join(QChar(u'\n'));
+}
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -68,6 +96,8 @@ PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
     m_line = captionLabel(QString(), this);
     m_line->setObjectName(QStringLiteral("archive.promptLine"));
     m_line->setWordWrap(true);
+    // A hint is cut to the lines it has room for whenever the label's width changes.
+    m_line->installEventFilter(this);
     lineRow->addWidget(m_lineSymbol, 0, Qt::AlignTop);
     lineRow->addWidget(m_line, 1);
     texts->addLayout(lineRow);
@@ -99,7 +129,8 @@ PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
 
     auto* note = new QHBoxLayout;
     note->setSpacing(4);
-    note->addWidget(new SymbolLabel(QStringLiteral("wand.and.stars"), 12, ColorRole::secondaryText, this), 0, Qt::AlignTop);
+    note->addWidget(new SymbolLabel(QStringLiteral("wand.and.stars"), 12, ColorRole::secondaryText, this), 0,
+                    Qt::AlignTop);
     auto* noteText = captionLabel(localized("Parolanızı girin, kalanını uygulama sizin için halletsin."), this);
     noteText->setWordWrap(true);
     note->addWidget(noteText, 1);
@@ -191,15 +222,32 @@ void PasswordPromptSheet::submit() {
     if (canUnlock()) emit unlockRequested();
 }
 
+bool PasswordPromptSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_line && event->type() == QEvent::Resize) fitLine();
+    return QDialog::eventFilter(watched, event);
+}
+
+void PasswordPromptSheet::fitLine() {
+    const int width = m_line->contentsRect().width();
+    m_line->setText(m_lineIsHint && width > 0 ? cutToLines(m_lineText, m_line->font(), width, kHintLines) : m_lineText);
+    // A hint keeps its lines' room and no more; its cut lines stand whole in it, edge room included.
+    m_line->setMaximumHeight(m_lineIsHint ? std::max(m_line->fontMetrics().lineSpacing() * kHintLines,
+                                                     m_line->heightForWidth(m_line->width()))
+                                          : QWIDGETSIZE_MAX);
+}
+
 void PasswordPromptSheet::refresh() {
     m_title->setText(localized(m_content.titleText.toUtf8().constData()));
     const PromptLine line = promptLine(m_content);
-    m_line->setText(line.text);
-    m_line->setMaximumHeight(line.kind == PromptLineKind::hint ? m_line->fontMetrics().lineSpacing() * 2 : QWIDGETSIZE_MAX);
+    m_lineText = line.text;
+    m_lineIsHint = line.kind == PromptLineKind::hint;
+    fitLine();
+
     setTextColorRole(m_line, line.kind == PromptLineKind::hint ? ColorRole::orange : ColorRole::secondaryText);
     m_lineSymbol->setVisible(line.kind == PromptLineKind::hint);
     const bool shown = m_password->isRevealed();
-    m_eye->setIcon(SymbolMap::icon(shown ? QStringLiteral("eye.slash") : QStringLiteral("eye"), kitColor(ColorRole::secondaryText)));
+    m_eye->setIcon(SymbolMap::icon(shown ? QStringLiteral("eye.slash") : QStringLiteral("eye"),
+                                   kitColor(ColorRole::secondaryText)));
     const QString eyeLabel = shown ? localized("Parolayı gizle") : localized("Parolayı göster");
     m_eye->setToolTip(eyeLabel);
     m_eye->setAccessibleName(eyeLabel);
