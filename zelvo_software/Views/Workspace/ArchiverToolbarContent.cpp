@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPalette>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -158,7 +159,16 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         const ToolbarAction what = item.action;
         connect(action, &QAction::triggered, this, [this, what] { trigger(what); });
         m_itemActions.push_back(action);
-        if (lock) m_lockAction = action;
+        if (lock) {
+            m_lockAction = action;
+            // The item is the lock's tint throughout, its title as well as its symbol.
+            if (QWidget* button = widgetForAction(action)) {
+                QPalette palette = button->palette();
+                for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                    palette.setColor(group, QPalette::ButtonText, kitColor(ColorRole::orange));
+                button->setPalette(palette);
+            }
+        }
     }
     showWhileItHasItems();
     keepLockInSight();
