@@ -223,7 +223,7 @@ void ArchiverToolbarContent::growHintIntoTheRoomLeft() {
         if (QWidget* item = widgetForAction(action); item && !item->isHidden()) last = item;
     if (!last || last->geometry().right() + layout()->spacing() >= contentsRect().right()) return;
     const int room = contentsRect().right() - last->geometry().right() - layout()->spacing();
-    showHintIn(m_hintLabel->width() + room);
+    showHintIn(m_hintLabel->sizeHint().width() + room);
     layout()->invalidate();
     layout()->activate();
     const QWidget* lock = m_lockAction ? widgetForAction(m_lockAction) : nullptr;
