@@ -1,14 +1,10 @@
 #include "Views/Main/PasswordPromptSheet.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringList>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +13,7 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/LineCut.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SecurePasswordField.h"
@@ -31,27 +28,6 @@ constexpr int kSheetWidth = 360;
 constexpr int kInset = 18;
 // A hint takes at most this many lines under the title.
 constexpr int kHintLines = 2;
-
-// `text` wrapped at words into `width`, kept to its first `lines` lines, the last ending in an ellipsis
-// where the text goes on: a long hint read from its start.
-QString cutToLines(const QString& text, const QFont& font, int width, int lines) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList kept;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (kept.size() + 1 == lines) {
-            kept << QFontMetrics(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
-            break;
-        }
-        kept << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return kept.join(QChar(u'\n'));
-}
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
