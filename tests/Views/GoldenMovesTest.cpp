@@ -94,27 +94,27 @@ QImage withFadedDot(const QImage& picture, QPoint dot) {
     return faded;
 }
 
-QImage golden(const char* name) {
+QImage goldenPicture(const char* name) {
     return QImage(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens/%1.png").arg(QString::fromLatin1(name)))
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-struct Case {
+struct ComparisonCase {
     QString what;
     QImage expected;
     QImage actual;
     bool matches;
 };
 
-void expectAll(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void expectAll(const std::vector<ComparisonCase>& cases) {
+    for (const ComparisonCase& c : cases) {
         const ::testing::AssertionResult result = imagesMatch(c.expected, c.actual);
         EXPECT_EQ(bool(result), c.matches) << c.what.toStdString() << ": " << result.message();
     }
 }
 
 TEST(GoldenMovesTest, AWholePixelMoveAnotherInkOrAFadedMarkFailsWhileSubpixelShiftsAndGammaPass) {
-    std::vector<Case> cases = {
+    std::vector<ComparisonCase> cases = {
         {QStringLiteral("divider down a pixel right"), dividers(100, 60), dividers(101, 60), false},
         {QStringLiteral("divider across a pixel down"), dividers(100, 60), dividers(100, 61), false},
     };
@@ -155,11 +155,11 @@ TEST(GoldenMovesTest, AWholePixelMoveAnotherInkOrAFadedMarkFailsWhileSubpixelShi
 }
 
 TEST(GoldenMovesTest, EditsOfRealGoldensFail) {
-    const QImage settings = golden("Settings/security");
-    const QImage vault = golden("Main/vault_open_selected_9pt");
+    const QImage settings = goldenPicture("Settings/security");
+    const QImage vault = goldenPicture("Main/vault_open_selected_9pt");
     ASSERT_FALSE(settings.isNull());
     ASSERT_FALSE(vault.isNull());
-    std::vector<Case> cases = {
+    std::vector<ComparisonCase> cases = {
         {QStringLiteral("settings divider at x 191 a pixel right"), settings, movedOnePixel(settings, 191, false),
          false},
         {QStringLiteral("settings divider at x 191 a pixel left"), settings, movedOnePixel(settings, 190, false),
@@ -174,7 +174,7 @@ TEST(GoldenMovesTest, EditsOfRealGoldensFail) {
         {QStringLiteral("the unchanged golden"), vault, vault, true},
     };
     for (const char* name : {"Main/password_prompt_9pt", "Main/hero_with_hint_9pt", "Main/vault_open_selected_9pt"}) {
-        const QImage picture = golden(name);
+        const QImage picture = goldenPicture(name);
         for (const QPoint& dot : dotsOverLetters(picture))
             cases.push_back({QStringLiteral("%1 with its dot at %2,%3 faded")
                                  .arg(QString::fromLatin1(name))
