@@ -243,39 +243,20 @@ void ArchiverToolbarContent::changeEvent(QEvent* event) {
 
 void ArchiverToolbarContent::trigger(ToolbarAction action) {
     switch (action) {
-        case ToolbarAction::divider:
-            return;
-        case ToolbarAction::clearStaging:
-            m_controllers.creation.clearStaging();
-            return;
+        case ToolbarAction::divider: return;
+        case ToolbarAction::clearStaging: m_controllers.creation.clearStaging(); return;
         case ToolbarAction::batchVaults:
             m_controllers.creation.suggestPackagingMode(PackagingMode::batch);
             emit openPackagingSheet();
             return;
-        case ToolbarAction::showInfo:
-            emit showArchiveInfo();
-            return;
-        case ToolbarAction::revealInFileManager:
-            m_session.revealActiveVaultInFinder();
-            return;
-        case ToolbarAction::copyPath:
-            m_session.copyActiveVaultPath();
-            return;
-        case ToolbarAction::extractAll:
-            emit promptExtract();
-            return;
-        case ToolbarAction::healthCheck:
-            m_controllers.health.startHealthCheck();
-            return;
-        case ToolbarAction::healthCertificate:
-            emit promptHealthReportExport();
-            return;
-        case ToolbarAction::compare:
-            emit promptVaultComparison();
-            return;
-        case ToolbarAction::lockAndClose:
-            m_session.lockVault();
-            return;
+        case ToolbarAction::showInfo: emit showArchiveInfo(); return;
+        case ToolbarAction::revealInFileManager: m_session.revealActiveVaultInFinder(); return;
+        case ToolbarAction::copyPath: m_session.copyActiveVaultPath(); return;
+        case ToolbarAction::extractAll: emit promptExtract(); return;
+        case ToolbarAction::healthCheck: m_controllers.health.startHealthCheck(); return;
+        case ToolbarAction::healthCertificate: emit promptHealthReportExport(); return;
+        case ToolbarAction::compare: emit promptVaultComparison(); return;
+        case ToolbarAction::lockAndClose: m_session.lockVault(); return;
     }
 }
 
