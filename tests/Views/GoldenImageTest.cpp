@@ -8,13 +8,13 @@
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/support/GoldenImage.h"
+#include "Views/support/GoldenPictures.h"
 
 namespace nuvra::testing {
 namespace {
@@ -72,64 +72,9 @@ QImage withAntialiasingNoise(const QImage& picture) {
 // changed must fail wherever the window draws it.
 const QStringList kSmallLines = {QStringLiteral("Kapalı · Açık · Özet"), QStringLiteral("1,5 MB · 12.345 · 1,25 sn")};
 
-const QColor kSmallTextBackground(0xf6, 0xf6, 0xf6);
-
-QImage smallTextPicture(const QStringList& lines, const QFont& font, const QColor& ink, qreal shift = 0) {
-    QImage image(240, 56, QImage::Format_ARGB32);
-    image.fill(kSmallTextBackground);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.setPen(ink);
-    qreal baseline = 20;
-    for (const QString& line : lines) {
-        painter.drawText(QPointF(12 + shift, baseline), line);
-        baseline += 22;
-    }
-    return image;
-}
-
 QStringList withWord(QStringList lines, const QString& from, const QString& to) {
     for (QString& line : lines) line.replace(from, to);
     return lines;
-}
-
-// The kit's smallest text style, the caption under a selected item, and 10 to 13 pixels; the headline's
-// 13 pixels in bold; and the two caption styles over the 9 pt base a session without desktop settings has.
-std::vector<QFont> smallFonts() {
-    std::vector<QFont> fonts = {kitFont(TextStyle::caption2)};
-    for (int pixels : {10, 11, 12, 13}) {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(pixels);
-        fonts.push_back(font);
-    }
-    QFont headline(QStringLiteral("DejaVu Sans"));
-    headline.setPixelSize(13);
-    headline.setBold(true);
-    fonts.push_back(headline);
-    const QFont plainSessionBase(QStringLiteral("DejaVu Sans"), 9);
-    for (TextStyle style : {TextStyle::caption, TextStyle::caption2}) fonts.push_back(kitFont(style, plainSessionBase));
-    return fonts;
-}
-
-// Another gamma of the glyphs' coverage: every antialiased edge pixel a little lighter or darker.
-QImage withGamma(const QImage& picture, const QColor& ink, double gamma) {
-    QImage changed = picture.convertToFormat(QImage::Format_ARGB32);
-    const auto channel = [gamma](int value, int background, int full) {
-        if (background == full) return value;
-        const double coverage = std::clamp(double(background - value) / double(background - full), 0.0, 1.0);
-        return int(std::lround(background - std::pow(coverage, gamma) * (background - full)));
-    };
-    for (int y = 0; y < changed.height(); ++y) {
-        for (int x = 0; x < changed.width(); ++x) {
-            const QRgb c = changed.pixel(x, y);
-            changed.setPixel(x, y,
-                             qRgb(channel(qRed(c), kSmallTextBackground.red(), ink.red()),
-                                  channel(qGreen(c), kSmallTextBackground.green(), ink.green()),
-                                  channel(qBlue(c), kSmallTextBackground.blue(), ink.blue())));
-        }
-    }
-    return changed;
 }
 
 // The dot of an "i" in the smallest text style, put on a blank spot of a real golden.
@@ -214,29 +159,6 @@ TEST(GoldenImageTest, OneChangedWordOrSymbolFailsWhileAntialiasingNoisePasses) {
     EXPECT_FALSE(imagesMatch(golden, withAntialiasingNoise(golden), {.channelTolerance = 0}));
 }
 
-
-// The isolated dots of a picture that stand over ink a few rows below them: at 9 pt the dot of an İ is a
-// pixel, and a whole pixel darker than each of its neighbours.
-std::vector<QPoint> dotsOverLetters(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
-    const auto at = [&image](int x, int y) { return int(image.constScanLine(y)[x]); };
-    std::vector<QPoint> dots;
-    for (int y = 1; y + 5 < image.height(); ++y) {
-        for (int x = 1; x + 1 < image.width(); ++x) {
-            const int dot = at(x, y);
-            bool alone = true;
-            for (int dy = -1; dy <= 1 && alone; ++dy)
-                for (int dx = -1; dx <= 1 && alone; ++dx)
-                    if (dx != 0 || dy != 0) alone = at(x + dx, y + dy) - dot > 80;
-            bool body = false;
-            for (int dy = 2; dy <= 5 && alone && !body; ++dy)
-                for (int dx = -1; dx <= 1 && !body; ++dx) body = at(x + dx, y + dy) < at(x, y - 1) - 80;
-            if (alone && body) dots.emplace_back(x, y);
-        }
-    }
-    return dots;
-}
-
 QImage withoutDot(const QImage& picture, QPoint dot) {
     QImage erased = picture.convertToFormat(QImage::Format_ARGB32);
     erased.setPixel(dot, erased.pixel(dot.x(), dot.y() - 1));
@@ -252,12 +174,12 @@ TEST(GoldenImageTest, ALostDotOfOnePixelFailsWhileNoiseAroundItPasses) {
     };
     std::vector<Case> cases;
     const QStringList marked = {QStringLiteral("İpucu: Ürün Özeti"), QStringLiteral("Ağ · İşlem · Üst")};
-    const std::pair<const char*, const char*> lostMarks[] = {
-        {"İpucu", "Ipucu"}, {"İşlem", "Işlem"}, {"Ürün", "Urün"}, {"Üst", "Ust"}, {"Özeti", "Ozeti"}, {"Ağ", "Ag"}};
+    const std::pair<const char*, const char*> lostMarks[] = {{"İpucu", "Ipucu"}, {"İşlem", "Işlem"}, {"Ürün", "Urün"},
+                                                             {"Üst", "Ust"},     {"Özeti", "Ozeti"}, {"Ağ", "Ag"}};
     int onePixelDots = 0;
     for (const int points : {9, 10}) {
-        for (const TextStyle style : {TextStyle::caption2, TextStyle::caption, TextStyle::footnote, TextStyle::subheadline,
-                                      TextStyle::callout, TextStyle::body}) {
+        for (const TextStyle style : {TextStyle::caption2, TextStyle::caption, TextStyle::footnote,
+                                      TextStyle::subheadline, TextStyle::callout, TextStyle::body}) {
             const QFont font = kitFont(style, QFont(QStringLiteral("DejaVu Sans"), points));
             for (const QColor& ink : {QColor(0x25, 0x25, 0x25), kitColor(ColorRole::secondaryText)}) {
                 const QString where =
@@ -265,11 +187,10 @@ TEST(GoldenImageTest, ALostDotOfOnePixelFailsWhileNoiseAroundItPasses) {
                 const QImage picture = smallTextPicture(marked, font, ink);
                 onePixelDots += int(dotsOverLetters(picture).size());
                 for (const auto& [from, to] : lostMarks) {
-                    cases.push_back({QString::fromUtf8(from) + QStringLiteral("→") + QString::fromUtf8(to) + where,
-                                     picture,
-                                     smallTextPicture(withWord(marked, QString::fromUtf8(from), QString::fromUtf8(to)),
-                                                      font, ink),
-                                     false});
+                    cases.push_back(
+                        {QString::fromUtf8(from) + QStringLiteral("→") + QString::fromUtf8(to) + where, picture,
+                         smallTextPicture(withWord(marked, QString::fromUtf8(from), QString::fromUtf8(to)), font, ink),
+                         false});
                 }
                 cases.push_back({QStringLiteral("lighter gamma") + where, picture, withGamma(picture, ink, 0.8), true});
                 cases.push_back({QStringLiteral("darker gamma") + where, picture, withGamma(picture, ink, 1.25), true});
@@ -287,8 +208,9 @@ TEST(GoldenImageTest, ALostDotOfOnePixelFailsWhileNoiseAroundItPasses) {
         const std::vector<QPoint> dots = dotsOverLetters(golden);
         EXPECT_FALSE(dots.empty()) << name;
         for (const QPoint& dot : dots)
-            cases.push_back({QStringLiteral("%1 without its dot at %2,%3").arg(QString::fromLatin1(name)).arg(dot.x()).arg(dot.y()),
-                             golden, withoutDot(golden, dot), false});
+            cases.push_back(
+                {QStringLiteral("%1 without its dot at %2,%3").arg(QString::fromLatin1(name)).arg(dot.x()).arg(dot.y()),
+                 golden, withoutDot(golden, dot), false});
     }
     for (const Case& c : cases) {
         EXPECT_EQ(bool(imagesMatch(c.expected, c.actual)), c.matches)

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFont>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QStringList>
 #include <QStyleOptionViewItem>
 #include <QTextItem>
 #include <limits>
@@ -31,11 +33,13 @@ public:
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawTextItem(const QPointF& at, const QTextItem& item) override {
         texts += item.text();
+        runs << item.text();
         bottom = std::max(bottom, at.y() + QFontMetricsF(item.font()).descent());
     }
     Type type() const override { return QPaintEngine::User; }
 
-    QString texts;  // everything drawn, run after run
+    QString texts;     // everything drawn, run after run
+    QStringList runs;  // each run (a line) drawn, in order
     qreal bottom = 0;  // the lowest point a text reaches
 };
 
@@ -43,6 +47,7 @@ class TextRecordingDevice final : public QPaintDevice {
 public:
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const QString& texts() const { return m_engine.texts; }
+    const QStringList& runs() const { return m_engine.runs; }
     qreal bottom() const { return m_engine.bottom; }
 
 protected:
@@ -89,7 +94,8 @@ TEST(BrowserCard, NarrowestCardShowsTheWholeDateAndSize) {
     // Late in the day in every month, in the locale in effect, in English and in Turkish, with and without a
     // search snippet, and sizes of every unit: the widest of their kind. An English date with its time is
     // wider than the card and takes two lines.
-    const DateFormatter formatters[] = {sharedDateFormatter(), DateFormatter(QLocale(QLocale::English, QLocale::UnitedStates)),
+    const DateFormatter formatters[] = {sharedDateFormatter(),
+                                        DateFormatter(QLocale(QLocale::English, QLocale::UnitedStates)),
                                         DateFormatter(QLocale(QLocale::Turkish, QLocale::Turkey))};
     for (int row = 0; row < 72; ++row) {
         const int month = row % 12 + 1;
@@ -124,6 +130,46 @@ TEST(BrowserCard, NarrowestCardShowsTheWholeDateAndSize) {
         EXPECT_TRUE(drawn.contains(withoutSpaces(date) + withoutSpaces(size))) << device.texts().toStdString();
         EXPECT_LE(device.bottom(), option.rect.bottom() + 1) << device.texts().toStdString();
     }
+}
+
+// An English date with its time, wider than a narrow card at every size of the font, breaks into two even
+// lines: the time keeps its "AM" or "PM", never on a line of its own.
+TEST(BrowserCard, ADateBrokenOverTwoLinesKeepsItsTimeTogether) {
+    BrowserCardDelegate cards;
+    cards.setCardWidth(kGridMinCardWidth);
+    QStandardItemModel model;
+    const DateFormatter english(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const QTime time : {QTime(0, 0), QTime(11, 58), QTime(23, 58)}) {
+        auto* item = new QStandardItem(QStringLiteral("rapor.pdf"));
+        const QDateTime when(QDate(2026, 12, 17), time, QTimeZone::systemTimeZone());
+        item->setData(english.string(Date::fromUnixSeconds(when.toSecsSinceEpoch())), BrowserItemModel::dateTextRole);
+        item->setData(QStringLiteral("1 MB"), BrowserItemModel::sizeTextRole);
+        item->setData(false, BrowserItemModel::isDirectoryRole);
+        item->setData(QStringLiteral("doc.richtext"), BrowserItemModel::iconNameRole);
+        model.appendRow(item);
+    }
+    for (const int points : {9, 10, 11})
+        for (int width = kGridMinCardWidth; width <= kGridMinCardWidth + 80; width += 2) {
+            cards.setCardWidth(width);
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, cards.cardWidth(), BrowserCardDelegate::cardHeight);
+            option.font = QFont(QStringLiteral("DejaVu Sans"), points);
+            option.palette = QApplication::palette();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex index = model.index(row, 0);
+                SCOPED_TRACE(::testing::Message()
+                             << points << " pt, " << width << " px, "
+                             << index.data(BrowserItemModel::dateTextRole).toString().toStdString());
+                TextRecordingDevice device;
+                {
+                    QPainter painter(&device);
+                    cards.paint(&painter, option, index);
+                }
+                for (const QString& run : device.runs())
+                    EXPECT_FALSE(run.trimmed() == QStringLiteral("AM") || run.trimmed() == QStringLiteral("PM"))
+                        << device.runs().join(QStringLiteral(" | ")).toStdString();
+            }
+        }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include "Core/Localization.h"
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Engine/Operations/OperationController.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/HealthProgressCard.h"
+#include "Views/Main/HealthStageRow.h"
 #include "Views/Main/MainWindowFixture.h"
 #include "support/EnglishStringTable.h"
 
@@ -78,6 +80,30 @@ TEST_P(HealthCheckCardTest, TheStagedCardShowsTheCheckMovingThroughItsStages) {
     EXPECT_GT(last.progress, 0.9);
     EXPECT_EQ(last.firstStage, HealthProgressStageState::completed);
     EXPECT_NE(last.percent, QStringLiteral("12%"));
+}
+
+// In a short window the stages keep every title and detail whole, marks and all: their list scrolls inside
+// the card, which stays inside the window, rather than squeezing the rows.
+TEST_P(HealthCheckCardTest, TheStagesKeepTheirTextsWholeInAShortWindow) {
+    MainWindow& w = makeWindow();
+    w.resize(960, 640);
+    w.show();
+    engine().operations().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."),
+                                          QStringLiteral("Kasa bütünlüğü doğrulanıyor"), 0.5,
+                                          ForegroundOperationKind::healthCheck);
+    w.refreshNow();
+    settle(engine());
+    auto* card = w.overlay()->findChild<HealthProgressCard*>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_TRUE(w.rect().contains(QRect(card->mapTo(&w, QPoint(0, 0)), card->size())));
+    int labels = 0;
+    for (const QLabel* label : card->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !qobject_cast<const HealthStageRow*>(label->parentWidget())) continue;
+        ++labels;
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString() << " is cut";
+    }
+    EXPECT_EQ(labels, 2 * healthProgressStages().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HealthCheckCardTest, ::testing::Values(false, true),

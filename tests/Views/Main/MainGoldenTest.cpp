@@ -80,9 +80,8 @@ protected:
         OpenVaultControllerTestPeer::setArchiveMetadata(engine().openVault(), metadata);
         OpenVaultControllerTestPeer::setIsArchiveEncrypted(engine().openVault(), true);
         OpenVaultControllerTestPeer::setFilteredPreviewItems(
-            engine().openVault(),
-            {item(QStringLiteral("Belgeler"), true, 0), item(selectable, false, 1'048'576),
-             item(QStringLiteral("Kapalı hesaplar.txt"), false, 524'288)});
+            engine().openVault(), {item(QStringLiteral("Belgeler"), true, 0), item(selectable, false, 1'048'576),
+                                   item(QStringLiteral("Kapalı hesaplar.txt"), false, 524'288)});
         OpenVaultControllerTestPeer::setIsPreviewMode(engine().openVault(), true);
     }
 
@@ -137,9 +136,8 @@ TEST_P(MainLooksGolden, TheSelectedNameIsCutOnlyOnceTheButtonsShowTheirSymbolsAl
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
         if (name->displayedText() == QStringLiteral("Fotoğraf.png")) continue;
         for (auto* button : w.findChildren<PaddedButton*>(QRegularExpression(QStringLiteral("^browser\\.bar\\."))))
-            EXPECT_TRUE(button->text().isEmpty())
-                << button->text().toStdString() << " titled while the name reads "
-                << name->displayedText().toStdString();
+            EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString() << " titled while the name reads "
+                                                  << name->displayedText().toStdString();
     }
 }
 
@@ -214,7 +212,8 @@ TEST_P(MainLooksGolden, TheSelectionBarsSmallTextsReadAgainstTheirBackground) {
         SCOPED_TRACE(c.what);
         const QColor ink = c.text->palette().color(QPalette::WindowText);
         const QColor background = backgroundIn(picture, c.area);
-        EXPECT_GE(contrast(ink, background), 4.5) << ink.name().toStdString() << " on " << background.name().toStdString();
+        EXPECT_GE(contrast(ink, background), 4.5)
+            << ink.name().toStdString() << " on " << background.name().toStdString();
     }
 }
 
@@ -308,17 +307,9 @@ TEST_P(MainLargerLooks, LockingNeverGoesIntoTheToolbarsOverflow) {
             EXPECT_EQ(item->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << item->text().toStdString();
 }
 
-// The toolbar's hint reads in orange, its text as well as its bulb.
-TEST_P(MainLargerLooks, TheToolbarsHintTextIsOrange) {
-    MainWindow& w = shownWithAHint();
-    QCoreApplication::processEvents();
-    auto* hint = w.findChild<QLabel*>(QStringLiteral("main.hint"));
-    ASSERT_NE(hint, nullptr);
-    settleMotion(w);
-    const QImage picture = w.grab().toImage();
-    const QRect area(hint->mapTo(&w, QPoint(0, 0)), hint->size());
+// The ink farthest from what `area` of the picture stands on: the middle of a stroke.
+QColor farthestInk(const QImage& picture, const QRect& area) {
     const QColor background = backgroundIn(picture, area);
-    // The ink farthest from what it stands on: the middle of a stroke.
     QColor ink = background;
     int farthest = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -331,9 +322,36 @@ TEST_P(MainLargerLooks, TheToolbarsHintTextIsOrange) {
                 ink = c;
             }
         }
+    return ink;
+}
+
+// The toolbar's hint reads in orange, its text as well as its bulb; so does "Kilitle & Kapat", its title as
+// well as its symbol.
+TEST_P(MainLargerLooks, TheToolbarsHintAndLockTitlesAreOrange) {
+    MainWindow& w = shownWithAHint();
+    QCoreApplication::processEvents();
+    auto* hint = w.findChild<QLabel*>(QStringLiteral("main.hint"));
+    ASSERT_NE(hint, nullptr);
+    auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("main.toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    QWidget* lock = toolbar->widgetForAction(toolbar->actions().last());
+    ASSERT_NE(lock, nullptr);
+    ASSERT_EQ(static_cast<QToolButton*>(lock)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    settleMotion(w);
+    const QImage picture = w.grab().toImage();
+    // The lock's title stands under its symbol.
+    const QRect lockArea = rectIn(lock, &w);
+    const struct {
+        const char* what;
+        QRect area;
+    } cases[] = {{"the hint", rectIn(hint, &w)},
+                 {"the lock's title", lockArea.adjusted(0, toolbar->iconSize().height() + 4, 0, 0)}};
     const QColor orange = kitColor(ColorRole::orange);
-    EXPECT_NEAR(ink.hsvHue(), orange.hsvHue(), 12) << ink.name().toStdString();
-    EXPECT_GT(ink.hsvSaturation(), 120) << ink.name().toStdString();
+    for (const auto& c : cases) {
+        const QColor ink = farthestInk(picture, c.area);
+        EXPECT_NEAR(ink.hsvHue(), orange.hsvHue(), 12) << c.what << ": " << ink.name().toStdString();
+        EXPECT_GT(ink.hsvSaturation(), 120) << c.what << ": " << ink.name().toStdString();
+    }
 }
 
 constexpr testing::WindowLook kLargerLooks[] = {{9, false}, {10, false}, {11, false}, {11, true}};

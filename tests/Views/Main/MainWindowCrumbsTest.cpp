@@ -20,6 +20,7 @@
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 #include "Views/support/ShownText.h"
+#include "Views/support/WindowLook.h"
 #include "support/EnglishStringTable.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/QtPrinters.h"
@@ -145,7 +146,9 @@ TEST_P(MainWindowCrumbsTest, TheHeaderPickersShowTheirTitlesWhereTheyFit) {
         int width;
         const char* folder;
         bool titles;
-    } cases[] = {{1440, nullptr, true}, {1280, "src/Belgeler", true}, {window->minimumWidth(), nullptr, false},
+    } cases[] = {{1440, nullptr, true},
+                 {1280, "src/Belgeler", true},
+                 {window->minimumWidth(), nullptr, false},
                  {window->minimumWidth(), "Arşiv/2026/Belgeler/Raporlar/Aralık/Özetler", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " " << (c.folder ? c.folder : "root"));
@@ -170,9 +173,38 @@ TEST_P(MainWindowCrumbsTest, TheHeaderPickersShowTheirTitlesWhereTheyFit) {
             EXPECT_TRUE(header.rect().contains(at)) << part->objectName().toStdString();
             EXPECT_GT(at.left(), before.right()) << part->objectName().toStdString() << " overlaps the part before it";
             if (part != search)
-                EXPECT_GE(part->width(), part->sizeHint().width()) << part->objectName().toStdString() << " is squeezed";
+                EXPECT_GE(part->width(), part->sizeHint().width())
+                    << part->objectName().toStdString() << " is squeezed";
             before = at;
         }
+    }
+}
+
+// Whatever the width and the font's size, a picker shows its whole title or its symbol alone: the row's
+// items get their widths from the layout, which may give a title less than it asks for.
+TEST_P(MainWindowCrumbsTest, NoHeaderPickerShowsACutTitle) {
+    for (const int points : {9, 10, 11}) {
+        testing::ScopedWindowLook look({points, false});
+        MainWindowAssembly& parts = shownWithOpenVault();
+        BrowserHeader& header = *parts.workspace()->browser()->header();
+        auto* scopeTitle = header.findChild<QWidget*>(QStringLiteral("browser.scope.title"));
+        const QList<QToolButton*> modes = {header.findChild<QToolButton*>(QStringLiteral("browser.mode.list")),
+                                           header.findChild<QToolButton*>(QStringLiteral("browser.mode.grid"))};
+        ASSERT_TRUE(scopeTitle && modes[0] && modes[1]);
+        bool titledSomewhere = false;
+        for (int width = window->minimumWidth(); width <= 1400; width += 12) {
+            SCOPED_TRACE(::testing::Message() << points << " pt, " << width << " px");
+            window->resize(width, 640);
+            settle();
+            if (scopeTitle->isVisible())
+                EXPECT_GE(scopeTitle->width(), scopeTitle->sizeHint().width()) << "\"Arama\" is cut";
+            for (QToolButton* mode : modes) {
+                if (mode->text().isEmpty()) continue;
+                titledSomewhere = true;
+                EXPECT_GE(mode->width(), mode->sizeHint().width()) << mode->text().toStdString() << " is cut";
+            }
+        }
+        EXPECT_TRUE(titledSomewhere) << points << " pt: the titles never show";
     }
 }
 

@@ -9,13 +9,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QStyleOptionViewItem>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <algorithm>
 
-#include "Models/SettingsEnums.h"
 #include "Core/Localization.h"
+#include "Models/SettingsEnums.h"
+#include "Views/Wizard/AuditFindingsView.h"
 #include "Views/Wizard/AuditTagDelegate.h"
 #include "Views/Wizard/MetadataAuditReportSheet.h"
 #include "Views/support/GoldenImage.h"
@@ -43,13 +45,18 @@ protected:
         const QString video =
             QStringLiteral("Video kapsayıcısının üst veri alanları temizlenerek dosya yeniden yazılacak.");
         report.entries = {
-            {QStringLiteral("/home/ayse/Resimler/2026 Tatil/fotoğraf-deniz-kenarı.jpg"), QStringLiteral("Görsel"),
+            {QStringLiteral("/home/ayse/Resimler/2026 Tatil/fotoğraf-deniz-kenarı.jpg"),
+             QStringLiteral("Görsel"),
              {QStringLiteral("EXIF"), QStringLiteral("GPS"), QStringLiteral("XMP"), localized("TIFF Alanları")},
              image},
-            {QStringLiteral("/home/ayse/Resimler/2026 Tatil/Tatil günü.heic"), QStringLiteral("Görsel"),
-             {QStringLiteral("EXIF"), QStringLiteral("GPS")}, image},
-            {QStringLiteral("/home/ayse/Videolar/Rahmi'nin doğum günü.mov"), QStringLiteral("Video"),
-             {localized("Kapsayıcı Üst Veri"), localized("Ortak Üst Veri")}, video}};
+            {QStringLiteral("/home/ayse/Resimler/2026 Tatil/Tatil günü.heic"),
+             QStringLiteral("Görsel"),
+             {QStringLiteral("EXIF"), QStringLiteral("GPS")},
+             image},
+            {QStringLiteral("/home/ayse/Videolar/Rahmi'nin doğum günü.mov"),
+             QStringLiteral("Video"),
+             {localized("Kapsayıcı Üst Veri"), localized("Ortak Üst Veri")},
+             video}};
         return report;
     }
 
@@ -100,16 +107,18 @@ TEST_P(AuditSheetLooks, FileNamesComeFirstAndGroupHeadersWrapWithinTheView) {
     }
 }
 
-// At the default size the tags column shows each tag whole or cut with "…", never cut bare, and each of a
-// file's cells has the tags in its tooltip.
-TEST_P(AuditSheetLooks, TagsAreWholeOrElidedAndTheRowsTooltipListsThem) {
+// At the default size each file's tags are a strip of whole capsules: where the strip is wider than its
+// cell it scrolls sideways under the wheel, each tag coming whole into view, the reason a row is at risk
+// ("GPS") among them; each of a file's cells has the tags in its tooltip too.
+TEST_P(AuditSheetLooks, EachRowsTagsAreAStripOfWholeCapsulesThatScrollsSideways) {
     MetadataAuditReportSheet sheet(libraryReport());
     testing::prepareForScreenshot(sheet, QSize(680, 540));
     settle();
-    QTreeView* view = sheet.findingsView();
+    auto* view = qobject_cast<AuditFindingsView*>(sheet.findingsView());
+    ASSERT_NE(view, nullptr);
     auto* tags = qobject_cast<AuditTagDelegate*>(view->itemDelegateForColumn(3));
     ASSERT_NE(tags, nullptr);
-    int cut = 0;
+    int scrolled = 0;
     for (int group = 0; group < view->model()->rowCount(); ++group) {
         const QModelIndex parent = view->model()->index(group, 0);
         for (int file = 0; file < view->model()->rowCount(parent); ++file) {
@@ -118,25 +127,36 @@ TEST_P(AuditSheetLooks, TagsAreWholeOrElidedAndTheRowsTooltipListsThem) {
             SCOPED_TRACE(cell.data().toString().toStdString());
             QStyleOptionViewItem option;
             option.initFrom(view);
+            option.widget = view;
             option.font = view->font();
             option.rect = view->visualRect(cell);
-            const QList<AuditTagDelegate::Capsule> capsules = tags->capsules(option, cell);
-            ASSERT_FALSE(capsules.isEmpty());
-            for (qsizetype i = 0; i < capsules.size(); ++i) {
-                EXPECT_TRUE(option.rect.contains(capsules[i].rect)) << capsules[i].text.toStdString();
-                const bool whole = capsules[i].text == texts[i];
-                EXPECT_TRUE(whole || (capsules[i].text.endsWith(QStringLiteral("…")) && i + 1 == capsules.size()))
-                    << capsules[i].text.toStdString() << " for " << texts[i].toStdString();
-                cut += whole ? 0 : 1;
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                // Sideways notches of the wheel over the cell until the tag stands whole in it.
+                for (int notch = 0; notch < 50; ++notch) {
+                    const QRect capsule = tags->capsules(option, cell).value(i).rect;
+                    if (option.rect.contains(capsule)) break;
+                    const QPointF at = option.rect.center();
+                    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(),
+                                      QPoint(capsule.left() < option.rect.left() ? 120 : -120, 0), Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(view->viewport(), &wheel);
+                    ++scrolled;
+                }
+                const QList<AuditTagDelegate::Capsule> capsules = tags->capsules(option, cell);
+                ASSERT_EQ(capsules.size(), texts.size());
+                EXPECT_TRUE(option.rect.contains(capsules[i].rect))
+                    << texts[i].toStdString() << " never comes whole into view";
+                EXPECT_EQ(capsules[i].text, texts[i]);
             }
-            if (capsules.size() < texts.size()) EXPECT_TRUE(capsules.last().text.endsWith(QStringLiteral("…")));
             for (int column = 0; column < 4; ++column) {
                 const QString tip = view->model()->index(file, column, parent).data(Qt::ToolTipRole).toString();
-                for (const QString& text : texts) EXPECT_TRUE(tip.contains(text)) << column << ": " << tip.toStdString();
+                for (const QString& text : texts)
+                    EXPECT_TRUE(tip.contains(text)) << column << ": " << tip.toStdString();
             }
         }
     }
-    EXPECT_GT(cut, 0) << "the fixture's tags all fit: nothing here is cut";
+    if (GetParam().english && GetParam().basePoints == 9)
+        EXPECT_GT(scrolled, 0) << "the fixture's strips all fit: nothing here scrolls";
 }
 
 // The English sheet holds no Turkish beyond the files' own names.

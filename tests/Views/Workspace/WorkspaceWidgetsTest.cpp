@@ -153,8 +153,9 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
 
     // A check running over the last report: its progress replaces the chips; nothing else can start.
     openFakeVault(VaultVerificationStatus::verified);
-    engine->operations().beginProcessing(QStringLiteral("Sağlık kontrolü sürüyor"), QStringLiteral("Kayıtlar doğrulanıyor"), 0.42,
-                            ForegroundOperationKind::healthCheck);
+    engine->operations().beginProcessing(QStringLiteral("Sağlık kontrolü sürüyor"),
+                                         QStringLiteral("Kayıtlar doğrulanıyor"), 0.42,
+                                         ForegroundOperationKind::healthCheck);
     settle();
     EXPECT_EQ(status->text(), QStringLiteral("Canlı sağlık denetimi"));
     EXPECT_EQ(detail->text(), QStringLiteral("Kayıtlar doğrulanıyor"));
@@ -172,9 +173,18 @@ TEST_F(WorkspaceWidgetTest, HealthPanelStatesAndButtons) {
     EXPECT_FALSE(engine->health().showVaultHealthPanel());
 }
 
+// Whole: given the width it asks for, and inside the panel rather than cut off by its edge.
+bool chipIsWhole(const Pill* chip) {
+    return chip->width() >= chip->sizeHint().width() && chip->parentWidget()->rect().contains(chip->geometry()) &&
+           chip->window()->rect().contains(QRect(chip->mapTo(chip->window(), QPoint(0, 0)), chip->size()));
+}
+
 TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
     VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->runner(), engine->openVault());
     testing::prepareForScreenshot(panel, QSize(700, 150));
+    // Before any report, without figures, the chips are as whole as beside them.
+    for (const Pill* chip : panel.findChildren<Pill*>(QStringLiteral("workspace.healthPanel.chip")))
+        EXPECT_TRUE(chipIsWhole(chip)) << chip->text().toStdString() << " is cut";
     const struct {
         VaultVerificationStatus status;
         ColorRole chipTint;
@@ -195,6 +205,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
             EXPECT_TRUE(SymbolMap::contains(chip->symbol())) << chip->symbol().toStdString();
             EXPECT_EQ(chip->tint(), c.chipTint);
             EXPECT_TRUE(chip->isVisible());
+            EXPECT_TRUE(chipIsWhole(chip)) << chip->text().toStdString() << " is cut";
         }
     }
 }
@@ -254,7 +265,7 @@ TEST_F(WorkspaceWidgetTest, ToolbarStatesAndSummaryCard) {
     ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
     EXPECT_TRUE(toolbar.actions().isEmpty());
     nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
-                                                        QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+                                                               QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
     settle();
     EXPECT_EQ(toolbar.actions().size(), 2);
     QSignalSpy open(&toolbar, &ArchiverToolbarContent::openPackagingSheet);
@@ -362,8 +373,8 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
         SCOPED_TRACE(c.name);
         ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
         toolbar.show();
-        nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
-                                                        QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+        nuvra::testing::CreationControllerTestPeer::setStagingURLs(
+            engine->creation(), QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
         settle();
         ASSERT_EQ(toolbar.actions().size(), 2);
         QPointer<QWidget> clear = toolbar.widgetForAction(toolbar.actions().at(0));
@@ -420,7 +431,7 @@ TEST_F(WorkspaceWidgetTest, TheToolbarStaysDrawnWhenAnOperationStartsOrItsItemsC
 
     change([&] {
         engine->operations().beginProcessing(QStringLiteral("Dışa aktarılıyor..."), std::nullopt, std::nullopt,
-                                ForegroundOperationKind::other);
+                                             ForegroundOperationKind::other);
     });
     EXPECT_EQ(undrawnAfterRefresh, "");
     EXPECT_FALSE(certificateEnabled());
@@ -436,8 +447,8 @@ TEST_F(WorkspaceWidgetTest, TheToolbarStaysDrawnWhenAnOperationStartsOrItsItemsC
     // Other items: the vault closed with files staged.
     change([&] {
         OpenVaultControllerTestPeer::setIsPreviewMode(engine->openVault(), false);
-        nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine->creation(),
-                                                                   QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
+        nuvra::testing::CreationControllerTestPeer::setStagingURLs(
+            engine->creation(), QStringList{QStringLiteral("/a"), QStringLiteral("/b")});
     });
     ASSERT_EQ(toolbar.actions().size(), 2);
     EXPECT_EQ(undrawnAfterRefresh, "");

@@ -14,18 +14,21 @@ namespace nuvra::testing {
 // test program for inspection.
 //
 // The rule looks at each small patch of change, not at a budget for the whole picture: one changed accent,
-// dot, comma or word must fail however large the window, while antialiasing noise passes. A pixel differs
+// dot, comma or word must fail however large the window, and so must an edge moved by a whole pixel, ink
+// drawn in another role's colour or a faded mark, while the noise between machines passes. A pixel differs
 // when a channel is off by more than `channelTolerance`, and is faintly off beyond half of it. A differing
-// pixel is explained when, in either picture, its value only went part of the way towards the value of a
-// neighbour beside, above or below it (at most `sidewaysShare` of that step): a glyph edge that subpixel
-// positioning or another gamma moved by less than a pixel, a bold stroke's top or bottom edge included. Differing and faintly off pixels within two pixels of
-// each other form a patch; the check fails on a patch of more than one pixel that holds an unexplained
-// pixel, or when the sizes disagree. A lone differing pixel is noise (one antialiased edge pixel moved),
-// unless it is a dot of one pixel, standing alone in one picture, that the other lost: at 9 pt that is the
-// whole dot of an İ.
+// pixel is explained by that noise in two ways: an edge moved by part of a pixel (the value went at most
+// `sidewaysShare` of the way towards a neighbour's beside, above or below it, and the pixels along that
+// line gained what it lost), or another gamma (its coverage between the background and full ink around it
+// became coverage^g, g between `lightestGamma` and `darkestGamma`). Differing and faintly off pixels within
+// two pixels of each other form a patch; the check fails on a patch of more than one pixel that holds an
+// unexplained pixel, or when the sizes disagree. A lone differing pixel is noise, unless it is a dot of one
+// pixel, standing alone in one picture, that the other lost: at 9 pt that is the whole dot of an İ.
 struct GoldenTolerance {
     int channelTolerance = 16;
     double sidewaysShare = 0.85;
+    double lightestGamma = 0.75;
+    double darkestGamma = 1.35;
 };
 
 // The comparison alone, for two pictures in memory.

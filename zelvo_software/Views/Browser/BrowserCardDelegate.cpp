@@ -48,6 +48,32 @@ QList<QStaticText> wrapped(const QString& text, const QFont& font, int width, in
     return shown;
 }
 
+int lineCount(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++count)
+        line.setLineWidth(width);
+    layout.endLayout();
+    return count;
+}
+
+// Two lines of `text` broken where they come out about even within `width`: a date's time keeps its
+// "AM" rather than leave it on a line of its own.
+QList<QStaticText> balanced(const QString& text, const QFont& font, int width) {
+    int narrowest = width;
+    for (int low = 1, high = width; low <= high;) {
+        const int middle = (low + high) / 2;
+        if (lineCount(text, font, middle) <= 2) {
+            narrowest = middle;
+            high = middle - 1;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return wrapped(text, font, narrowest, 2);
+}
+
 QRect innerRect(const QRect& cell) { return cell.adjusted(kPadding, kPadding, -kPadding, -kPadding); }
 
 }  // namespace
@@ -81,7 +107,7 @@ const BrowserCardDelegate::CardTexts& BrowserCardDelegate::texts(const QModelInd
     // second line rather than lose its time, and a search snippet then keeps one line, so the card's
     // height still holds everything.
     const bool dateFits = small.horizontalAdvance(date) <= width;
-    made->date = dateFits ? QList<QStaticText>{plainLine(date, m_fonts.small)} : wrapped(date, m_fonts.small, width, 2);
+    made->date = dateFits ? QList<QStaticText>{plainLine(date, m_fonts.small)} : balanced(date, m_fonts.small, width);
     if (!snippet.isEmpty()) made->snippet = wrapped(snippet, m_fonts.small, width, dateFits ? 2 : 1);
     made->size = plainLine(small.elidedText(size, Qt::ElideRight, width), m_fonts.small);
     m_texts.insert(key, made);
@@ -111,8 +137,8 @@ QPixmap BrowserCardDelegate::outline(const QStyleOptionViewItem& option, bool se
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        const QRectF card = QRectF(QPointF(0, 0), QSizeF(size))
-                                .adjusted(kStrokeInset, kStrokeInset, -kStrokeInset, -kStrokeInset);
+        const QRectF card =
+            QRectF(QPointF(0, 0), QSizeF(size)).adjusted(kStrokeInset, kStrokeInset, -kStrokeInset, -kStrokeInset);
         shape.addRoundedRect(card, kCornerRadius, kCornerRadius);
         painter.fillPath(shape, fill);
         painter.setPen(QPen(stroke, 1));

@@ -97,7 +97,8 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
         option->setData(int(scope));
         scopeGroup->addAction(option);
         // The engine stores the scope and searches again; the button follows its property.
-        connect(option, &QAction::triggered, this, [this, scope] { m_openVault.search().setPreviewSearchScope(scope); });
+        connect(option, &QAction::triggered, this,
+                [this, scope] { m_openVault.search().setPreviewSearchScope(scope); });
     }
     m_scope->setMenu(scopes);
     row->addWidget(m_scope);
@@ -183,17 +184,21 @@ void BrowserHeader::resizeEvent(QResizeEvent* event) {
 void BrowserHeader::fitTitles() {
     if (m_fittingTitles || !layout()) return;
     m_fittingTitles = true;
-    // Measured with the layouts' names beside their symbols; the scope's title is measured hidden, since
-    // showing a widget lays its row out at once.
-    setModeTitles(true);
-    layout()->invalidate();
-    int needed = layout()->sizeHint().width();
+    // Tried with the titles shown and the row laid out at its width: the row's hint may fit while the
+    // layout still gives a title less than it asks for, so what counts is the width each item gets.
     const bool preview = m_openVault.isPreviewMode();
-    if (preview && m_scopeTitle->isHidden()) needed += m_scopeTitle->sizeHint().width() + layout()->spacing();
-    if (!preview && !m_scopeTitle->isHidden()) needed -= m_scopeTitle->sizeHint().width() + layout()->spacing();
-    const bool fits = needed <= width();
-    setModeTitles(fits);
-    if (m_scopeTitle->isHidden() == (fits && preview)) m_scopeTitle->setVisible(fits && preview);
+    setModeTitles(true);
+    if (m_scopeTitle->isHidden() == preview) m_scopeTitle->setVisible(preview);
+    layout()->invalidate();
+    layout()->setGeometry(rect());
+    bool fits = !preview || m_scopeTitle->width() >= m_scopeTitle->sizeHint().width();
+    for (const QAbstractButton* mode : m_modes->buttons()) fits = fits && mode->width() >= mode->sizeHint().width();
+    if (!fits) {
+        setModeTitles(false);
+        m_scopeTitle->setVisible(false);
+        layout()->invalidate();
+        layout()->setGeometry(rect());
+    }
     m_fittingTitles = false;
 }
 

@@ -42,7 +42,7 @@ protected:
 private:
     void rebuildCrumbs();
     void refresh();
-    // The pickers' titles where the row holds them beside everything else at its full width, else their
+    // The pickers' titles where the row, laid out at its width, gives each its whole width; else their
     // symbols alone.
     void fitTitles();
     void setModeTitles(bool shown);

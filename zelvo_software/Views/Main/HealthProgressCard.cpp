@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
@@ -19,6 +20,14 @@ namespace nuvra {
 namespace {
 constexpr int kCardWidth = 520;
 constexpr int kBarSteps = 1000;
+
+// A scroll area that asks for its whole list, so that the card is as tall as its stages where the window
+// has the room; it scrolls only in a shorter one.
+class StagesScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};
 }  // namespace
 
 HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
@@ -67,7 +76,8 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
     m_bar->setPalette(barPalette);
     progress->addWidget(m_bar);
     auto* barCaption = new QHBoxLayout;
-    for (const char* key : {NUVRA_TEXT("Bütünlük, manifest ve dosya güvenliği kontrol ediliyor"), NUVRA_TEXT("Canlı denetim")}) {
+    for (const char* key :
+         {NUVRA_TEXT("Bütünlük, manifest ve dosya güvenliği kontrol ediliyor"), NUVRA_TEXT("Canlı denetim")}) {
         auto* label = makePlainLabel(localized(key), this);
         setTextStyle(label, TextStyle::caption2);
         setTextColorRole(label, ColorRole::secondaryText);
@@ -77,14 +87,25 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
     progress->addLayout(barCaption);
     body()->addLayout(progress);
 
-    auto* stages = new QVBoxLayout;
+    // The stages keep their rows whole: in a short window their list scrolls rather than squeezes them.
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("healthProgressStages"));
+    auto* stages = new QVBoxLayout(list);
+    stages->setContentsMargins(0, 0, 0, 0);
     stages->setSpacing(8);
     for (const HealthProgressStage& stage : healthProgressStages()) {
-        auto* row = new HealthStageRow(stage, this);
+        auto* row = new HealthStageRow(stage, list);
         m_rows.append(row);
         stages->addWidget(row);
     }
-    body()->addLayout(stages);
+    auto* scroller = new StagesScroller(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(list);
+    scroller->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    body()->addWidget(scroller, 1);
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(new SymbolLabel(QStringLiteral("info.circle"), 12, ColorRole::secondaryText, this));

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Core/Localization.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/LineCut.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kSheetWidth = 360;
 constexpr int kInset = 18;
+// A hint takes at most this many lines under the title.
+constexpr int kHintLines = 2;
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -69,6 +73,8 @@ PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
     m_line = captionLabel(QString(), this);
     m_line->setObjectName(QStringLiteral("archive.promptLine"));
     m_line->setWordWrap(true);
+    // A hint is cut to the lines it has room for whenever the label's width changes.
+    m_line->installEventFilter(this);
     lineRow->addWidget(m_lineSymbol, 0, Qt::AlignTop);
     lineRow->addWidget(m_line, 1);
     texts->addLayout(lineRow);
@@ -100,7 +106,8 @@ PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
 
     auto* note = new QHBoxLayout;
     note->setSpacing(4);
-    note->addWidget(new SymbolLabel(QStringLiteral("wand.and.stars"), 12, ColorRole::secondaryText, this), 0, Qt::AlignTop);
+    note->addWidget(new SymbolLabel(QStringLiteral("wand.and.stars"), 12, ColorRole::secondaryText, this), 0,
+                    Qt::AlignTop);
     auto* noteText = captionLabel(localized("Parolanızı girin, kalanını uygulama sizin için halletsin."), this);
     noteText->setWordWrap(true);
     note->addWidget(noteText, 1);
@@ -192,15 +199,33 @@ void PasswordPromptSheet::submit() {
     if (canUnlock()) emit unlockRequested();
 }
 
+bool PasswordPromptSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_line && event->type() == QEvent::Resize) fitLine();
+    return QDialog::eventFilter(watched, event);
+}
+
+void PasswordPromptSheet::fitLine() {
+    const int width = m_line->contentsRect().width();
+    showPlainText(m_line,
+                  m_lineIsHint && width > 0 ? cutToLines(m_lineText, m_line->font(), width, kHintLines) : m_lineText);
+    // A hint keeps its lines' room and no more; its cut lines stand whole in it, edge room included.
+    m_line->setMaximumHeight(m_lineIsHint ? std::max(m_line->fontMetrics().lineSpacing() * kHintLines,
+                                                     m_line->heightForWidth(m_line->width()))
+                                          : QWIDGETSIZE_MAX);
+}
+
 void PasswordPromptSheet::refresh() {
     showPlainText(m_title, localized(m_content.titleText.toUtf8().constData()));
     const PromptLine line = promptLine(m_content);
-    showPlainText(m_line, line.text);
-    m_line->setMaximumHeight(line.kind == PromptLineKind::hint ? m_line->fontMetrics().lineSpacing() * 2 : QWIDGETSIZE_MAX);
+    m_lineText = line.text;
+    m_lineIsHint = line.kind == PromptLineKind::hint;
+    fitLine();
+
     setTextColorRole(m_line, line.kind == PromptLineKind::hint ? ColorRole::orange : ColorRole::secondaryText);
     m_lineSymbol->setVisible(line.kind == PromptLineKind::hint);
     const bool shown = m_password->isRevealed();
-    m_eye->setIcon(SymbolMap::icon(shown ? QStringLiteral("eye.slash") : QStringLiteral("eye"), kitColor(ColorRole::secondaryText)));
+    m_eye->setIcon(SymbolMap::icon(shown ? QStringLiteral("eye.slash") : QStringLiteral("eye"),
+                                   kitColor(ColorRole::secondaryText)));
     const QString eyeLabel = shown ? localized("Parolayı gizle") : localized("Parolayı göster");
     setPlainToolTip(m_eye, eyeLabel);
     m_eye->setAccessibleName(eyeLabel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include "Views/Main/PasswordPromptState.h"
 
@@ -42,15 +43,20 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void submit();
     void refresh();
+    // The line under the title at the label's width: a hint cut to its lines from its start.
+    void fitLine();
 
     PasswordPromptContent m_content;
     QLabel* m_title;
     SymbolLabel* m_lineSymbol;
     QLabel* m_line;
+    QString m_lineText;
+    bool m_lineIsHint = false;
     SecurePasswordField* m_password;
     QToolButton* m_eye;
     QWidget* m_keyfileRow;

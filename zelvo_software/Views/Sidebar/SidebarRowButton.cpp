@@ -1,5 +1,6 @@
 #include "Views/Sidebar/SidebarRowButton.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -7,6 +8,7 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/LineCut.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -33,6 +35,8 @@ SidebarRowButton::SidebarRowButton(QWidget* parent)
     lines->setSpacing(4);
     lines->addLayout(titleLine);
     lines->addWidget(m_detail);
+    // A detail with a line limit is cut to its lines whenever the label's width changes.
+    m_detail->installEventFilter(this);
 }
 
 void SidebarRowButton::setSymbol(const QIcon& icon) { m_symbol->setPixmap(icon.pixmap(12, 12)); }
@@ -43,18 +47,37 @@ void SidebarRowButton::setTitle(const QString& title) {
 }
 
 void SidebarRowButton::setDetail(const QString& detail) {
-    showPlainText(m_detail, detail);
+    m_detailText = detail;
     m_detail->setVisible(!detail.isEmpty());
+    fitDetail();
 }
 
 void SidebarRowButton::setDetailLineLimit(int lines) {
+    m_detailLines = lines;
     // The room the first line's marks and the last line's tails need is the label's own, over the lines.
     const QMargins room = m_detail->contentsMargins();
     m_detail->setMaximumHeight(m_detail->fontMetrics().lineSpacing() * lines + room.top() + room.bottom());
+    fitDetail();
+}
+
+bool SidebarRowButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_detail && event->type() == QEvent::Resize) fitDetail();
+    return QPushButton::eventFilter(watched, event);
+}
+
+void SidebarRowButton::fitDetail() {
+    const int width = m_detail->contentsRect().width();
+    const QString shown = m_detailLines > 0 && width > 0
+                              ? cutToLines(m_detailText, m_detail->font(), width, m_detailLines)
+                              : m_detailText;
+    if (shown == m_detail->text()) return;
+    showPlainText(m_detail, shown);
+    // The row may grow or shrink by a line: what it drew beyond its new height is the column's to redraw.
+    if (parentWidget()) parentWidget()->update();
 }
 
 QString SidebarRowButton::title() const { return m_title->text(); }
-QString SidebarRowButton::detail() const { return m_detail->text(); }
+QString SidebarRowButton::detail() const { return m_detailText; }
 
 QSize SidebarRowButton::sizeHint() const { return layout()->sizeHint(); }
 QSize SidebarRowButton::minimumSizeHint() const { return layout()->minimumSize(); }

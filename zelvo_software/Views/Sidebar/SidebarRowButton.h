@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <QString>
 
 class QLabel;
 
@@ -20,7 +21,7 @@ public:
     void setSymbol(const QIcon& icon);
     void setTitle(const QString& title);
     void setDetail(const QString& detail);
-    // At most this many lines of detail; longer text is cut at the last one.
+    // At most this many lines of detail; longer text is cut at the end of the last one, with "…".
     void setDetailLineLimit(int lines);
 
     QString title() const;
@@ -29,10 +30,17 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitDetail();
+
     QLabel* m_symbol;
     ElidedLabel* m_title;
     QLabel* m_detail;
+    QString m_detailText;   // whole, as given
+    int m_detailLines = 0;  // none: no limit
 };
 
 }  // namespace nuvra

@@ -6,6 +6,7 @@
 
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Wizard/AuditFindingsView.h"
 
 namespace nuvra {
 
@@ -13,22 +14,14 @@ namespace {
 constexpr int kSymbolSize = 11;
 constexpr int kPaddingX = 8;
 constexpr int kPaddingY = 4;
-constexpr int kGap = 4;      // symbol to text
-constexpr int kSpacing = 6;  // capsule to capsule
+constexpr int kGap = 4;         // symbol to text
+constexpr int kSpacing = 6;     // capsule to capsule
+constexpr int kStripInset = 2;  // the strip's ends to the cell's
+constexpr int kAroundText = kPaddingX + kSymbolSize + kGap + kPaddingX;
 
 QStringList tagTexts(const QModelIndex& index) {
     const QString joined = index.data(Qt::DisplayRole).toString();
     return joined.isEmpty() ? QStringList() : joined.split(QStringLiteral(" · "));
-}
-
-// The text cut to `width` with "…"; where it fits whole but `more` tags have no room after it, it takes the
-// "…" itself.
-QString cutText(const QFontMetrics& metrics, const QString& text, int width, bool more) {
-    const QString ellipsis(QChar(0x2026));
-    QString shown = metrics.elidedText(text, Qt::ElideRight, width);
-    if (!more || shown.endsWith(ellipsis)) return shown;
-    shown = metrics.elidedText(text, Qt::ElideRight, width - metrics.horizontalAdvance(ellipsis));
-    return shown.endsWith(ellipsis) ? shown : shown + ellipsis;
 }
 
 QFont tagFont(const QFont& base) {
@@ -63,8 +56,9 @@ void AuditTagDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QPainterPath shape;
         shape.addRoundedRect(rect, rect.height() / 2.0, rect.height() / 2.0);
         painter->fillPath(shape, withOpacity(colour, 0.08));
-        painter->drawPixmap(QPointF(rect.left() + kPaddingX, rect.top() + (rect.height() - kSymbolSize) / 2.0),
-                            SymbolMap::pixmap(capsule.symbol, kSymbolSize, colour, painter->device()->devicePixelRatioF()));
+        painter->drawPixmap(
+            QPointF(rect.left() + kPaddingX, rect.top() + (rect.height() - kSymbolSize) / 2.0),
+            SymbolMap::pixmap(capsule.symbol, kSymbolSize, colour, painter->device()->devicePixelRatioF()));
         painter->setPen(colour);
         painter->drawText(capsule.rect.adjusted(kPaddingX + kSymbolSize + kGap, 0, -kPaddingX, 0), Qt::AlignVCenter,
                           capsule.text);
@@ -81,30 +75,30 @@ QList<AuditTagDelegate::Capsule> AuditTagDelegate::capsules(const QStyleOptionVi
     const QFontMetrics metrics(tagFont(option.font));
     const int height = std::max(metrics.height(), kSymbolSize) + 2 * kPaddingY;
     const int top = option.rect.top() + (option.rect.height() - height) / 2;
-    const int around = kPaddingX + kSymbolSize + kGap + kPaddingX;
-    // The least a capsule is worth drawing at: its symbol and a letter with "…".
-    const int least = around + metrics.horizontalAdvance(QStringLiteral("W…"));
-    int x = option.rect.left() + 2;
+    const auto* view = qobject_cast<const AuditFindingsView*>(option.widget);
+    int x = option.rect.left() + kStripInset - (view ? view->tagsOffset(index) : 0);
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const int room = option.rect.right() + 1 - x;
-        const int whole = around + metrics.horizontalAdvance(texts[i]);
-        const QString symbol = i < symbols.size() ? symbols[i] : QStringLiteral("tag.fill");
-        if (whole <= room && (i + 1 == texts.size() || whole + kSpacing + least <= room)) {
-            found.append({QRect(x, top, whole, height), texts[i], symbol});
-            x += whole + kSpacing;
-            continue;
-        }
-        // Too little room for this one whole, or for a start of the tags after it: it is cut with "…", or
-        // where even a letter of it would not show, the one before it takes the "…".
-        if (room >= least) {
-            const QString shown = cutText(metrics, texts[i], room - around, i + 1 < texts.size());
-            found.append({QRect(x, top, around + metrics.horizontalAdvance(shown), height), shown, symbol});
-        } else if (!found.isEmpty()) {
-            found.last().text = cutText(metrics, found.last().text, found.last().rect.width() - around, true);
-        }
-        break;
+        const int whole = kAroundText + metrics.horizontalAdvance(texts[i]);
+        found.append(
+            {QRect(x, top, whole, height), texts[i], i < symbols.size() ? symbols[i] : QStringLiteral("tag.fill")});
+        x += whole + kSpacing;
     }
     return found;
+}
+
+int AuditTagDelegate::stripWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QFontMetrics metrics(tagFont(option.font));
+    int width = 2 * kStripInset - kSpacing;
+    for (const QString& text : tagTexts(index)) width += kAroundText + metrics.horizontalAdvance(text) + kSpacing;
+    return std::max(0, width);
+}
+
+int AuditTagDelegate::widestCapsule(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QFontMetrics metrics(tagFont(option.font));
+    int widest = 0;
+    for (const QString& text : tagTexts(index))
+        widest = std::max(widest, kAroundText + metrics.horizontalAdvance(text));
+    return widest;
 }
 
 QSize AuditTagDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -117,10 +111,7 @@ QSize AuditTagDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
         const QSize plain = QStyledItemDelegate::sizeHint(option, index);
         return {plain.width(), std::max(plain.height(), rowHeight)};
     }
-    int width = 4;
-    for (const QString& text : texts)
-        width += kPaddingX + kSymbolSize + kGap + metrics.horizontalAdvance(text) + kPaddingX + kSpacing;
-    return {width, rowHeight};
+    return {stripWidth(option, index), rowHeight};
 }
 
 }  // namespace nuvra

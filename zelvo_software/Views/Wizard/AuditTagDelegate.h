@@ -7,8 +7,9 @@
 namespace nuvra {
 
 // The tags of a finding as a strip of capsules, each with its symbol before its text (the model gives
-// the texts joined by " · " and the symbols in the tags role, in the same order). Where the cell is too
-// narrow, the last capsule that has room is cut with "…" and the rest are left to the row's tooltip.
+// the texts joined by " · " and the symbols in the tags role, in the same order). Every capsule is whole;
+// where the cell is too narrow for the strip, the strip scrolls sideways by the offset the findings view
+// keeps for its row.
 class AuditTagDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -19,11 +20,14 @@ public:
 
     struct Capsule {
         QRect rect;
-        QString text;  // as drawn: whole, or cut with "…"
+        QString text;
         QString symbol;
     };
-    // The capsules drawn in the cell, left to right.
+    // The capsules drawn in the cell, left to right, moved left by the row's offset.
     QList<Capsule> capsules(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The whole strip's width, and its widest capsule's: the least a cell shows one tag whole in.
+    int stripWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    int widestCapsule(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
     int m_tagsRole;

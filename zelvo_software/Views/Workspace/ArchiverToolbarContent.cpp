@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPalette>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
@@ -27,10 +29,11 @@
 namespace nuvra {
 
 namespace {
-constexpr int kHintMaximumWidth = 160;
+// The hint's width on a bar short of room: its start, then the items give way (keepLockInSight).
+constexpr int kHintLeastWidth = 160;
 // How soon a rebuild held back by a pressed button is tried again.
 constexpr int kHeldButtonRetryMs = 50;
-}
+}  // namespace
 
 ArchiverToolbarContent::ArchiverToolbarContent(const WorkspaceControllers& controllers, SessionController& session,
                                                SettingsStore* settings, QWidget* parent)
@@ -110,28 +113,29 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
     m_itemActions.clear();
     m_hintAction = nullptr;
     m_lockAction = nullptr;
+    m_hintLabel = nullptr;
     if (state.hintTitle) {
-        // One line, however many the hint has.
-        QString line = *state.hintTitle;
-        line.replace(QChar(u'\n'), QChar(u' '));
+        // One line on the bar, however many the hint has; the tooltip holds it whole.
+        m_hintLine = *state.hintTitle;
+        m_hintLine.replace(QChar(u'\n'), QChar(u' '));
         auto* item = new QWidget(this);
         item->setObjectName(QStringLiteral("main.hintItem"));
-        const QString hintToolTip = localized(NUVRA_TEXT("Kasa parola ipucu"));
-        setPlainToolTip(item, hintToolTip);
+        item->setAccessibleName(localized(NUVRA_TEXT("Kasa parola ipucu")));
+        setPlainToolTip(item, *state.hintTitle);
         auto* row = new QHBoxLayout(item);
         row->setContentsMargins(4, 0, 4, 0);
         row->setSpacing(4);
         auto* symbol = new SymbolLabel(QStringLiteral("lightbulb.max.fill"), 12, ColorRole::orange, item);
         symbol->setObjectName(QStringLiteral("main.hint.symbol"));
-        auto* hint = makePlainLabel({}, item);
-        hint->setObjectName(QStringLiteral("main.hint"));
-        setPlainToolTip(hint, hintToolTip);
-        setTextStyle(hint, TextStyle::caption);
-        // A long hint is shortened on the bar rather than pushing the vault's items into the overflow.
-        showPlainText(hint, hint->fontMetrics().elidedText(line, Qt::ElideRight, kHintMaximumWidth));
-        setTextColorRole(hint, ColorRole::orange);
+        m_hintLabel = makePlainLabel({}, item);
+        m_hintLabel->setObjectName(QStringLiteral("main.hint"));
+        setPlainToolTip(m_hintLabel, *state.hintTitle);
+        setTextStyle(m_hintLabel, TextStyle::caption);
+        setTextColorRole(m_hintLabel, ColorRole::orange);
+        // The hint fills the room the bar leaves; it never holds the bar, or the window, wider.
+        m_hintLabel->setMinimumWidth(1);
         row->addWidget(symbol);
-        row->addWidget(hint);
+        row->addWidget(m_hintLabel);
         m_hintAction = addWidget(item);
         m_hintAction->setVisible(isEnabled());
     }
@@ -147,14 +151,24 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* action =
             addAction(SymbolMap::icon(item.symbol, kitColor(lock ? ColorRole::orange : ColorRole::accent)), title);
-        action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey : item.identifier);
+        action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey
+                                                        : item.identifier);
         setPlainToolTip(action, localized(item.helpKey.toUtf8().constData()));
         action->setEnabled(item.enabled);
         action->setData(QVariant::fromValue(item.action));
         const ToolbarAction what = item.action;
         connect(action, &QAction::triggered, this, [this, what] { trigger(what); });
         m_itemActions.push_back(action);
-        if (lock) m_lockAction = action;
+        if (lock) {
+            m_lockAction = action;
+            // The item is the lock's tint throughout, its title as well as its symbol.
+            if (QWidget* button = widgetForAction(action)) {
+                QPalette palette = button->palette();
+                for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                    palette.setColor(group, QPalette::ButtonText, kitColor(ColorRole::orange));
+                button->setPalette(palette);
+            }
+        }
     }
     showWhileItHasItems();
     keepLockInSight();
@@ -173,6 +187,7 @@ void ArchiverToolbarContent::resizeEvent(QResizeEvent* event) {
 void ArchiverToolbarContent::keepLockInSight() {
     if (m_keepingLockInSight || !layout()) return;
     m_keepingLockInSight = true;
+    showHintIn(kHintLeastWidth);
     std::vector<QToolButton*> givers;
     for (QAction* action : m_itemActions) {
         auto* button = action && action != m_lockAction ? qobject_cast<QToolButton*>(widgetForAction(action)) : nullptr;
@@ -189,7 +204,34 @@ void ArchiverToolbarContent::keepLockInSight() {
         layout()->invalidate();
         layout()->activate();
     }
+    growHintIntoTheRoomLeft();
     m_keepingLockInSight = false;
+}
+
+void ArchiverToolbarContent::showHintIn(int width) {
+    if (!m_hintLabel) return;
+    const QMargins margins = m_hintLabel->contentsMargins();
+    const int room = std::max(0, width - margins.left() - margins.right());
+    showPlainText(m_hintLabel, m_hintLabel->fontMetrics().elidedText(m_hintLine, Qt::ElideRight, room));
+}
+
+void ArchiverToolbarContent::growHintIntoTheRoomLeft() {
+    if (!m_hintLabel || !m_hintAction->isVisible()) return;
+    // The room the bar leaves after its last item, which stands in sight when nothing went into the overflow.
+    const QWidget* last = nullptr;
+    for (QAction* action : actions())
+        if (QWidget* item = widgetForAction(action); item && !item->isHidden()) last = item;
+    if (!last || last->geometry().right() + layout()->spacing() >= contentsRect().right()) return;
+    const int room = contentsRect().right() - last->geometry().right() - layout()->spacing();
+    showHintIn(m_hintLabel->sizeHint().width() + room);
+    layout()->invalidate();
+    layout()->activate();
+    const QWidget* lock = m_lockAction ? widgetForAction(m_lockAction) : nullptr;
+    if (lock && lock->isHidden()) {
+        showHintIn(kHintLeastWidth);
+        layout()->invalidate();
+        layout()->activate();
+    }
 }
 
 void ArchiverToolbarContent::changeEvent(QEvent* event) {
@@ -201,20 +243,39 @@ void ArchiverToolbarContent::changeEvent(QEvent* event) {
 
 void ArchiverToolbarContent::trigger(ToolbarAction action) {
     switch (action) {
-        case ToolbarAction::divider: return;
-        case ToolbarAction::clearStaging: m_controllers.creation.clearStaging(); return;
+        case ToolbarAction::divider:
+            return;
+        case ToolbarAction::clearStaging:
+            m_controllers.creation.clearStaging();
+            return;
         case ToolbarAction::batchVaults:
             m_controllers.creation.suggestPackagingMode(PackagingMode::batch);
             emit openPackagingSheet();
             return;
-        case ToolbarAction::showInfo: emit showArchiveInfo(); return;
-        case ToolbarAction::revealInFileManager: m_session.revealActiveVaultInFinder(); return;
-        case ToolbarAction::copyPath: m_session.copyActiveVaultPath(); return;
-        case ToolbarAction::extractAll: emit promptExtract(); return;
-        case ToolbarAction::healthCheck: m_controllers.health.startHealthCheck(); return;
-        case ToolbarAction::healthCertificate: emit promptHealthReportExport(); return;
-        case ToolbarAction::compare: emit promptVaultComparison(); return;
-        case ToolbarAction::lockAndClose: m_session.lockVault(); return;
+        case ToolbarAction::showInfo:
+            emit showArchiveInfo();
+            return;
+        case ToolbarAction::revealInFileManager:
+            m_session.revealActiveVaultInFinder();
+            return;
+        case ToolbarAction::copyPath:
+            m_session.copyActiveVaultPath();
+            return;
+        case ToolbarAction::extractAll:
+            emit promptExtract();
+            return;
+        case ToolbarAction::healthCheck:
+            m_controllers.health.startHealthCheck();
+            return;
+        case ToolbarAction::healthCertificate:
+            emit promptHealthReportExport();
+            return;
+        case ToolbarAction::compare:
+            emit promptVaultComparison();
+            return;
+        case ToolbarAction::lockAndClose:
+            m_session.lockVault();
+            return;
     }
 }
 

@@ -5,12 +5,15 @@
 // window adds it to its toolbar area and connects the signals to its own actions (wizard, vault
 // information, export, comparison, certificate).
 
+#include <QString>
 #include <QToolBar>
 #include <optional>
 #include <vector>
 
 #include "Views/Workspace/WorkspaceControllers.h"
 #include "Views/Workspace/WorkspaceStates.h"
+
+class QLabel;
 
 namespace nuvra {
 
@@ -42,6 +45,10 @@ private:
     // Locking stays in sight: where the bar is short, the items before it show their symbols alone, nearest
     // first, before it would go into the overflow.
     void keepLockInSight();
+    // The hint cut to `width`, or whole where that holds it.
+    void showHintIn(int width);
+    // The hint takes the room the bar leaves after its items, up to its whole length.
+    void growHintIntoTheRoomLeft();
     WorkspaceControllers m_controllers;
     SessionController& m_session;
     SettingsStore* m_settings;
@@ -50,6 +57,8 @@ private:
     // The action of each of m_shown's items, in order; none for a divider.
     std::vector<QAction*> m_itemActions;
     QAction* m_hintAction = nullptr;  // the vault's hint, while it has one
+    QLabel* m_hintLabel = nullptr;
+    QString m_hintLine;  // the hint on one line, as the bar shows it when it has the room
     QAction* m_lockAction = nullptr;
     bool m_keepingLockInSight = false;
 };

@@ -61,9 +61,7 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     auto* column = new QVBoxLayout;
     // The labels keep their own room above and below their text: the lines stand 8 apart.
     column->setSpacing(4);
-    m_column = column;
     auto* titleRow = new QHBoxLayout;
-    m_titleRow = titleRow;
     auto* heading = makePlainLabel(localized(NUVRA_TEXT("Kasa Sağlığı")), m_card);
     setTextStyle(heading, TextStyle::headline);
     m_status = makePlainLabel({}, m_card);
@@ -86,6 +84,26 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     setTextStyle(m_percent, TextStyle::caption2);
     column->addWidget(m_bar);
     column->addWidget(m_percent);
+    row->addLayout(column, 1);
+
+    m_check = new PaddedButton(QString(), m_card);
+    m_check->setObjectName(QStringLiteral("workspace.healthPanel.check"));
+    m_certificate =
+        new PaddedButton(SymbolMap::icon(QStringLiteral("doc.badge.gearshape"), kitColor(ColorRole::accent)),
+                         localized(NUVRA_TEXT("Sertifika")), m_card);
+    m_certificate->setObjectName(QStringLiteral("workspace.healthPanel.certificate"));
+    m_close = new QPushButton(SymbolMap::icon(QStringLiteral("xmark"), kitColor(ColorRole::secondaryText)), QString(),
+                              m_card);
+    m_close->setObjectName(QStringLiteral("workspace.healthPanel.close"));
+    setPlainToolTip(m_close, localized(NUVRA_TEXT("Sağlık panelini gizle")));
+    m_close->setAccessibleName(m_close->toolTip());
+    row->addWidget(m_check);
+    row->addWidget(m_certificate);
+    row->addWidget(m_close);
+    m_card->body()->addLayout(row);
+
+    // The chips and the figures stand under the row, across the card from the title's edge: beside the
+    // buttons they would be cut.
     m_chips = new QWidget(m_card);
     auto* chips = new QHBoxLayout(m_chips);
     chips->setContentsMargins(0, 0, 0, 0);
@@ -93,13 +111,12 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     for (int i = 0; i < 4; ++i) {
         auto* chip = new Pill(QString(), QString(), ColorRole::secondaryText, m_chips);
         chip->setObjectName(QStringLiteral("workspace.healthPanel.chip"));
+        // A chip is whole or not there: never cut.
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_chipLabels << chip;
         chips->addWidget(chip);
     }
     chips->addStretch(1);
-    column->addWidget(m_chips);
-    row->addLayout(column, 1);
-
     m_metrics = new QWidget(m_card);
     auto* metrics = new QHBoxLayout(m_metrics);
     metrics->setContentsMargins(0, 0, 0, 0);
@@ -111,23 +128,12 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
         metrics->addWidget(cell);
     }
     metrics->addStretch(1);
-    // Under the chips rather than beside them: side by side the card needs about 900 pixels.
-    column->addWidget(m_metrics);
-
-    m_check = new PaddedButton(QString(), m_card);
-    m_check->setObjectName(QStringLiteral("workspace.healthPanel.check"));
-    m_certificate =
-        new PaddedButton(SymbolMap::icon(QStringLiteral("doc.badge.gearshape"), kitColor(ColorRole::accent)),
-                         localized(NUVRA_TEXT("Sertifika")), m_card);
-    m_certificate->setObjectName(QStringLiteral("workspace.healthPanel.certificate"));
-    m_close = new QPushButton(SymbolMap::icon(QStringLiteral("xmark"), kitColor(ColorRole::secondaryText)), QString(), m_card);
-    m_close->setObjectName(QStringLiteral("workspace.healthPanel.close"));
-    setPlainToolTip(m_close, localized(NUVRA_TEXT("Sağlık panelini gizle")));
-    m_close->setAccessibleName(m_close->toolTip());
-    row->addWidget(m_check);
-    row->addWidget(m_certificate);
-    row->addWidget(m_close);
-    m_card->body()->addLayout(row);
+    m_extras = new QVBoxLayout;
+    m_extras->setContentsMargins(m_badge->sizeHint().width() + row->spacing(), 0, 0, 0);
+    m_extras->setSpacing(column->spacing());
+    m_extras->addWidget(m_chips);
+    m_extras->addWidget(m_metrics);
+    m_card->body()->addLayout(m_extras);
 
     connect(m_check, &QPushButton::clicked, &m_health, &HealthController::startHealthCheck);
     connect(m_certificate, &QPushButton::clicked, this, &VaultHealthStatusPanel::promptHealthReportExport);
@@ -190,15 +196,12 @@ void VaultHealthStatusPanel::setCompact(bool compact) {
 }
 
 int VaultHealthStatusPanel::heightSavedWhenCompact() const {
-    // The column without the chips and the figures, against the badge and the buttons beside it.
-    const int spacing = m_column->spacing();
-    int compact = m_titleRow->sizeHint().height() + spacing + m_detail->sizeHint().height();
-    if (!m_bar->isHidden()) compact += 2 * spacing + m_bar->sizeHint().height() + m_percent->sizeHint().height();
-    int whole = compact;
-    if (m_bar->isHidden()) whole += spacing + m_chips->sizeHint().height();
-    if (m_hasFigures) whole += spacing + m_metrics->sizeHint().height();
-    const int beside = std::max({m_badge->sizeHint().height(), m_check->sizeHint().height()});
-    return std::max(whole, beside) - std::max(compact, beside);
+    // The chips and the figures under the row, as the whole card shows them.
+    int saved = 0;
+    if (m_bar->isHidden()) saved += m_card->body()->spacing() + m_chips->sizeHint().height();
+    if (m_hasFigures)
+        saved += (saved > 0 ? m_extras->spacing() : m_card->body()->spacing()) + m_metrics->sizeHint().height();
+    return saved;
 }
 
 }  // namespace nuvra

@@ -10,7 +10,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QHBoxLayout;
-class QLayout;
+class QVBoxLayout;
 
 namespace nuvra {
 
@@ -49,8 +49,6 @@ private:
     OpenVaultController& m_openVault;
     CardFrame* m_card;
     SymbolTile* m_badge;
-    QLayout* m_column;
-    QLayout* m_titleRow;
     QLabel* m_status;
     QLabel* m_detail;
     QProgressBar* m_bar;
@@ -58,6 +56,7 @@ private:
     QWidget* m_chips;
     QList<Pill*> m_chipLabels;
     QWidget* m_metrics;
+    QVBoxLayout* m_extras;  // the chips and the figures
     QList<QLabel*> m_metricLabels;
     QPushButton* m_check;
     QPushButton* m_certificate;

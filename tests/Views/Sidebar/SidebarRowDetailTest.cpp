@@ -1,0 +1,52 @@
+// A sidebar row's detail with a line limit reads from its start: cut at the end of its last line with an
+// ellipsis, every line it shows whole, and whole again once it is short.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+#include "Views/Sidebar/SidebarRowButton.h"
+
+namespace nuvra {
+namespace {
+
+TEST(SidebarRowDetail, ALongDetailIsCutToItsLinesAndAShortOneShowsWhole) {
+    QWidget column;
+    auto* row = new SidebarRowButton(&column);
+    row->setTitle(QStringLiteral("Performans merkezi"));
+    row->setDetailLineLimit(2);
+    column.resize(220, 120);
+    row->resize(220, row->sizeHint().height());
+    column.show();
+    const QString running = QStringLiteral(
+        "Arka plan doğrulaması · Ana kasa ve gizli bölüm doğrulaması sürüyor, 12.345 dosyanın 4.567'si okundu");
+    const QString done = QStringLiteral("Arka plan doğrulaması · doğrulandı");
+    for (const QString& detail : {running, done}) {
+        SCOPED_TRACE(detail.toStdString());
+        row->setDetail(detail);
+        row->resize(220, row->sizeHint().height());
+        for (int i = 0; i < 4; ++i) QApplication::processEvents();
+        const QLabel* label = nullptr;
+        for (const QLabel* candidate : row->findChildren<QLabel*>())
+            if (candidate->isVisible() && candidate->text().contains(QStringLiteral("Arka plan"))) label = candidate;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(row->detail(), detail);
+        const QStringList lines = label->text().split(QChar(u'\n'));
+        EXPECT_LE(lines.size(), 2);
+        const QFontMetrics metrics(label->font());
+        for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width());
+        // Every line it shows stands inside it: none loses its top or bottom.
+        EXPECT_LE(metrics.lineSpacing() * lines.size(), label->contentsRect().height()) << label->text().toStdString();
+        if (detail == running)
+            EXPECT_TRUE(label->text().endsWith(QChar(u'…'))) << label->text().toStdString();
+        else
+            EXPECT_EQ(label->text(), detail);
+    }
+}
+
+}  // namespace
+}  // namespace nuvra
