@@ -285,7 +285,8 @@ TEST_F(ArchiveEngineOpeningTest, GeneralFailureDiscardsRecordsAlertsAndQueuesOne
     EXPECT_EQ(temporaryItems(), QStringList());
 }
 
-TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheHintAndTheListedVaultButNoPassword) {
+// The refused vault's hint is not the open vault's: what the toolbar and the hero show stays the open one's.
+TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheListedVaultWithItsOwnHintButNoPassword) {
     ArchiveEngine& engine = makeEngine();
     const QString first = pack(sample(QStringLiteral("Birinci.nv")));
     open(engine, first, QStringLiteral("ana şifre"));
@@ -297,7 +298,7 @@ TEST_F(ArchiveEngineOpeningTest, RefusedDeviceOwnerKeepsTheHintAndTheListedVault
     engine.deviceOwner().setCheck([](std::function<void(bool)> reply) { reply(false); });
 
     open(engine, guarded, QStringLiteral("ana şifre"));
-    EXPECT_EQ(engine.openVault().loadedSecurityHint(), std::optional<QString>("korumalı ipucu"));
+    EXPECT_EQ(engine.openVault().loadedSecurityHint(), std::optional<QString>("ipucu"));
     EXPECT_EQ(engine.openVault().activeArchiveURL(), std::optional<QString>(first));
     EXPECT_EQ(engine.operations().appAlert()->title, "Kasa açılamadı");
     EXPECT_TRUE(engine.operations().appAlert()->message.startsWith("Kimlik doğrulaması tamamlanamadı."))

@@ -16,12 +16,12 @@
 #include "Core/ByteCountFormatter.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/HistoryController.h"
-#include "Engine/EngineEnvironment.h"
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "FileService/Temporary/OverwriteHandOff.h"
+#include "Platform/DesktopWorkspace.h"
 #include "support/HistoryControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
@@ -171,28 +171,44 @@ TEST_F(TemporaryStorageCleanupTest, DiscardingTheWorkingFilesWaitsForWhatMayRead
     }
 }
 
-TEST_F(TemporaryStorageCleanupTest, ServicesStartOnlyOutsideATestProcess) {
-    const QString old = temporaryFile("Old", 500);
-    const QString young = temporaryFile("Young", 500);
-    age(old, 13);
-    age(young, 1);
-
-    // Presence alone marks a test process, even with an empty value: no sweep then.
-    qputenv(kTestHostVariable, "");
-    {
+// The application builds its engine with the services on, and nothing in its environment turns them off: a
+// variable that once marked test processes is only a variable. Tests keep them off through the constructor.
+TEST_F(TemporaryStorageCleanupTest, AnEngineBuiltWithItsServicesSweepsWhateverItsEnvironmentHolds) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> variable;
+    } cases[] = {{"no variable", std::nullopt},
+                 {"the old test switch, empty", QByteArray()},
+                 {"the old test switch, set", QByteArray("1")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString old = temporaryFile("Old", 500);
+        const QString young = temporaryFile("Young", 500);
+        age(old, 13);
+        age(young, 1);
+        if (c.variable)
+            qputenv("NUVRA_TEST_HOST", *c.variable);
+        else
+            qunsetenv("NUVRA_TEST_HOST");
+        {
+            // Without its services: no sweep, the inert workspace.
+            ArchiveEngine engine(store(), false);
+            QTest::qWait(100);
+            EXPECT_TRUE(QFileInfo::exists(old));
+            EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage(), FileService::temporaryStorageUsage());
+            EXPECT_EQ(dynamic_cast<DesktopWorkspace*>(&engine.workspace().services()), nullptr);
+        }
         ArchiveEngine engine(store(), true);
-        QTest::qWait(100);
-        EXPECT_TRUE(QFileInfo::exists(old));
-        EXPECT_EQ(engine.temporaryStorage().temporaryStorageUsage(), FileService::temporaryStorageUsage());
+        qunsetenv("NUVRA_TEST_HOST");
+        EXPECT_NE(dynamic_cast<DesktopWorkspace*>(&engine.workspace().services()), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); }, 60'000));
+        EXPECT_FALSE(QFileInfo::exists(old));
+        EXPECT_TRUE(QFileInfo::exists(young));
+        EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
+                  "Açılışta " + sharedByteCountFormatter().string(500) + " sahipsiz geçici veri temizlendi.");
+        FileService::securelyRemoveItem(young);
     }
-    qunsetenv(kTestHostVariable);
-    ArchiveEngine engine(store(), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.temporaryStorage().temporaryStorageCleanupMessage().has_value(); },
-                                60'000));
-    EXPECT_FALSE(QFileInfo::exists(old));
-    EXPECT_TRUE(QFileInfo::exists(young));
-    EXPECT_EQ(engine.temporaryStorage().temporaryStorageCleanupMessage(),
-              "Açılışta " + sharedByteCountFormatter().string(500) + " sahipsiz geçici veri temizlendi.");
 }
 
 // Marks a file immutable, so that not even its owner (nor root) can overwrite or unlink it, and lifts

@@ -32,7 +32,8 @@ QList<OperationHistoryEntry> historyOf(int succeeded, int failed) {
 TEST(InterfaceWordsTest, TheEnglishInterfaceReadsEnglish) {
     const EnglishStringTable english;
     const PasswordPromptContent unlock = unlockPromptContent(std::nullopt, std::nullopt);
-    const PasswordPromptContent comparison = comparisonPromptContent(std::nullopt, std::nullopt);
+    const PasswordPromptContent comparison =
+        comparisonPromptContent(QStringLiteral("/a/Yedek.nv"), std::nullopt, std::nullopt);
     const struct {
         const char* name;
         QString shown;
@@ -40,6 +41,7 @@ TEST(InterfaceWordsTest, TheEnglishInterfaceReadsEnglish) {
     } cases[] = {
         {"unlock prompt title", localized(unlock.titleText.toUtf8().constData()), "Protected File"},
         {"comparison prompt title", localized(comparison.titleText.toUtf8().constData()), "Compare Vaults"},
+        {"comparison prompt's line", *comparison.subtitleText, "Enter the password of the vault “Yedek.nv”."},
         {"copy confirmation's refusal", localizedAs("Vazgeç", kCopyRefusal), "Don't Copy"},
         {"one failure", sidebarHistorySummary(historyOf(0, 1)).text, "1 record, 1 failed operation"},
         {"several failures", sidebarHistorySummary(historyOf(3, 2)).text, "5 records, 2 failed operations"},

@@ -59,7 +59,7 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
     m_recovery.loadRecoveryJobs();
     removeStaleCacheFolders();
 
-    if (!startServices || isRunningUnderTestHost()) {
+    if (!startServices) {
         m_temporaryStorage.measureNow();
         return;
     }

@@ -36,7 +36,7 @@ class ArchiveEngine : public QObject {
     Q_OBJECT
 
 public:
-    // With `startServices` false, or inside a test process (kTestHostVariable), construction starts no
+    // With `startServices` false (tests and benchmarks; the application never), construction starts no
     // desktop service, sweeps nothing and only measures the temporary root. `recoverySecrets` says where
     // the recovery queue keeps its secrets (RecoveryJobQueue::SecretKeeping).
     ArchiveEngine(SettingsStore& defaults, bool startServices,

@@ -7,8 +7,6 @@
 
 namespace nuvra {
 
-bool isRunningUnderTestHost() { return qEnvironmentVariableIsSet(kTestHostVariable); }
-
 namespace {
 
 QString applicationSupportPath() {

@@ -31,6 +31,7 @@
 #include "Views/Main/CoverState.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/OpenVaultActions.h"
+#include "Views/Main/OperationCoverWait.h"
 #include "Views/Main/VaultOpeningController.h"
 #include "Views/MandatoryUpdateBlockView.h"
 
@@ -130,7 +131,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     m_updateOverlay->hide();
     m_host->installEventFilter(this);
 
-    m_opening = new VaultOpeningController(engine.creation(), engine.openVault(), engine.session(), dialogs, this);
+    m_coverWait = new OperationCoverWait(engine.runner(), engine.recovery(), this);
+    m_opening = new VaultOpeningController(engine.creation(), engine.openVault(), dialogs, this);
     connect(&engine.session(), &SessionController::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
     OpenVaultOperations operations =
         seams.operations ? *seams.operations : engineOpenVaultOperations(engine.openVault(), engine.health());
@@ -280,6 +282,16 @@ QCoro::Task<std::optional<QString>> MainWindow::pickDesktopFolder(QString start,
 }
 
 void MainWindow::showAlert() {
+    // One presentation waits at a time; it shows the alert that is current when it comes up.
+    if (m_alertWaits || !m_engine.operations().appAlert()) return;
+    m_alertWaits = true;
+    m_coverWait->whenUncovered([window = QPointer<MainWindow>(this)] {
+        if (window) window->presentAlert();
+    });
+}
+
+void MainWindow::presentAlert() {
+    m_alertWaits = false;
     const std::optional<AppAlert> alert = m_engine.operations().appAlert();
     if (!alert) return;
     if (m_alert) {

@@ -24,6 +24,7 @@ class FileDialogs;
 class GlobalOverlay;
 class MandatoryUpdateBlockView;
 class OpenVaultActions;
+class OperationCoverWait;
 class SettingsStore;
 class VaultOpeningController;
 class WindowSheets;
@@ -64,6 +65,9 @@ public:
     // What an opening waits for: the gate runs it now or later (none: at once).
     using OpeningGate = std::function<void(std::function<void()>)>;
     void setOpeningGate(OpeningGate gate) { m_openingGate = std::move(gate); }
+    // What waits for a running operation's cover, and for a queue's run, to end: the alerts, and the openings
+    // the gate holds.
+    OperationCoverWait* coverWait() const { return m_coverWait; }
     VaultOpeningController* opening() const { return m_opening; }
     OpenVaultActions* vaultActions() const { return m_actions; }
     bool isTargeted() const { return m_isTargeted; }
@@ -101,7 +105,10 @@ protected:
 private:
     void scheduleRefresh();
     QCoro::Task<std::optional<QString>> pickDesktopFolder(QString start, QString prompt, QString message);
+    // The engine's alert comes up once nothing covers the window: a failure told in the background while an
+    // operation runs would hide the cover's cancel.
     void showAlert();
+    void presentAlert();
     void setTargeted(bool targeted);
     void handleApplicationState(Qt::ApplicationState state);
     // The window went out of sight or the application out of focus: with "lockWhenBackgrounded" on, an
@@ -132,7 +139,9 @@ private:
     VaultOpeningController* m_opening;
     OpenVaultActions* m_actions;
     OpeningGate m_openingGate;
+    OperationCoverWait* m_coverWait;
     QPointer<QDialog> m_alert;
+    bool m_alertWaits = false;
     QPointer<QWidget> m_infoPopover;
     RefreshCoalescer* m_refresh = new RefreshCoalescer(this, [this] { refreshNow(); });
     bool m_isTargeted = false;

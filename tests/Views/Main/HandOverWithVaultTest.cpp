@@ -1,15 +1,28 @@
 // A later launch hands over a vault with other files: the vault's password prompt comes first, and the
 // creation wizard the staged files suggest waits until the prompt is done, so the vault's password is
-// never typed into a new vault's field.
+// never typed into a new vault's field. What is handed over waits for a running operation and for the
+// recovery queue's run, and its prompt shows its own vault's hint, never the open vault's.
 
+#include <QFileInfo>
 #include <QImage>
+#include <cerrno>
 
+#include "Core/Date.h"
+#include "Core/SystemError.h"
 #include "Engine/Creation/CreationController.h"
+#include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Session/SessionController.h"
+#include "FileService/ReportFileWriter.h"
+#include "Models/VaultComparisonResult.h"
 #include "Views/Main/MainWindowAssemblyFixture.h"
 #include "Views/Wizard/ArchiveSettingsSheet.h"
 #include "Views/Wizard/VaultCreationHandoff.h"
+#include "Views/Workspace/ArchiverToolbarContent.h"
+#include "Views/Workspace/ArchiverWorkspaceView.h"
+#include "support/HealthControllerTestPeer.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {
@@ -103,6 +116,96 @@ TEST_F(HandOverWithVault, WhatIsHandedOverDuringAnOperationWaitsForItsEnd) {
     window->opening()->cancelPendingArchive();
     ASSERT_TRUE(QTest::qWaitFor([&] { return a.handoff()->wizard() != nullptr; }, 10'000));
     a.handoff()->cancelPackagingSheet();
+}
+
+// `nuvra Kasa1.nv` while the recovery queue's first of two jobs runs: the hand-over ends the queue's run, so
+// no next job starts; once the running job is done, the vault's prompt comes with nothing in front of or
+// behind it, and its password opens the vault. The job left over waits for the user.
+TEST_F(HandOverWithVault, AVaultHandedOverDuringAQueueRunWaitsForTheRunToEndAndThenOpens) {
+    assemble();
+    store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    window->show();
+    const QString vault = makeVault(QStringLiteral("Kasa1.nv"));
+    ArchiveItem item;
+    item.id = item.path = item.name = QStringLiteral("a.txt");
+    item.size = 3;
+    const VaultComparisonResult comparison({item}, {}, QStringLiteral("A.nv"), QStringLiteral("B.nv"), Date::now());
+    const QStringList reports{QDir(folder()).filePath(QStringLiteral("a.md")),
+                              QDir(folder()).filePath(QStringLiteral("b.md"))};
+    HealthControllerTestPeer::setReportWriteFaults(
+        engine().health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+    for (const QString& report : reports) {
+        engine().health().exportComparisonReport(comparison, report);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine().runner().isBusy(); }, 30'000));
+    }
+    HealthControllerTestPeer::setReportWriteFaults(engine().health(), {});
+    engine().operations().dismissAlert();
+    settle();
+    ASSERT_EQ(engine().recovery().recoveryJobs().size(), 2);
+    const QString second = engine().recovery().recoveryJobs().at(1)->id();
+
+    engine().recovery().runRecoveryQueue();
+    ASSERT_TRUE(engine().runner().isBusy()) << "the first job did not start";
+    window->handOverLocations({vault});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->opening()->prompt() != nullptr; }, 60'000));
+    settle();
+    EXPECT_FALSE(engine().operations().isProcessing()) << "the prompt came over a job's cover";
+    EXPECT_FALSE(engine().recovery().isRecoveryQueueRunning());
+    ASSERT_EQ(engine().recovery().recoveryJobs().size(), 1) << "the next job ran while the hand-over waited";
+    EXPECT_EQ(engine().recovery().recoveryJobs().first()->id(), second);
+    EXPECT_TRUE(QFileInfo::exists(reports.at(0)));
+    EXPECT_FALSE(QFileInfo::exists(reports.at(1)));
+
+    window->opening()->prompt()->passwordField()->setText(QStringLiteral("ana şifre"));
+    window->opening()->unlockPendingArchive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine().runner().isBusy(); }, 60'000));
+    EXPECT_EQ(engine().openVault().activeArchiveURL(), vault)
+        << engine().operations().appAlert().value_or(AppAlert{}).message.toStdString();
+    EXPECT_FALSE(engine().operations().appAlert());
+    EXPECT_EQ(engine().recovery().recoveryJobs().size(), 1);
+    testing::OpeningFixture::settle(engine());
+}
+
+// The toolbar and the hero show the open vault's hint, and only its own: a handed-over vault's hint belongs to
+// its prompt, whether the prompt came at once or waited under the lock's cover, and goes with it.
+TEST_F(HandOverWithVault, TheOpenVaultKeepsItsOwnHintWhileAnotherVaultsPromptShowsItsHint) {
+    MainWindowAssembly& a = assemble();
+    store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    window->show();
+    SingleVaultPackagingRequest plain = request(
+        QStringLiteral("ipuçsuz.nv"), {stage(QStringLiteral("ipuçsuz"), {{QStringLiteral("a.txt"), "merhaba"}})});
+    plain.hint = QString();
+    const QString opened = pack(plain);
+    const QString handed = makeVault(QStringLiteral("ipuçlu.nv"));
+    testing::OpeningFixture::open(engine(), opened, QStringLiteral("ana şifre"));
+    ASSERT_EQ(engine().openVault().activeArchiveURL(), opened);
+    testing::OpeningFixture::settle(engine());
+    auto toolbarHint = [&] { return a.workspace()->toolbar()->findChild<QWidget*>(QStringLiteral("main.hintItem")); };
+
+    for (const bool underTheLock : {false, true}) {
+        SCOPED_TRACE(underTheLock ? "handed over under the lock, then unlocked" : "handed over");
+        if (underTheLock) engine().session().lockByInactivity();
+        window->handOverLocations({handed});
+        waitForProbes();
+        settle();
+        ASSERT_NE(window->opening()->prompt(), nullptr);
+        EXPECT_FALSE(engine().openVault().loadedSecurityHint());
+        if (underTheLock) {
+            engine().session().clearInactivityLock();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->opening()->prompt()->isVisible(); }, 10'000));
+        }
+        EXPECT_EQ(window->opening()->prompt()->content().hint, QStringLiteral("ipucu"));
+        settle();
+        EXPECT_FALSE(engine().openVault().loadedSecurityHint());
+        EXPECT_EQ(toolbarHint(), nullptr) << "the toolbar shows the other vault's hint";
+
+        QTest::keyClick(window->opening()->prompt(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->opening()->prompt() == nullptr; }, 10'000));
+        settle();
+        EXPECT_EQ(engine().openVault().activeArchiveURL(), opened);
+        EXPECT_FALSE(engine().openVault().loadedSecurityHint());
+        EXPECT_EQ(toolbarHint(), nullptr) << "the toolbar kept the other vault's hint";
+    }
 }
 
 }  // namespace

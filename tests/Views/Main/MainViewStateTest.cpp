@@ -81,9 +81,11 @@ TEST(MainPasswordPrompt, LineUnderTheTitlePrefersSubtitleThenHint) {
     content.hint = QString();
     EXPECT_EQ(promptLine(content).kind, PromptLineKind::placeholder);
     EXPECT_EQ(promptLine(content).text, QStringLiteral("Parolanızı girin"));
-    PasswordPromptContent comparison = comparisonPromptContent(QStringLiteral("ipucu"), QStringLiteral("/a/b/anahtar.key"));
+    PasswordPromptContent comparison = comparisonPromptContent(
+        QStringLiteral("/a/<i>Yedek&amp;.nv"), QStringLiteral("ipucu"), QStringLiteral("/a/b/anahtar.key"));
     EXPECT_EQ(promptLine(comparison).kind, PromptLineKind::subtitle);
-    EXPECT_EQ(promptLine(comparison).text, QStringLiteral("İkinci kasanın parolasını girin."));
+    // The vault it asks for is named, as its name reads.
+    EXPECT_EQ(promptLine(comparison).text, QStringLiteral("“<i>Yedek&amp;.nv” kasasının parolasını girin."));
     EXPECT_EQ(comparison.keyfileName, QStringLiteral("anahtar.key"));
     comparison.subtitleText = QString();
     EXPECT_EQ(promptLine(comparison).kind, PromptLineKind::hint);

@@ -367,7 +367,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
          }},
         // A change the toolbar shows waits for the release.
         {"a hint that comes while the button is held",
-         [&] { engine->session().showSecurityHint(QStringLiteral("ipucu")); }},
+         [&] { OpenVaultControllerTestPeer::setLoadedSecurityHint(engine->openVault(), QStringLiteral("ipucu")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,7 +385,7 @@ TEST_F(WorkspaceWidgetTest, AChangeThatLeavesTheToolbarAsItIsKeepsTheButtonBeing
         ASSERT_TRUE(clear) << "the button was rebuilt while held down";
         QTest::mouseRelease(clear, Qt::LeftButton);
         EXPECT_TRUE(engine->creation().stagingURLs().isEmpty());
-        engine->session().showSecurityHint(std::nullopt);
+        OpenVaultControllerTestPeer::setLoadedSecurityHint(engine->openVault(), std::nullopt);
     }
 }
 

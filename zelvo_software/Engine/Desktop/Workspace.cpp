@@ -6,7 +6,7 @@ namespace nuvra {
 
 namespace {
 
-// Without the desktop's services (tests, NUVRA_TEST_HOST) nothing is shown and nothing is opened.
+// Without the desktop's services (an engine built without them) nothing is shown and nothing is opened.
 class InertWorkspace final : public WorkspaceServices {
 public:
     void revealInFileManager(const QStringList&) override {}

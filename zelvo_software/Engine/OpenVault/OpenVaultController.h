@@ -159,6 +159,8 @@ public:
         bool isEncrypted = true;
         bool isHiddenVolume = false;
         QString secureNotes;
+        // The vault's own hint: the open vault shows no other (a prompt for another vault keeps its own).
+        std::optional<QString> securityHint;
         std::optional<QString> statusMessage;
         std::optional<QString> warningMessage;
         // Written before the content search starts, so that a search decrypting the vault uses this one.
@@ -224,9 +226,6 @@ public:
     QCoro::Task<QByteArray> previewData(ArchiveItem item, qint64 maxBytes);
     // The context phrase a failure of previewData is worded in (FailureMessages).
     static constexpr const char* previewFailureContext = "öğe önizlenirken";
-
-    // The hint the unlock prompt shows for the vault waiting for its password.
-    void showSecurityHint(const std::optional<QString>& hint) { setLoadedSecurityHint(hint); }
 
 signals:
     // An opened vault was applied: what was shown for the one before (a comparison, the inactivity

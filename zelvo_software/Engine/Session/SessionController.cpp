@@ -34,10 +34,6 @@ void SessionController::lockByInactivity() {
 
 void SessionController::clearInactivityLock() { setIsLockedByInactivity(false); }
 
-void SessionController::showSecurityHint(const std::optional<QString>& hint) {
-    m_context.openVault.showSecurityHint(hint);
-}
-
 void SessionController::lockVault() { m_context.closing.lockVault(); }
 
 void SessionController::discardActiveTemporaryFiles() {

@@ -19,8 +19,8 @@ class Workspace;
 class WorkspaceServices;
 struct SessionControllerTestPeer;
 
-// The window's session around the open vault: the inactivity lock, requests to open a location, the hint
-// the unlock prompt shows, and the lock, reveal and copy actions the windows offer. Closing and locking
+// The window's session around the open vault: the inactivity lock, requests to open a location, and the
+// lock, reveal and copy actions the windows offer. Closing and locking
 // themselves are the vault closing's, which says here when it closed.
 class SessionController : public QObject {
     Q_OBJECT
@@ -59,9 +59,6 @@ public:
         setPendingOpenURL(std::nullopt);
         setPendingOpenKeyfile(std::nullopt);
     }
-
-    // The hint the unlock prompt shows for the vault waiting for its password.
-    void showSecurityHint(const std::optional<QString>& hint);
 
     // Returns at once; the open vault's working files are removed off the GUI thread.
     void lockVault();

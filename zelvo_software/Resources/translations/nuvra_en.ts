@@ -4325,10 +4325,6 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
             <translation>Preparing the second vault</translation>
         </message>
         <message>
-            <source>İkinci kasanın parolasını girin.</source>
-            <translation>Enter the second vault's password.</translation>
-        </message>
-        <message>
             <source>İleri</source>
             <translation>Next</translation>
         </message>
@@ -4606,6 +4602,10 @@ Make sure notifications are running and allowed for Nuvra in your desktop's sett
         <message>
             <source>şifre</source>
             <translation>password</translation>
+        </message>
+        <message>
+            <source>“%@” kasasının parolasını girin.</source>
+            <translation>Enter the password of the vault “%@”.</translation>
         </message>
         <message>
             <source>• Panoya kopyalandı</source>

@@ -8,6 +8,7 @@
 #include "Engine/Health/HealthController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryController.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Centres/HistoryCenterView.h"
 #include "Views/Centres/PerformanceCenterView.h"
@@ -16,6 +17,7 @@
 #include "Views/Info/ArchiveInfoView.h"
 #include "Views/Kit/SheetPresenter.h"
 #include "Views/Main/OpenVaultActions.h"
+#include "Views/Main/OperationCoverWait.h"
 #include "Views/Main/VaultOpeningController.h"
 #include "Views/MainWindow.h"
 #include "Views/Onboarding/OnboardingView.h"
@@ -61,20 +63,27 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
     connect(m_handoff, &VaultCreationHandoff::autoLockCountdownResetRequested, &window,
             &MainWindow::resetAutoLockCountdown);
     // Nothing opened or dropped meanwhile can reach the vault being handed to packaging; and nothing comes up
-    // in front of a running operation's cover (where the vault would be refused at its last step).
-    window.setOpeningGate([self = QPointer<MainWindowAssembly>(this)](std::function<void()> open) {
+    // in front of a running operation's cover (where the vault would be refused at its last step). An opening
+    // that waits for a queue's run ends it: no next job starts, and the opening comes once the running one ends.
+    OperationCoverWait* cover = window.coverWait();
+    window.setOpeningGate([self = QPointer<MainWindowAssembly>(this), cover](std::function<void()> open) {
         if (!self) return open();
-        if (self->m_engine.runner().isBusy()) return self->m_waitingForOperation.push_back(std::move(open));
-        self->m_handoff->runWhenIdle(std::move(open));
+        if (cover->isCovered() && self->m_engine.recovery().isRecoveryQueueRunning())
+            self->m_engine.recovery().pauseRecoveryQueue();
+        cover->whenUncovered([self, open = std::move(open)]() mutable {
+            if (self)
+                self->m_handoff->runWhenIdle(std::move(open));
+            else
+                open();
+        });
     });
-    connect(&engine.runner(), &OperationRunner::isBusyChanged, this, [this] {
-        if (!m_engine.runner().isBusy()) runWhatWaitedForTheOperation();
-    });
+    // What waited for the cover has come up, the openings first.
+    connect(cover, &OperationCoverWait::uncovered, m_handoff, &VaultCreationHandoff::followSuggestedPackagingMode);
     // The vault's password prompt comes first: a wizard over it would take the vault's password as a new one
     // (a handed-over vault's header is still being read, too).
     VaultOpeningController* opening = window.opening();
-    m_handoff->setSuggestionHold([this, opening = QPointer<VaultOpeningController>(opening)] {
-        return m_engine.runner().isBusy() || (opening && (opening->isUnlocking() || opening->runningProbes() > 0));
+    m_handoff->setSuggestionHold([cover, opening = QPointer<VaultOpeningController>(opening)] {
+        return cover->isCovered() || (opening && (opening->isUnlocking() || opening->runningProbes() > 0));
     });
     connect(opening, &VaultOpeningController::unlockingEnded, m_handoff,
             &VaultCreationHandoff::followSuggestedPackagingMode);
@@ -114,12 +123,6 @@ MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine
     });
     connect(&window, &MainWindow::onboardingRequested, this, &MainWindowAssembly::presentOnboarding);
     followComparisonResult();
-}
-
-void MainWindowAssembly::runWhatWaitedForTheOperation() {
-    auto waiting = std::exchange(m_waitingForOperation, {});
-    for (auto& open : waiting) m_handoff->runWhenIdle(std::move(open));
-    m_handoff->followSuggestedPackagingMode();
 }
 
 // The window is already half destroyed when its children go: nothing here may reach it.

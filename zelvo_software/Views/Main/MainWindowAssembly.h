@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QDialog;
 
@@ -24,8 +23,8 @@ class WizardPanels;
 
 // Puts the running main window together: the sidebar and the workspace column in their slots, the
 // workspace's toolbar, the vault-creation hand-off (openings and drops wait while it hands a finished
-// wizard to packaging, and while a foreground operation runs under its cover, as the wizard a staged
-// hand-over suggests does), the vault information, the comparison result, the three centres, and the first
+// wizard to packaging, and while a foreground operation or a queue's run covers the window, as the wizard a
+// staged hand-over suggests does), the vault information, the comparison result, the three centres, and the first
 // launch's onboarding. The settings window belongs to the application, reached through `showSettings`.
 class MainWindowAssembly : public QObject {
     Q_OBJECT
@@ -52,8 +51,6 @@ public:
 private:
     void presentCentre(QDialog* centre);
     void followComparisonResult();
-    // The foreground operation ended: what waited for it comes up, the openings first.
-    void runWhatWaitedForTheOperation();
 
     MainWindow& m_window;
     ArchiveEngine& m_engine;
@@ -65,7 +62,6 @@ private:
     VaultCreationHandoff* m_handoff;
     QPointer<OnboardingView> m_onboarding;
     QPointer<VaultComparisonResultView> m_comparison;
-    std::vector<std::function<void()>> m_waitingForOperation;
 };
 
 }  // namespace nuvra

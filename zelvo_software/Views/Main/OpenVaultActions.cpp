@@ -55,10 +55,7 @@ QCoro::Task<> OpenVaultActions::followReplayRequest() {
         m_engine.recovery.answerComparisonPassword(SecureBytes(), request->keyfile);
         co_return;
     }
-    applyComparisonHeader(request->vaultPath, true, summary.hint);
-    m_replayJobID = request->jobID;
-    m_comparisonKeyfile = request->keyfile;
-    refreshPrompt();
+    applyComparisonHeader(request->vaultPath, true, summary.hint, Replay{request->jobID, request->keyfile});
 }
 
 QCoro::Task<> OpenVaultActions::promptExtract() {
@@ -97,19 +94,20 @@ QCoro::Task<> OpenVaultActions::promptVaultComparison() {
     applyComparisonHeader(path, summary.isEncrypted, summary.hint);
 }
 
-void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypted,
-                                             const std::optional<QString>& hint) {
+void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypted, const std::optional<QString>& hint,
+                                             const std::optional<Replay>& replay) {
     if (m_prompt) m_prompt->passwordField()->wipe();
-    m_replayJobID.reset();
+    m_replayJobID = replay ? std::optional<QString>(replay->jobID) : std::nullopt;
     m_comparisonHint = hint;
-    // A key file chosen for an earlier comparison is not this vault's.
-    m_comparisonKeyfile.reset();
+    // A key file chosen for an earlier comparison is not this vault's; a replay starts with its job's.
+    m_comparisonKeyfile = replay ? replay->keyfile : std::nullopt;
     if (!isEncrypted) {
         m_operations.compareVaults({path, SecureBytes(), std::nullopt});
         return;
     }
     m_pendingComparisonURL = path;
-    if (!m_prompt) {
+    const bool created = !m_prompt;
+    if (created) {
         m_prompt = new PasswordPromptSheet(m_window);
         m_prompt->setObjectName(QStringLiteral("comparisonPrompt"));
         connect(m_prompt, &PasswordPromptSheet::unlockRequested, this, &OpenVaultActions::compareWithPendingVault);
@@ -121,9 +119,10 @@ void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypt
         connect(m_prompt, &QObject::destroyed, this, [this] {
             if (m_replayJobID) cancelVaultComparison();
         });
-        presentSheet(m_window, m_prompt);
     }
     refreshPrompt();
+    // Whole before it shows: a sheet that grows once mapped is left where the window manager put it.
+    if (created) presentSheet(m_window, m_prompt);
 }
 
 void OpenVaultActions::compareWithPendingVault() {
@@ -170,7 +169,8 @@ QCoro::Task<> OpenVaultActions::promptHealthReportExport() {
 }
 
 void OpenVaultActions::refreshPrompt() {
-    if (m_prompt) m_prompt->setContent(comparisonPromptContent(m_comparisonHint, m_comparisonKeyfile));
+    if (m_prompt && m_pendingComparisonURL)
+        m_prompt->setContent(comparisonPromptContent(*m_pendingComparisonURL, m_comparisonHint, m_comparisonKeyfile));
 }
 
 void OpenVaultActions::closePrompt() {

@@ -54,7 +54,13 @@ private:
     // The recovery queue's request for a second vault's password: the prompt comes up for it, or goes when
     // no job waits for it any more.
     QCoro::Task<> followReplayRequest();
-    void applyComparisonHeader(const QString& path, bool isEncrypted, const std::optional<QString>& hint);
+    // A replay's prompt answers its job and starts with the job's key file.
+    struct Replay {
+        QString jobID;
+        std::optional<QString> keyfile;
+    };
+    void applyComparisonHeader(const QString& path, bool isEncrypted, const std::optional<QString>& hint,
+                               const std::optional<Replay>& replay = std::nullopt);
     void refreshPrompt();
     void closePrompt();
 

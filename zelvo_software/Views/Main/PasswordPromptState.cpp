@@ -16,7 +16,7 @@ std::optional<QString> keyfileNameOf(const std::optional<QString>& path) {
 
 PromptLine promptLine(const PasswordPromptContent& content) {
     if (content.subtitleText && !content.subtitleText->isEmpty())
-        return {PromptLineKind::subtitle, localized(content.subtitleText->toUtf8().constData())};
+        return {PromptLineKind::subtitle, *content.subtitleText};
     if (content.hint && !content.hint->isEmpty())
         return {PromptLineKind::hint, localizedFormat("İpucu: %@", *content.hint)};
     return {PromptLineKind::placeholder, localized("Parolanızı girin")};
@@ -30,9 +30,10 @@ PasswordPromptContent unlockPromptContent(const std::optional<QString>& hint, co
     return {QString::fromUtf8(NUVRA_TEXT("Korunan Dosya")), std::nullopt, localized("Kilidi Aç"), hint, keyfileNameOf(keyfilePath)};
 }
 
-PasswordPromptContent comparisonPromptContent(const std::optional<QString>& hint,
+PasswordPromptContent comparisonPromptContent(const QString& vaultPath, const std::optional<QString>& hint,
                                               const std::optional<QString>& keyfilePath) {
-    return {QStringLiteral("Kasa Karşılaştır"), QStringLiteral("İkinci kasanın parolasını girin."),
+    return {QStringLiteral("Kasa Karşılaştır"),
+            localizedFormat("“%@” kasasının parolasını girin.", VaultPathRules::lastPathComponent(vaultPath)),
             localized("Karşılaştır"), hint, keyfileNameOf(keyfilePath)};
 }
 

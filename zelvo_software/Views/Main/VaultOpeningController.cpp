@@ -7,7 +7,6 @@
 #include "Core/Localization.h"
 #include "Engine/Creation/CreationController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
-#include "Engine/Session/SessionController.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SheetPresenter.h"
@@ -19,15 +18,8 @@
 namespace nuvra {
 
 VaultOpeningController::VaultOpeningController(CreationController& creation, OpenVaultController& openVault,
-                                               SessionController& session, FileDialogs& dialogs, QWidget* window)
-    : QObject(window),
-      m_creation(creation),
-      m_openVault(openVault),
-      m_session(session),
-      m_dialogs(dialogs),
-      m_window(window) {
-    connect(&openVault, &OpenVaultController::loadedSecurityHintChanged, this, &VaultOpeningController::refreshPrompt);
-}
+                                               FileDialogs& dialogs, QWidget* window)
+    : QObject(window), m_creation(creation), m_openVault(openVault), m_dialogs(dialogs), m_window(window) {}
 
 void VaultOpeningController::handleIncomingURLs(const QStringList& paths, const std::optional<QString>& keyfile) {
     QStringList plain;
@@ -96,7 +88,7 @@ void VaultOpeningController::applyProbe(const QString& path, bool isEncrypted, c
     if (route == ProbedLocationRoute::openWithoutPassword) {
         m_openVault.open({path, SecureBytes(), keyfile});
     } else {
-        m_session.showSecurityHint(hint);
+        m_pendingHint = hint;
         m_pendingArchiveURL = path;
         showPrompt();
     }
@@ -114,6 +106,7 @@ void VaultOpeningController::unlockPendingArchive() {
     const QString path = *m_pendingArchiveURL;
     SecureBytes password = m_prompt->passwordField()->trimmedSecret();
     m_pendingArchiveURL.reset();
+    m_pendingHint.reset();
     m_openingFromPrompt = true;
     closePrompt();
     [](QPointer<VaultOpeningController> self, QCoro::Task<> opening) -> QCoro::Task<> {
@@ -126,6 +119,7 @@ void VaultOpeningController::unlockPendingArchive() {
 
 void VaultOpeningController::cancelPendingArchive() {
     m_pendingArchiveURL.reset();
+    m_pendingHint.reset();
     m_unlockKeyfile.reset();
     closePrompt();
 }
@@ -143,7 +137,7 @@ QCoro::Task<> VaultOpeningController::selectUnlockKeyfile() {
 }
 
 void VaultOpeningController::refreshPrompt() {
-    if (m_prompt) m_prompt->setContent(unlockPromptContent(m_openVault.loadedSecurityHint(), m_unlockKeyfile));
+    if (m_prompt) m_prompt->setContent(unlockPromptContent(m_pendingHint, m_unlockKeyfile));
 }
 
 void VaultOpeningController::showPrompt() {

@@ -13,7 +13,6 @@ namespace nuvra {
 class CreationController;
 class FileDialogs;
 class OpenVaultController;
-class SessionController;
 
 // Routes locations that reach the main window (opened with the application, requested through the
 // engine's pendingOpenURL, dropped; the window passes them on once its opening gate allows): possible vaults are probed
@@ -23,8 +22,8 @@ class SessionController;
 class VaultOpeningController : public QObject {
     Q_OBJECT
 public:
-    VaultOpeningController(CreationController& creation, OpenVaultController& openVault, SessionController& session,
-                           FileDialogs& dialogs, QWidget* window);
+    VaultOpeningController(CreationController& creation, OpenVaultController& openVault, FileDialogs& dialogs,
+                           QWidget* window);
 
     // A vault's unlock prompt starts with `keyfile` (none: no key file chosen yet).
     void handleIncomingURL(const QString& path, const std::optional<QString>& keyfile = std::nullopt);
@@ -47,7 +46,7 @@ public:
     PasswordPromptSheet* prompt() const { return m_prompt; }
     // Probes still running (tests wait for them).
     int runningProbes() const { return m_runningProbes; }
-    // The engine's hint or the prompt's key file changed while the prompt is up.
+    // The prompt's key file changed while the prompt is up.
     void refreshPrompt();
     // From the prompt's showing until it is cancelled or the opening it started has ended: what would
     // come over the prompt (the creation wizard) waits meanwhile.
@@ -71,10 +70,11 @@ private:
 
     CreationController& m_creation;
     OpenVaultController& m_openVault;
-    SessionController& m_session;
     FileDialogs& m_dialogs;
     QWidget* m_window;
     std::optional<QString> m_pendingArchiveURL;
+    // The pending vault's hint, for its prompt alone: the open vault keeps its own.
+    std::optional<QString> m_pendingHint;
     std::optional<QString> m_unlockKeyfile;
     QPointer<PasswordPromptSheet> m_prompt;
     bool m_openingFromPrompt = false;

@@ -102,7 +102,6 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
         if (!answered) throw TaskCancelled{};
         BackgroundPreviewResult result = std::move(*answered);
         pending = result.decryptedArchiveURL;
-        setLoadedSecurityHint(result.hint);
         {
             // The device-owner prompt may wait on the person; the flow may be unwanted afterwards.
             bool refusedByPolicy = true;
@@ -152,6 +151,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
         opened.isEncrypted = true;
         opened.isHiddenVolume = result.isHiddenVolume;
         opened.secureNotes = result.secureNotes;
+        opened.securityHint = result.hint;
         opened.warningMessage = warning;
         // The hidden volume opens without the key file.
         opened.accessContext =
@@ -248,6 +248,7 @@ OperationEnding OpenVaultController::applyOpenedVault(OpenedVault vault) {
     setActiveExtractionFolder(vault.extractionURL);
     setActiveDecryptedArchive(vault.decryptedArchiveURL);
     setPreviewItems(vault.items);
+    setLoadedSecurityHint(vault.securityHint);
     setArchiveTree(buildArchiveTree(vault.items));
     setArchiveMetadata(vault.metadata);
     setIsArchiveEncrypted(vault.isEncrypted);

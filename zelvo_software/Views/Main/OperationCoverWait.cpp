@@ -1,0 +1,51 @@
+#include "Views/Main/OperationCoverWait.h"
+
+#include <utility>
+
+#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Recovery/RecoveryController.h"
+
+namespace nuvra {
+
+OperationCoverWait::OperationCoverWait(OperationRunner& runner, RecoveryController& recovery, QObject* parent)
+    : QObject(parent), m_runner(runner), m_recovery(recovery), m_wasCovered(isCovered()) {
+    connect(&runner, &OperationRunner::isBusyChanged, this, &OperationCoverWait::followCover);
+    connect(&recovery, &RecoveryController::isRecoveryQueueRunningChanged, this, &OperationCoverWait::followCover);
+    connect(&recovery, &RecoveryController::activeRecoveryJobIDChanged, this, &OperationCoverWait::followCover);
+}
+
+bool OperationCoverWait::isCovered() const {
+    // A paused queue's run ends only when the job it was running has.
+    return m_runner.isBusy() || m_recovery.isRecoveryQueueRunning() || m_recovery.activeRecoveryJobID().has_value();
+}
+
+void OperationCoverWait::whenUncovered(std::function<void()> show) {
+    if (!isCovered()) return show();
+    m_wasCovered = true;
+    m_waiting.push_back(std::move(show));
+}
+
+void OperationCoverWait::followCover() {
+    if (isCovered()) {
+        m_wasCovered = true;
+        return;
+    }
+    // At once, as the cover goes: an operation's own alert, told as it ends, comes with its end.
+    if (std::exchange(m_wasCovered, false)) showWhatWaited();
+}
+
+void OperationCoverWait::showWhatWaited() {
+    // What comes up may start an operation of its own: the rest waits for that one too.
+    while (!m_waiting.empty() && !isCovered()) {
+        std::function<void()> show = std::move(m_waiting.front());
+        m_waiting.erase(m_waiting.begin());
+        show();
+    }
+    if (isCovered()) {
+        m_wasCovered = true;
+        return;
+    }
+    emit uncovered();
+}
+
+}  // namespace nuvra
