@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/Health/HealthController.h"
@@ -141,6 +143,26 @@ TEST_F(RecoveryQueueDriverTest, PausingLetsTheRunningJobFinishAndStartsNoOther) 
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());
     EXPECT_EQ(revealedFiles(), QStringList{report("a.md")});
     engine.closing().lockVault();
+}
+
+// A job queued by an earlier run has its secrets read from the keyring before it replays. A pause that comes
+// meanwhile (an opening handed over ends the run) starts no job: it stays queued, unfailed, and nothing is told.
+TEST_F(RecoveryQueueDriverTest, APauseWhileTheNextJobsSecretsAreReadStartsNoJob) {
+    const QString saved = failReportSave(recoveryEngine(), report("a.md"));
+    ArchiveEngine& later = makeEngine();  // its memory holds none of the job's secrets
+    later.workspace().use(&workspace);
+    ASSERT_EQ(queuedIDs(later), QStringList{saved});
+
+    later.recovery().runRecoveryQueue();
+    EXPECT_EQ(later.recovery().activeRecoveryJobID(), std::optional<QString>(saved));
+    later.recovery().pauseRecoveryQueue();
+    waitForQueueToRest(later);
+    EXPECT_FALSE(later.operations().appAlert().has_value())
+        << "the job was replayed: " << later.operations().appAlert().value_or(AppAlert{}).message.toStdString();
+    EXPECT_EQ(queuedIDs(later), QStringList{saved});
+    EXPECT_FALSE(later.recovery().activeRecoveryJobDidFail());
+    EXPECT_FALSE(later.recovery().isRecoveryQueueRunning());
+    EXPECT_FALSE(QFileInfo::exists(report("a.md")));
 }
 
 TEST_F(RecoveryQueueDriverTest, RemovingAnotherJobWhileOneRunsLeavesTheRunningOneToFinish) {

@@ -125,8 +125,9 @@ QCoro::Task<> RecoveryController::replayRecoveryJob(std::shared_ptr<const Recove
         m_context.queue.fetchRecoverySecrets(RecoveryJobQueue::recoverySecretAccounts(job->record()));
     const bool fetched = co_await fetching;
     if (!self || !fetched) co_return;
-    if (m_context.queue.activeRecoveryJobID() != job->id()) {
-        // Removed or cleared meanwhile: its driver no longer waits for it.
+    // Removed or cleared meanwhile, or the run was paused before the job began: it is not started, and its
+    // driver lets it go unfailed.
+    if (m_context.queue.activeRecoveryJobID() != job->id() || !isRecoveryQueueRunning()) {
         emit recoveryOperationEnded(job->id(), OperationOutcome::refused);
         co_return;
     }

@@ -98,7 +98,7 @@ public:
     // Runs a job's action with every foreground operation it starts tagged with the job's id, once the
     // secrets it names are in memory: at once when they are, else when the keyring's thread has read them
     // (behind the writes queued before, so a deleted secret never comes back); a job no longer active by
-    // then is not replayed. Exactly one recoveryOperationEnded follows for the job: during the call or later.
+    // then, or whose run was paused meanwhile, is not replayed. Exactly one recoveryOperationEnded follows for the job: during the call or later.
     QCoro::Task<> replayRecoveryJob(std::shared_ptr<const RecoveryJob> job);
     // Replays a queued record: restores its locations, secrets and settings, reopens its vault where
     // the operation needs it open, and starts the operation again; or refuses with an alert and marks
