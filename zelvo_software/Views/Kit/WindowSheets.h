@@ -36,7 +36,6 @@ public:
     // The cover over the vault came or went; the sheets waiting for it show on the next turn (a lock that
     // closes the vault right after the cover goes closes them unseen).
     void setCovered(bool covered);
-    bool isCovered() const { return m_covered; }
     // The lock came: everything tracked and every window inside the window or an adopted one is closed (a
     // dialog is rejected), waiting sheets with them, and flows that asked before now drop their answers.
     void closeAll();
