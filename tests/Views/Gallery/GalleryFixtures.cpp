@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 
 namespace nuvra::testing {
 
@@ -95,6 +96,18 @@ QByteArray galleryPictureOfSize(qsizetype size) {
 QByteArray galleryPictureCarrying(const QByteArray& words) {
     const QByteArray png = encodedByQt("PNG");
     return png.left(png.size() - kIendSize) + privateChunk(words) + png.right(kIendSize);
+}
+
+QByteArray galleryPictureOfPixels(const QByteArray& run, int side) {
+    QImage image(side, side, QImage::Format_RGBA8888);
+    for (int y = 0; y < side; ++y)
+        for (qsizetype x = 0; x < qsizetype(side) * 4; x += run.size())
+            std::memcpy(image.scanLine(y) + x, run.constData(), std::size_t(run.size()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return bytes;
 }
 
 QByteArray galleryPdfCarrying(const QByteArray& words) {

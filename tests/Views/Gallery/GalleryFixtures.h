@@ -17,6 +17,9 @@ QByteArray galleryPicture(const QString& extension);
 QByteArray galleryPictureOfSize(qsizetype size);
 // The PNG picture above with `words` in a private chunk.
 QByteArray galleryPictureCarrying(const QByteArray& words);
+// A PNG picture `side` pixels square whose RGBA pixels repeat `run` (4 bytes a pixel, `side` a multiple of
+// its pixels) throughout.
+QByteArray galleryPictureOfPixels(const QByteArray& run, int side);
 // A one-page PDF document with a line of text.
 QByteArray galleryPdf();
 // A one-page PDF document whose page shows `words` (printable, no parentheses or backslash), uncompressed.

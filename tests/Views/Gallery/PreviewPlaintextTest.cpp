@@ -1,6 +1,6 @@
 // What the gallery shows of a vault's item passes through this process's memory on its way to the child and
 // back; once the gallery closes, the vault locks or closes, none of it is left there, not even in freed
-// memory: every buffer that held it was wiped before it was let go.
+// memory: every buffer that held it, or the pixels the child drew of it, was wiped before it was let go.
 
 #include <QApplication>
 #include <QPointer>
@@ -32,10 +32,18 @@ protected:
         return "Bu satır gizli: " + words + "\n";
     }
 
+    // The picture made of the pixel run, or a file of the kind `name` says with the words. The picture's pixels
+    // pass two megabytes, drawn as they are (within the bound the child scales to): a buffer that grows in
+    // steps as they come outgrows a first block that holds them.
+    QByteArray fileNamed(const QString& name) const {
+        return name == u"desen.png" ? testing::galleryPictureOfPixels(m_pixels.needle(), 832)
+                                    : carrying(name, m_words.needle());
+    }
+
     QList<std::pair<QString, QByteArray>> vaultFiles() const override {
         QList<std::pair<QString, QByteArray>> files = browserFiles();
-        for (const QString name : {"gizli.pdf", "gizli.png", "gizli.txt"})
-            files.append({name, carrying(name, m_words.needle())});
+        for (const QString name : {"gizli.pdf", "gizli.png", "gizli.txt", "desen.png"})
+            files.append({name, fileNamed(name)});
         return files;
     }
 
@@ -52,14 +60,14 @@ protected:
     }
 
     // What is left of the item once the ending is done and its events are handled.
-    QList<std::uintptr_t> leftAfter(QPointer<InRAMGalleryView> gallery) {
+    QList<std::uintptr_t> leftAfter(QPointer<InRAMGalleryView> gallery, const testsupport::ProcessMemoryScan& scan) {
         if (gallery) gallery->deleteLater();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QList<std::uintptr_t> copies;
         // Results on their way back from the decoding thread are let go in a few turns of the loop.
         (void)QTest::qWaitFor(
             [&] {
-                copies = m_words.copies();
+                copies = scan.copies();
                 return copies.isEmpty();
             },
             5'000);
@@ -67,23 +75,29 @@ protected:
     }
 
     testsupport::ProcessMemoryScan m_words{"NuvraGizliSatir"};
+    // 64 bytes with the random part: 16 RGBA pixels, which the child answers as they are.
+    testsupport::ProcessMemoryScan m_pixels{"NuvraGizliPikselDiziNuvraGizliPikselDizi"};
 };
 
 TEST_F(PreviewPlaintextTest, NothingOfAnItemIsLeftInMemoryAfterAnyEnding) {
     const struct {
         const char* name;
         Shown shown;
-    } items[] = {{"gizli.pdf", Shown::pdf}, {"gizli.png", Shown::picture}, {"gizli.txt", Shown::text}};
+        const testsupport::ProcessMemoryScan& scan;
+    } items[] = {{"gizli.pdf", Shown::pdf, m_words},
+                 {"gizli.png", Shown::picture, m_words},
+                 {"gizli.txt", Shown::text, m_words},
+                 {"desen.png", Shown::picture, m_pixels}};
     for (const testing::GalleryEnding& ending : testing::galleryEndings(engine())) {
         for (const auto& item : items) {
             SCOPED_TRACE(std::string(item.name) + ", " + ending.name);
             SessionControllerTestPeer::setIsLockedByInactivity(engine(), false);
             // What packing the vault and the earlier rounds left is not this round's.
-            m_words.erase();
+            item.scan.erase();
             QPointer<InRAMGalleryView> gallery = galleryShowing(QString::fromLatin1(item.name), item.shown);
             ASSERT_FALSE(gallery.isNull());
             ending.end(*gallery);
-            EXPECT_EQ(leftAfter(gallery).size(), 0);
+            EXPECT_EQ(leftAfter(gallery, item.scan).size(), 0);
             // The vault is gone: one item shows this ending.
             if (ending.closesTheVault) break;
         }
@@ -97,13 +111,17 @@ TEST_F(PreviewPlaintextTest, NothingOfACopyIsLeftInMemoryAfterThePreviewWindowCl
     const struct {
         const char* name;
         Shown shown;
-    } files[] = {{"gizli.pdf", Shown::pdf}, {"gizli.png", Shown::picture}, {"gizli.txt", Shown::text}};
+        const testsupport::ProcessMemoryScan& scan;
+    } files[] = {{"gizli.pdf", Shown::pdf, m_words},
+                 {"gizli.png", Shown::picture, m_words},
+                 {"gizli.txt", Shown::text, m_words},
+                 {"desen.png", Shown::picture, m_pixels}};
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         const QString path = folder.filePath(QString::fromLatin1(file.name));
         // Made anew each round: the erasing below also wipes what the test itself still holds.
-        testsupport::writeFile(path, carrying(path, m_words.needle()));
-        m_words.erase();
+        testsupport::writeFile(path, fileNamed(QString::fromLatin1(file.name)));
+        file.scan.erase();
         {
             PreviewWindow window(path);
             window.show();
@@ -111,7 +129,7 @@ TEST_F(PreviewPlaintextTest, NothingOfACopyIsLeftInMemoryAfterThePreviewWindowCl
             EXPECT_EQ(window.content()->shown(), file.shown);
             window.reject();
         }
-        EXPECT_EQ(leftAfter(nullptr).size(), 0);
+        EXPECT_EQ(leftAfter(nullptr, file.scan).size(), 0);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "Core/SystemError.h"
 #include "Core/Wiping.h"
@@ -200,10 +201,22 @@ ScrubWorkerProcess::Wait ScrubWorkerProcess::awaitSocket(short events, Deadline 
 
 std::optional<QByteArray> ScrubWorkerProcess::receive(Deadline deadline, const CancellationToken& token,
                                                       Ending& ending) {
-    QByteArray received;
+    char header[4];
+    qsizetype headerFilled = 0;
     std::optional<quint32> length;
-    char buffer[16384];
+    // An answer carries an item's pixels: read straight into one buffer of the announced size, which is all
+    // that ever holds them here (a buffer that grew would let each outgrown copy go unwiped).
+    QByteArray message;
+    const WipeOnExit wipeUntaken(message);
+    qsizetype filled = 0;
     for (;;) {
+        if (length && filled == qsizetype(*length)) {
+            // A second message behind the first is nonsense.
+            char more;
+            if (::recv(m_socket, &more, 1, MSG_DONTWAIT | MSG_PEEK) > 0) break;
+            ending = Ending::answered;
+            return std::exchange(message, QByteArray());
+        }
         const Wait wait = awaitSocket(POLLIN, deadline, token);
         if (wait == Wait::timedOut) {
             stop();
@@ -211,19 +224,21 @@ std::optional<QByteArray> ScrubWorkerProcess::receive(Deadline deadline, const C
             return std::nullopt;
         }
         if (wait != Wait::ready) break;
-        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        char* into = length ? message.data() + filled : header + headerFilled;
+        const std::size_t room = length ? std::size_t(*length - filled) : sizeof header - std::size_t(headerFilled);
+        const ssize_t got = ::recv(m_socket, into, room, MSG_DONTWAIT);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) break;
-        received.append(buffer, got);
-        if (!length && received.size() >= 4) {
-            length = ScrubWorkerProtocol::frameLength(received);
-            if (!length) break;
+        if (length) {
+            filled += got;
+            continue;
         }
-        if (length && received.size() >= qsizetype(*length) + 4) {
-            if (received.size() != qsizetype(*length) + 4) break;
-            ending = Ending::answered;
-            return received.mid(4);
-        }
+        headerFilled += got;
+        if (headerFilled < qsizetype(sizeof header)) continue;
+        // Checked against the protocol's largest frame before anything is allocated for it.
+        length = ScrubWorkerProtocol::frameLength(QByteArray::fromRawData(header, sizeof header));
+        if (!length) break;
+        message = QByteArray(qsizetype(*length), Qt::Uninitialized);
     }
     // Cancelled, or the end of the stream, an error or nonsense: the child is done for. A cancellation that
     // came meanwhile (a signal to the whole group) is still a cancellation.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "Core/Wiping.h"
 #include "FileService/Files/HandedOverFile.h"
@@ -56,6 +57,22 @@ T read(const QByteArray& message, Read&& readInto) {
     readInto(in, value);
     if (in.status() != QDataStream::Ok || !in.atEnd()) throw std::runtime_error("malformed message");
     return value;
+}
+
+// A byte array as QDataStream writes it, read in one piece into a buffer of its size: the stream's own reading
+// grows its buffer in steps, and lets each outgrown copy of an item's pixels go unwiped.
+QByteArray wholeBytes(QDataStream& in) {
+    quint32 size = 0;
+    in >> size;
+    if (in.status() != QDataStream::Ok) throw std::runtime_error("malformed message");
+    if (size == 0xFFFFFFFFu) return {};  // a null array
+    if (qint64(size) > in.device()->bytesAvailable()) throw std::runtime_error("malformed message");
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (in.readRawData(bytes.data(), qsizetype(size)) != qsizetype(size)) {
+        wipeInPlace(bytes);
+        throw std::runtime_error("malformed message");
+    }
+    return bytes;
 }
 
 // The descriptors that came with a read: the first kept in `kept` when it is empty, the rest closed.
@@ -151,7 +168,10 @@ ScrubRequest ScrubWorkerProtocol::decodeRequest(const QByteArray& message) {
 }
 
 ScrubAnswer ScrubWorkerProtocol::decodeAnswer(const QByteArray& message) {
-    return read<ScrubAnswer>(message, [](QDataStream& in, ScrubAnswer& answer) {
+    // Held apart until the whole answer reads well: an answer found malformed after them wipes them.
+    QByteArray pixels;
+    const WipeOnExit wipeUntaken(pixels);
+    ScrubAnswer decoded = read<ScrubAnswer>(message, [&pixels](QDataStream& in, ScrubAnswer& answer) {
         quint8 outcome = 0;
         bool hasEntry = false;
         in >> outcome >> answer.flag >> hasEntry;
@@ -163,10 +183,13 @@ ScrubAnswer ScrubWorkerProtocol::decodeAnswer(const QByteArray& message) {
             answer.entry = std::move(entry);
         }
         qint32 code = 0;
-        in >> code >> answer.errorDomain >> answer.errorText >> answer.pixels >> answer.width >> answer.height >>
-            answer.pageCount;
+        in >> code >> answer.errorDomain >> answer.errorText;
+        pixels = wholeBytes(in);
+        in >> answer.width >> answer.height >> answer.pageCount;
         answer.errorCode = code;
     });
+    decoded.pixels = std::exchange(pixels, QByteArray());
+    return decoded;
 }
 
 bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message, int descriptor,

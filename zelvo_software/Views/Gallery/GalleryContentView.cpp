@@ -175,8 +175,12 @@ void GalleryContentView::prepareInBackground(Fn prepare) {
         } catch (...) {
             co_return;  // skipped for a newer request
         }
-        // A newer request, or a clear, came meanwhile.
-        if (!self || generation != self->m_generation) co_return;
+        // A newer request, or a clear, came meanwhile: what was drawn for it goes unshown.
+        if (!self || generation != self->m_generation) {
+            GalleryRendering::forget(prepared.picture);
+            GalleryRendering::forget(prepared.firstPage);
+            co_return;
+        }
         self->m_preparing.reset();
         self->showPrepared(std::move(prepared));
         emit self->contentShown();
@@ -240,7 +244,10 @@ void GalleryContentView::requestPage(int page, int width) {
         } catch (...) {
             co_return;  // another document, or none, is shown now
         }
-        if (!self || token.isCancelled()) co_return;
+        if (!self || token.isCancelled()) {
+            GalleryRendering::forget(drawn.image);
+            co_return;
+        }
         if (drawn.outcome != GalleryRendering::Outcome::drawn) {
             self->showUnsafe(drawn.outcome);
             co_return;

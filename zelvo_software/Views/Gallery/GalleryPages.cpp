@@ -57,7 +57,10 @@ void GalleryPages::showDocument(int pageCount, QImage firstPage) {
 
 void GalleryPages::pageDrawn(int page, QImage image) {
     m_pending.erase(page);
-    if (page < 0 || page >= m_pageCount || image.isNull()) return;
+    if (page < 0 || page >= m_pageCount || image.isNull()) {
+        GalleryRendering::forget(image);
+        return;
+    }
     m_aspects[page] = qreal(image.height()) / image.width();
     GalleryRendering::forget(m_pages[page]);
     m_pages[page] = std::move(image);
