@@ -32,14 +32,14 @@ FilesAndFoldersDialog::FilesAndFoldersDialog(QWidget* parent, const QString& tit
     }
 }
 
-QStringList FilesAndFoldersDialog::selectedPaths() const {
+QStringList FilesAndFoldersDialog::selectedPaths(bool anyFolder) const {
     const auto* list = findChild<QListView*>(QStringLiteral("listView"));
     if (!list || !list->selectionModel()) return {};
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     QStringList paths;
     for (const QModelIndex& row : rows) {
         // Only what the list shows: the panel's own reading of a name that holds a quote selects the folder.
-        if (row.parent() != list->rootIndex()) continue;
+        if (anyFolder ? row == list->rootIndex() : row.parent() != list->rootIndex()) continue;
         const QString path = row.data(QFileSystemModel::FilePathRole).toString();
         if (!path.isEmpty() && !paths.contains(path)) paths.append(path);
     }
@@ -51,7 +51,7 @@ QList<FilesAndFoldersDialog::TypedName> FilesAndFoldersDialog::typedNames() cons
     const QString text = field ? field->text() : QString();
     // Relative to the folder of what the list selected as the text was typed: a typed path selects its file
     // and leaves only its name in the field, before the panel's folder follows.
-    const QStringList selection = selectedPaths();
+    const QStringList selection = selectedPaths(true);
     const QDir folder(selection.isEmpty() ? directory().absolutePath() : QFileInfo(selection.first()).absolutePath());
     // The panel writes the files of the selection, several as "a" "b", whatever quotes their names hold.
     QStringList selectedFiles;

@@ -30,7 +30,9 @@ private:
         QString typed;
         QString path;  // absolute
     };
-    QStringList selectedPaths() const;
+    // What the list selected: only the rows it shows, or, for `anyFolder`, rows the panel selected in a folder
+    // it has yet to follow too (a typed path selects its file there first); never the shown folder itself.
+    QStringList selectedPaths(bool anyFolder = false) const;
     // The names typed in the name field: each "quoted" one of a list, or the whole text. A name may hold a
     // quote itself: the list's own selection reads as its names, and a whole text that names an item is one.
     QList<TypedName> typedNames() const;
