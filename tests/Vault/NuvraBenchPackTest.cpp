@@ -294,7 +294,8 @@ TEST_F(NuvraBenchPackTest, OutputNamesOverTheLimitAreRefusedBeforeTheKeys) {
     EXPECT_EQ(QDir(scratch()).entryList({"nnn*"}, QDir::Files), QStringList());
     const QString taken = scratch() + "/" + QString(252, QLatin1Char('n')) + ".nv";
     writeFile(taken, "taken");
-    const BenchRun beside = pack(QStringList{scratch() + "/main", "--out", taken} + cheapestArgon2(), "şifre\n");
+    const BenchRun beside =
+        pack(QStringList{scratch() + "/main", "--out", taken} + testsupport::cheapestArgon2(), "şifre\n");
     EXPECT_EQ(beside.exitCode, 0) << beside.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(scratch() + "/" + QString(250, QLatin1Char('n')) + " 2.nv"));
 
