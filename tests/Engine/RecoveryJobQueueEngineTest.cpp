@@ -25,7 +25,6 @@
 #include "Platform/KeychainTestKeyring.h"
 #include "Platform/KeyringExecutor.h"
 #include "Vault/VaultAccessContext.h"
-#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -78,16 +77,15 @@ protected:
         return record;
     }
     // A comparison report naming a marked item, whose save fails.
-    static RecoveryJobRecord failReportSave(ArchiveEngine& engine, const QString& destination) {
+    RecoveryJobRecord failReportSave(ArchiveEngine& engine, const QString& destination) {
         ArchiveItem item;
         item.id = item.path = item.name = QString::fromLatin1(kReportMarker) + ".txt";
         item.hash = QStringLiteral("a");
-        HealthControllerTestPeer::setReportWriteFaults(
-            engine.health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+        engineHooks().setReportWriteFaults([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
         engine.health().exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()),
                                                destination);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
-        HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
+        engineHooks().setReportWriteFaults({});
         return engine.recovery().recoveryJobs().last()->record();
     }
 
@@ -234,8 +232,7 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     KeyringExecutor::shared().waitForIdle();
     ASSERT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
-    HealthControllerTestPeer::setReportWriteFaults(
-        engine.health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
+    engineHooks().setReportWriteFaults([](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
     engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
@@ -243,7 +240,7 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
     // After a restart the report comes back from the keyring, and the saved file is that report.
-    HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
+    engineHooks().setReportWriteFaults({});
     ASSERT_TRUE(store().synchronize());
     ArchiveEngine& restarted = makeEngine();
     restarted.recovery().runRecoveryQueue();
