@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -13,6 +14,7 @@
 #include <future>
 #include <memory>
 
+#include "Core/Date.h"
 #include "Core/SystemError.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
@@ -20,6 +22,7 @@
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/RecoveryQueue/RecoveryScopedLocation.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
@@ -67,13 +70,27 @@ protected:
         engine.openVault().setActiveArchiveRecoveryContext(
             VaultAccessContext{vault, std::nullopt, SecureBytes::copyOf(QByteArray(kBasePassword))});
     }
-    // What a failing comparison hands the queue: the open vault's access data and the second vault's.
+    // What a failing comparison that had unlocked the second vault hands the queue: the open vault's access
+    // data and the second vault's password, each kept as a secret of its own.
     static RecoveryJobRecord failComparison(ArchiveEngine& engine, const QString& compared) {
+        RecoveryJobQueue& queue = engine.recoveryQueue();
         const VaultAccessContext& base = *engine.openVault().activeArchiveRecoveryContext();
-        const RecoveryJobRecord record = engine.recoveryQueue().makeComparisonRecoveryRecord(
-            base.archiveURL, base.keyfileURL, base.password, compared,
-            SecureBytes::copyOf(QByteArray(kComparedPassword)), std::nullopt);
-        engine.recoveryQueue().enqueueRecoveryJob(record);
+        ComparisonRecoveryPayload payload;
+        payload.baseArchiveContext = queue.makeRecoveryArchiveAccess(base.archiveURL, base.keyfileURL, base.password);
+        payload.comparedArchiveURL = scopedLocation(compared);
+        payload.comparedSecretAccount = RecoverySecretEnvelope::makeAccountName();
+        RecoverySecrets secrets;
+        secrets.primaryPassword = SecureBytes::copyOf(QByteArray(kComparedPassword));
+        queue.storeRecoverySecrets(*payload.comparedSecretAccount, std::move(secrets));
+        const RecoveryJobRecord record{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                       RecoveryJobKind::comparison,
+                                       QStringLiteral("Kasa karşılaştırmasını yeniden dene"),
+                                       QFileInfo(compared).fileName(),
+                                       compared,
+                                       Date::now(),
+                                       QStringLiteral("compare:") + compared,
+                                       RecoveryJobPayload::comparison(std::move(payload))};
+        queue.enqueueRecoveryJob(record);
         return record;
     }
     // A comparison report naming a marked item, whose save fails.
