@@ -38,11 +38,9 @@ protected:
         auto gate = std::make_shared<std::promise<void>>();
         m_gate = gate;
         auto shared = std::make_shared<std::shared_future<void>>(gate->get_future().share());
-        nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine().creation(),
-                                                                          [shared](CreationStep step) {
-                                                                              if (step == CreationStep::namingMain)
-                                                                                  shared->wait();
-                                                                          });
+        engineHooks().setCreationCheckpoint([shared](CreationStep step) {
+            if (step == CreationStep::namingMain) shared->wait();
+        });
     }
     void open() {
         if (m_gate) m_gate->set_value();

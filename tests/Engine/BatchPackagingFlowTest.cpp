@@ -141,8 +141,7 @@ TEST_F(BatchPackagingFlowTest, TheStagingSummaryIsReusedOnlyWhenItDescribesThese
     // Our keys with figures the walk would not find, over the inline bound: proves nothing was walked.
     StagingSizeSummary ours;
     ours.mainBytes = 300'000'000;
-    for (int i = 0; i < 3; ++i)
-        ours.mainBytesByPath.insert(VaultCreationRules::stagingSizeKey(roots[i]), 100'000'000);
+    for (int i = 0; i < 3; ++i) ours.mainBytesByPath.insert(VaultCreationRules::stagingSizeKey(roots[i]), 100'000'000);
     StagingSizeSummary calculating = ours;
     calculating.isCalculating = true;
     const struct {
@@ -209,15 +208,14 @@ TEST_F(BatchPackagingFlowTest, AnErrorEndsTheWholeBatchAndKeepsTheVaultsWritten)
         auto seen = std::make_shared<std::atomic<int>>(0);
         const CreationStep step = row.step;
         const bool cancel = row.action == StepAction::cancel;
-        nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
-            engine.creation(), [step, cancel, seen](CreationStep reached) {
-                if (reached != step || ++*seen != 2) return;
-                if (cancel) {
-                    CancellationToken::current().cancel();
-                    throwIfCancelled();
-                }
-                throw ArchiveError(ArchiveError::invalidArchiveEntry);
-            });
+        engineHooks().setCreationCheckpoint([step, cancel, seen](CreationStep reached) {
+            if (reached != step || ++*seen != 2) return;
+            if (cancel) {
+                CancellationToken::current().cancel();
+                throwIfCancelled();
+            }
+            throw ArchiveError(ArchiveError::invalidArchiveEntry);
+        });
         workspace.revealCalls.clear();
 
         QCoro::waitFor(engine.creation().startBatchPackaging({output, test::secret("parola-1"), std::nullopt, {}}));

@@ -30,10 +30,10 @@ class CreationFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        // No test here checks the key derivation's cost: the vaults take the cheapest.
+        engineHooks().setArgon2idParameters(kFastParameters);
         m_engine = &makeEngine();
         m_engine->workspace().use(&workspace);
-        // No test here checks the key derivation's cost: the vaults take the cheapest.
-        CreationControllerTestPeer::setArgon2idParameters(m_engine->creation(), kFastParameters);
     }
 
     ArchiveEngine& engine() { return *m_engine; }
@@ -53,15 +53,14 @@ protected:
     // Fails (or cancels the task of) the `occurrence`-th arrival at `step`.
     void injectAt(CreationStep step, StepAction action, int occurrence = 1) {
         auto seen = std::make_shared<std::atomic<int>>(0);
-        nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
-            engine().creation(), [step, action, occurrence, seen](CreationStep reached) {
-                if (reached != step || ++*seen != occurrence) return;
-                if (action == StepAction::cancel) {
-                    CancellationToken::current().cancel();
-                    throwIfCancelled();
-                }
-                throw ArchiveError(ArchiveError::invalidArchiveEntry);
-            });
+        engineHooks().setCreationCheckpoint([step, action, occurrence, seen](CreationStep reached) {
+            if (reached != step || ++*seen != occurrence) return;
+            if (action == StepAction::cancel) {
+                CancellationToken::current().cancel();
+                throwIfCancelled();
+            }
+            throw ArchiveError(ArchiveError::invalidArchiveEntry);
+        });
     }
 
     void single(const QString& destination, const QString& password = QStringLiteral("parola-1"),

@@ -155,12 +155,10 @@ TEST_F(EngineChoicesTest, TheMetadataAuditReportsCleanFindingsAndCancellation) {
     engine.creation().dismissMetadataAuditReport();
 
     std::atomic<bool> entered{false};
-    nuvra::testing::CreationControllerTestPeer::setMetadataAuditGate(engine.creation(),
-                                                                     [&](const CancellationToken& token) {
-                                                                         entered = true;
-                                                                         while (!token.isCancelled())
-                                                                             QThread::msleep(1);
-                                                                     });
+    engineHooks().setMetadataAuditGate([&](const CancellationToken& token) {
+        entered = true;
+        while (!token.isCancelled()) QThread::msleep(1);
+    });
     audit = startAudit(engine);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30'000));
     EXPECT_TRUE(nuvra::testing::CreationControllerTestPeer::isMetadataAuditRunning(engine.creation()));

@@ -15,6 +15,7 @@
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
 #include "FileService/FileService.h"
+#include "support/SwitchableEngineHooks.h"
 
 namespace nuvra::testing {
 
@@ -30,7 +31,8 @@ protected:
 
     // A second engine on the same store sees what the first wrote back.
     ArchiveEngine& makeEngine() {
-        m_engines.push_back(std::make_unique<ArchiveEngine>(*m_store, false));
+        m_engines.push_back(std::make_unique<ArchiveEngine>(*m_store, false, RecoveryJobQueue::SecretKeeping::keyring,
+                                                            m_engineHooks.hooks()));
         return *m_engines.back();
     }
 
@@ -60,10 +62,13 @@ protected:
 
     SettingsStore& store() { return *m_store; }
     QString folder() const { return m_folder.path(); }
+    // What the engines made here call at their hooks.
+    SwitchableEngineHooks& engineHooks() { return m_engineHooks; }
 
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<SettingsStore> m_store;
+    SwitchableEngineHooks m_engineHooks;
     std::vector<std::unique_ptr<ArchiveEngine>> m_engines;
 };
 

@@ -15,7 +15,6 @@
 #include "Engine/RecordingWorkspace.h"
 #include "Engine/Recovery/RecoveryController.h"
 #include "Models/VaultComparisonResult.h"
-#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra::testing {
 
@@ -39,11 +38,11 @@ protected:
     }
 
     // Saves a comparison report that fails, as the user's save did; answers the id of its job.
-    static QString failReportSave(ArchiveEngine& engine, const QString& destination) {
-        HealthControllerTestPeer::setReportWriteFaults(engine.health(), failingWrites());
+    QString failReportSave(ArchiveEngine& engine, const QString& destination) {
+        engineHooks().setReportWriteFaults(failingWrites());
         engine.health().exportComparisonReport(sampleComparison(), destination);
         waitWhileProcessing(engine);
-        HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
+        engineHooks().setReportWriteFaults({});
         return jobIDFor(engine, QStringLiteral("comparison-report:") + destination);
     }
 
@@ -83,7 +82,10 @@ protected:
     // Until the queue rests: stopped, no job active and no operation running.
     static void waitForQueueToRest(ArchiveEngine& engine) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !engine.recovery().isRecoveryQueueRunning() && !engine.recovery().activeRecoveryJobID() && !engine.operations().isProcessing(); },
+            [&] {
+                return !engine.recovery().isRecoveryQueueRunning() && !engine.recovery().activeRecoveryJobID() &&
+                       !engine.operations().isProcessing();
+            },
             60'000));
         QCoreApplication::processEvents();
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -13,6 +14,7 @@
 #include <future>
 #include <memory>
 
+#include "Core/Date.h"
 #include "Core/SystemError.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Health/HealthController.h"
@@ -20,12 +22,12 @@
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/RecoveryQueue/RecoveryScopedLocation.h"
 #include "Models/RecoverySecretEnvelope.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/KeychainTestKeyring.h"
 #include "Platform/KeyringExecutor.h"
 #include "Vault/VaultAccessContext.h"
-#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -68,26 +70,39 @@ protected:
         engine.openVault().setActiveArchiveRecoveryContext(
             VaultAccessContext{vault, std::nullopt, SecureBytes::copyOf(QByteArray(kBasePassword))});
     }
-    // What a failing comparison hands the queue: the open vault's access data and the second vault's.
+    // What a failing comparison that had unlocked the second vault hands the queue: the open vault's access
+    // data and the second vault's password, each kept as a secret of its own.
     static RecoveryJobRecord failComparison(ArchiveEngine& engine, const QString& compared) {
+        RecoveryJobQueue& queue = engine.recoveryQueue();
         const VaultAccessContext& base = *engine.openVault().activeArchiveRecoveryContext();
-        const RecoveryJobRecord record = engine.recoveryQueue().makeComparisonRecoveryRecord(
-            base.archiveURL, base.keyfileURL, base.password, compared,
-            SecureBytes::copyOf(QByteArray(kComparedPassword)), std::nullopt);
-        engine.recoveryQueue().enqueueRecoveryJob(record);
+        ComparisonRecoveryPayload payload;
+        payload.baseArchiveContext = queue.makeRecoveryArchiveAccess(base.archiveURL, base.keyfileURL, base.password);
+        payload.comparedArchiveURL = scopedLocation(compared);
+        payload.comparedSecretAccount = RecoverySecretEnvelope::makeAccountName();
+        RecoverySecrets secrets;
+        secrets.primaryPassword = SecureBytes::copyOf(QByteArray(kComparedPassword));
+        queue.storeRecoverySecrets(*payload.comparedSecretAccount, std::move(secrets));
+        const RecoveryJobRecord record{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                       RecoveryJobKind::comparison,
+                                       QStringLiteral("Kasa karşılaştırmasını yeniden dene"),
+                                       QFileInfo(compared).fileName(),
+                                       compared,
+                                       Date::now(),
+                                       QStringLiteral("compare:") + compared,
+                                       RecoveryJobPayload::comparison(std::move(payload))};
+        queue.enqueueRecoveryJob(record);
         return record;
     }
     // A comparison report naming a marked item, whose save fails.
-    static RecoveryJobRecord failReportSave(ArchiveEngine& engine, const QString& destination) {
+    RecoveryJobRecord failReportSave(ArchiveEngine& engine, const QString& destination) {
         ArchiveItem item;
         item.id = item.path = item.name = QString::fromLatin1(kReportMarker) + ".txt";
         item.hash = QStringLiteral("a");
-        HealthControllerTestPeer::setReportWriteFaults(
-            engine.health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+        engineHooks().setReportWriteFaults([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
         engine.health().exportComparisonReport(VaultComparisonResult({item}, {}, "A.nv", "B.nv", Date::now()),
                                                destination);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.operations().isProcessing(); }, 30'000));
-        HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
+        engineHooks().setReportWriteFaults({});
         return engine.recovery().recoveryJobs().last()->record();
     }
 
@@ -234,8 +249,7 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     KeyringExecutor::shared().waitForIdle();
     ASSERT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
-    HealthControllerTestPeer::setReportWriteFaults(
-        engine.health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
+    engineHooks().setReportWriteFaults([](ReportFileWriter::Step) { throw SystemError::fromErrno(ENOSPC, "write"); });
     engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     ASSERT_EQ(engine.recovery().recoveryJobs().size(), 1);
@@ -243,7 +257,7 @@ TEST_F(RecoveryJobQueueEngineTest, OnlyASuccessfulReplayDeletesTheKeyringItem) {
     EXPECT_EQ(kt::itemCount(QString::fromLatin1(RecoveryJobQueue::secretService), account), 1);
 
     // After a restart the report comes back from the keyring, and the saved file is that report.
-    HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
+    engineHooks().setReportWriteFaults({});
     ASSERT_TRUE(store().synchronize());
     ArchiveEngine& restarted = makeEngine();
     restarted.recovery().runRecoveryQueue();

@@ -15,7 +15,6 @@
 #include "Engine/Recovery/RecoveryQueueDriver.h"
 #include "Engine/RecoveryFixture.h"
 #include "Platform/DesktopNotifications.h"
-#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -75,7 +74,7 @@ TEST_F(RecoveryQueueDriverTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsI
     const QString first = failReportSave(engine, report("a.md"));
     const QString second = failReportSave(engine, report("b.md"));
 
-    HealthControllerTestPeer::setReportWriteFaults(engine.health(), failingWrites());
+    engineHooks().setReportWriteFaults(failingWrites());
     engine.recovery().runRecoveryQueue();
     waitForQueueToRest(engine);
     EXPECT_EQ(queuedIDs(engine), (QStringList{first, second}));
@@ -84,7 +83,7 @@ TEST_F(RecoveryQueueDriverTest, AReplayThatFailsAgainStopsTheQueueAndARetryRunsI
     EXPECT_EQ(engine.history().operationHistory().first().title, "Karşılaştırma raporu kaydedilemedi");
     EXPECT_TRUE(revealedFiles().isEmpty());
 
-    HealthControllerTestPeer::setReportWriteFaults(engine.health(), {});
+    engineHooks().setReportWriteFaults({});
     engine.recovery().retryRecoveryJob(second);
     waitForQueueToRest(engine);
     EXPECT_TRUE(engine.recovery().recoveryJobs().isEmpty());

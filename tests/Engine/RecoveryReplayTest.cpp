@@ -20,7 +20,6 @@
 #include "Platform/SecurityScopedBookmark.h"
 #include "Vault/VaultReadingSupport.h"
 #include "support/CreationControllerTestPeer.h"
-#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -88,8 +87,8 @@ protected:
                                                                 SecureBytes::copyOf(QByteArray(kPassword)));
     }
 
-    static void failPackagingSteps(ArchiveEngine& engine) {
-        nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine.creation(), [](CreationStep step) {
+    void failPackagingSteps(ArchiveEngine& engine) {
+        engineHooks().setCreationCheckpoint([](CreationStep step) {
             if (step == CreationStep::packaging) throw ArchiveError(ArchiveError::invalidArchiveEntry);
         });
     }
@@ -162,9 +161,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          {true, true, true, false},
          {folder() + "/Belgeler"},
          [](ArchiveEngine&) {},
-         [](ArchiveEngine& engine) {
-             nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine.creation(), {});
-         }},
+         [this](ArchiveEngine&) { engineHooks().setCreationCheckpoint({}); }},
         {"batch packaging",
          [&](ArchiveEngine& engine) {
              store().setValue("autoVerifyAfterPackaging", false);
@@ -180,9 +177,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          [](ArchiveEngine& engine) {
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(), QStringList());
          },
-         [](ArchiveEngine& engine) {
-             nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine.creation(), {});
-         }},
+         [this](ArchiveEngine&) { engineHooks().setCreationCheckpoint({}); }},
         {"opening",
          [&](ArchiveEngine& engine) {
              writeOversizedVault(oversized);
@@ -218,10 +213,8 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
          },
          {false, false, false, true},
          {},
-         [](ArchiveEngine& engine) {
-             HealthControllerTestPeer::setReportWriteFaults(engine.health(), failingWrites());
-         },
-         [](ArchiveEngine& engine) { HealthControllerTestPeer::setReportWriteFaults(engine.health(), {}); }},
+         [this](ArchiveEngine&) { engineHooks().setReportWriteFaults(failingWrites()); },
+         [this](ArchiveEngine&) { engineHooks().setReportWriteFaults({}); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

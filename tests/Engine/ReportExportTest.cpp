@@ -10,7 +10,6 @@
 #include "Engine/OpenedVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Recovery/RecoveryController.h"
-#include "support/HealthControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -74,7 +73,8 @@ TEST_F(ReportExportTest, RefusalsChangeNothing) {
         {"certificate, no vault", [] {}, [&] { engine.health().exportVerificationCertificate(destination); },
          "Doğrulama Sertifikası", certificateRefusal},
         {"certificate, no check yet", [&] { openInEngine(engine, vault, false); },
-         [&] { engine.health().exportVerificationCertificate(destination); }, "Doğrulama Sertifikası", certificateRefusal},
+         [&] { engine.health().exportVerificationCertificate(destination); }, "Doğrulama Sertifikası",
+         certificateRefusal},
         {"certificate, busy",
          [&] {
              engine.health().startHealthCheck();
@@ -121,7 +121,8 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     EXPECT_TRUE(engine.operations().isProcessing());
     EXPECT_EQ(engine.operations().statusMessage(), "Doğrulama sertifikası hazırlanıyor...");
     waitForEnd(engine);
-    EXPECT_EQ(contentsOf(destination), HealthController::makeHealthReportMarkdown(*engine.health().lastHealthReport()).toUtf8());
+    EXPECT_EQ(contentsOf(destination),
+              HealthController::makeHealthReportMarkdown(*engine.health().lastHealthReport()).toUtf8());
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(destination).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -136,7 +137,7 @@ TEST_F(ReportExportTest, CertificateAfterASuccessfulCheck) {
     EXPECT_EQ(engine.history().operationHistory().first().title, "Doğrulama sertifikası kaydedildi");
 
     // A save that fails after the check succeeded is titled for the save, never as a failed check.
-    HealthControllerTestPeer::setReportWriteFaults(engine.health(), [](ReportFileWriter::Step step) {
+    engineHooks().setReportWriteFaults([](ReportFileWriter::Step step) {
         if (step == ReportFileWriter::Step::writeContents) throw SystemError::fromErrno(ENOSPC, "write");
     });
     engine.health().exportVerificationCertificate(destination);
@@ -156,7 +157,7 @@ TEST_F(ReportExportTest, AFailedSaveKeepsTheOldFileAndQueuesOneJob) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("eski rapor");
     }
-    HealthControllerTestPeer::setReportWriteFaults(engine.health(), [](ReportFileWriter::Step step) {
+    engineHooks().setReportWriteFaults([](ReportFileWriter::Step step) {
         if (step == ReportFileWriter::Step::writeContents) throw SystemError::fromErrno(ENOSPC, "write");
     });
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -192,8 +193,7 @@ TEST_F(ReportExportTest, ReplayOfAComparisonReportShowsItsOwnTexts) {
     EXPECT_EQ(contentsOf(destination), markdown.toUtf8());
 
     // A replay that fails again marks the job failed and queues nothing.
-    HealthControllerTestPeer::setReportWriteFaults(
-        engine.health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+    engineHooks().setReportWriteFaults([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
     engine.health().retryReportExport(markdown, destination, HealthController::ReportKind::comparison);
     waitForEnd(engine);
     EXPECT_TRUE(engine.recovery().activeRecoveryJobDidFail());

@@ -218,7 +218,11 @@ TEST_F(SinglePackagingFlowTest, RefusalsBeginNothing) {
         {"no password and no key file", {file}, "  ", "", "Şifreleri kontrol edin"},
         {"hidden equals main once trimmed", {file}, "parola", " parola ", "Şifreleri kontrol edin"},
         // Said as what is missing, never as a selected file gone, and with no job to retry.
-        {"a hidden password with neither hidden files nor notes", {file}, "parola", "gizli", "Kasa Oluşturma",
+        {"a hidden password with neither hidden files nor notes",
+         {file},
+         "parola",
+         "gizli",
+         "Kasa Oluşturma",
          VaultCreationRules::kEmptyHiddenVolumeMessage},
     };
     for (const Row& row : rows) {
@@ -271,15 +275,14 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
             const bool hidden = step >= CreationStep::namingHidden;
             nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(
                 engine.creation(), hidden ? this->engine().creation().hiddenStagingURLs() : QStringList());
-            nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
-                engine.creation(), [step, cancelled](CreationStep reached) {
-                    if (reached != step) return;
-                    if (cancelled) {
-                        CancellationToken::current().cancel();
-                        throwIfCancelled();
-                    }
-                    throw ArchiveError(ArchiveError::invalidArchiveEntry);
-                });
+            engineHooks().setCreationCheckpoint([step, cancelled](CreationStep reached) {
+                if (reached != step) return;
+                if (cancelled) {
+                    CancellationToken::current().cancel();
+                    throwIfCancelled();
+                }
+                throw ArchiveError(ArchiveError::invalidArchiveEntry);
+            });
             workspace.revealCalls.clear();
 
             QCoro::waitFor(engine.creation().startSinglePackaging(
@@ -329,8 +332,7 @@ TEST_F(SinglePackagingFlowTest, FailuresAndCancellationsAtEveryStepLeaveOneEntry
 
 TEST_F(SinglePackagingFlowTest, TheVaultErrorCancelledIsAFailureNotACancellation) {
     setMode("İşlem içinde");
-    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(
-        engine().creation(), [](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
+    engineHooks().setCreationCheckpoint([](CreationStep) { throw ArchiveError(ArchiveError::cancelled); });
     single(destination());
     EXPECT_EQ(engine().operations().statusMessage(), "Bekleniyor...");
     EXPECT_EQ(engine().history().operationHistory().first().title, "Kasa oluşturulamadı");

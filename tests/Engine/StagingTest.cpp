@@ -27,11 +27,10 @@ protected:
         EngineFixture::SetUp();
         m_engine = &makeEngine();
         // Counts the items measured, from whichever thread measures them.
-        nuvra::testing::CreationControllerTestPeer::setStagingSizeMeasure(m_engine->creation(),
-                                                                          [this](const QString& path) {
-                                                                              ++m_measured;
-                                                                              return FileService::recursiveSize(path);
-                                                                          });
+        engineHooks().setStagingSizeMeasure([this](const QString& path) {
+            ++m_measured;
+            return FileService::recursiveSize(path);
+        });
     }
 
     QString file(const QString& name, qsizetype size) {
@@ -82,7 +81,7 @@ TEST_F(StagingTest, AnAdditionDuringAComputationWins) {
     const QString second = file("b", 20);
     // The first computation is held on its first item until the second addition has been made.
     std::atomic<bool> release{false};
-    nuvra::testing::CreationControllerTestPeer::setStagingSizeMeasure(m_engine->creation(), [&](const QString& path) {
+    engineHooks().setStagingSizeMeasure([&](const QString& path) {
         ++m_measured;
         while (path == first && !release) QThread::msleep(1);
         return FileService::recursiveSize(path);

@@ -131,7 +131,7 @@ TEST_F(VaultFiguresTest, AReplayedCreationCountsItsOwnJobsFiles) {
     QCoro::waitFor(engine().creation().startSinglePackaging(
         {tree.path("out/Kasa.nv"), test::secret("parola-1"), test::secret(""), std::nullopt, {}}));
     ASSERT_EQ(engine().recovery().recoveryJobs().size(), 1);
-    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine().creation(), {});
+    engineHooks().setCreationCheckpoint({});
 
     const QString other = tree.file("başka/küçük.txt", "600 bayt yerine birkaç bayt");
     stage({other});

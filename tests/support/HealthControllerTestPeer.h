@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <utility>
 
 #include "Engine/Health/HealthController.h"
 
@@ -16,10 +15,6 @@ struct HealthControllerTestPeer {
     static void setLatestComparisonResult(HealthController& health,
                                           const std::optional<VaultComparisonResult>& result) {
         health.setLatestComparisonResult(result);
-    }
-    // Fails chosen steps of the report writer; an empty one lets every step run.
-    static void setReportWriteFaults(HealthController& health, ReportFileWriter::FaultInjection faults) {
-        health.m_reportWriteFaults = std::move(faults);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "Engine/ArchiveEngine.h"
 
+#include <utility>
+
 #include "Core/CancellationToken.h"
 #include "Core/SettingsStore.h"
 #include "Engine/Desktop/SleepSource.h"
@@ -10,7 +12,7 @@
 namespace nuvra {
 
 ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
-                             RecoveryJobQueue::SecretKeeping recoverySecrets, QObject* parent)
+                             RecoveryJobQueue::SecretKeeping recoverySecrets, Hooks hooks, QObject* parent)
     : QObject(parent),
       m_preferences(defaults),
       m_temporaryStorage({m_workers.background(), [this] { return m_temporaryStorageOwners.anyActive(); },
@@ -30,11 +32,11 @@ ArchiveEngine::ArchiveEngine(SettingsStore& defaults, bool startServices,
               }}),
       m_runner(m_operations, m_history, m_recoveryQueue),
       m_creation({m_runner, m_operations, m_workers, m_preferences, m_temporaryStorage, m_history, m_recoveryQueue,
-                  m_workspace, m_notifications}),
+                  m_workspace, m_notifications, std::move(hooks.creation)}),
       m_openVault({m_runner, m_operations, m_workers.background(), m_workers.search(), m_preferences,
                    m_temporaryStorage, m_history, m_recoveryQueue, m_deviceOwner, m_workspace, m_creation}),
       m_health({m_runner, m_operations, m_workers.background(), m_workers.verification(), m_openVault, m_creation,
-                m_temporaryStorage, m_recoveryQueue, m_workspace}),
+                m_temporaryStorage, m_recoveryQueue, m_workspace, std::move(hooks.health)}),
       m_closing({m_runner, m_operations, m_openVault, m_creation, m_health, m_temporaryStorage}),
       m_session({m_operations, m_runner, m_openVault, m_closing, m_deviceOwner, m_workspace, m_preferences}),
       m_recovery(

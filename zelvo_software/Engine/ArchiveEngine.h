@@ -36,12 +36,17 @@ class ArchiveEngine : public QObject {
     Q_OBJECT
 
 public:
+    // Where a caller holds, fails or measures the flows; the application leaves every one at its default.
+    struct Hooks {
+        CreationController::Hooks creation;
+        HealthController::Hooks health;
+    };
     // With `startServices` false (tests and benchmarks; the application never), construction starts no
     // desktop service, sweeps nothing and only measures the temporary root. `recoverySecrets` says where
     // the recovery queue keeps its secrets (RecoveryJobQueue::SecretKeeping).
     ArchiveEngine(SettingsStore& defaults, bool startServices,
                   RecoveryJobQueue::SecretKeeping recoverySecrets = RecoveryJobQueue::SecretKeeping::keyring,
-                  QObject* parent = nullptr);
+                  Hooks hooks = {}, QObject* parent = nullptr);
     ~ArchiveEngine() override;
 
     // --- Preferences ---

@@ -22,7 +22,6 @@
 #include "Views/Wizard/VaultCreationHandoff.h"
 #include "Views/Workspace/ArchiverToolbarContent.h"
 #include "Views/Workspace/ArchiverWorkspaceView.h"
-#include "support/HealthControllerTestPeer.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {
@@ -132,13 +131,12 @@ TEST_F(HandOverWithVault, AVaultHandedOverDuringAQueueRunWaitsForTheRunToEndAndT
     const VaultComparisonResult comparison({item}, {}, QStringLiteral("A.nv"), QStringLiteral("B.nv"), Date::now());
     const QStringList reports{QDir(folder()).filePath(QStringLiteral("a.md")),
                               QDir(folder()).filePath(QStringLiteral("b.md"))};
-    HealthControllerTestPeer::setReportWriteFaults(
-        engine().health(), [](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
+    engineHooks().setReportWriteFaults([](ReportFileWriter::Step) { throw SystemError::fromErrno(EIO, "open"); });
     for (const QString& report : reports) {
         engine().health().exportComparisonReport(comparison, report);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !engine().runner().isBusy(); }, 30'000));
     }
-    HealthControllerTestPeer::setReportWriteFaults(engine().health(), {});
+    engineHooks().setReportWriteFaults({});
     engine().operations().dismissAlert();
     settle();
     ASSERT_EQ(engine().recovery().recoveryJobs().size(), 2);

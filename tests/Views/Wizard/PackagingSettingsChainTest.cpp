@@ -94,7 +94,7 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
     for (int i = 0; i < 3; ++i) session.goForward();
     ASSERT_TRUE(session.canFinish());
 
-    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine().creation(), [](CreationStep step) {
+    engineHooks().setCreationCheckpoint([](CreationStep step) {
         if (step == CreationStep::packaging) throw ArchiveError(ArchiveError::invalidArchiveEntry);
     });
     panels.saveAnswers.push_back(vault);
@@ -139,7 +139,7 @@ TEST_F(PackagingSettingsChainTest, EveryChosenSettingReachesTheRecoveryJobAndIts
     nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(engine().creation(), {});
     engine().creation().chooseCarrierImage(std::nullopt);
     engine().creation().chooseCompressionLevel(CompressionLevel::fast);
-    nuvra::testing::CreationControllerTestPeer::setCreationCheckpoint(engine().creation(), {});
+    engineHooks().setCreationCheckpoint({});
     engine().recovery().runRecoveryQueue();
     waitForQueueToRest();
     ASSERT_EQ(engine().recovery().recoveryJobs().size(), 1);

@@ -78,12 +78,10 @@ protected:
     // From now on every audit of the hand-off waits on its worker until released or cancelled.
     std::shared_ptr<AuditHold> holdAudits() {
         auto hold = std::make_shared<AuditHold>();
-        nuvra::testing::CreationControllerTestPeer::setMetadataAuditGate(
-            engine().creation(), [hold](const CancellationToken& token) {
-                hold->entered = true;
-                while (!hold->released && !token.isCancelled())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            });
+        engineHooks().setMetadataAuditGate([hold](const CancellationToken& token) {
+            hold->entered = true;
+            while (!hold->released && !token.isCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
         return hold;
     }
 

@@ -21,6 +21,7 @@
 #include "Views/Wizard/WizardPanels.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/ReadyTask.h"
+#include "support/SwitchableEngineHooks.h"
 #include "support/TestFiles.h"
 
 namespace nuvra::wizardtest {
@@ -62,7 +63,8 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("data"))));
         m_store = std::make_unique<SettingsStore>(m_folder.filePath(QStringLiteral("settings.json")));
-        m_engine = std::make_unique<ArchiveEngine>(*m_store, false);
+        m_engine = std::make_unique<ArchiveEngine>(*m_store, false, RecoveryJobQueue::SecretKeeping::keyring,
+                                                   m_engineHooks.hooks());
     }
     void TearDown() override {
         m_engine.reset();
@@ -88,11 +90,14 @@ protected:
         return {m_engine->creation(), m_engine->openVault(), m_engine->operations(), m_engine->session()};
     }
     SettingsStore& store() { return *m_store; }
+    // What the engine calls at its hooks.
+    nuvra::testing::SwitchableEngineHooks& engineHooks() { return m_engineHooks; }
     ScriptedPanels panels;
 
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<SettingsStore> m_store;
+    nuvra::testing::SwitchableEngineHooks m_engineHooks;
     std::unique_ptr<ArchiveEngine> m_engine;
 };
 

@@ -19,6 +19,7 @@
 #include "Engine/EngineState.h"
 #include "Engine/PackagingVerificationPlan.h"
 #include "Engine/TaskHandle.h"
+#include "FileService/FileService.h"
 #include "Models/ArchiveItem.h"
 #include "Models/Argon2idParameters.h"
 #include "Models/Argon2idSecurityMode.h"
@@ -67,6 +68,20 @@ class CreationController : public QObject {
     NUVRA_ENGINE_STATE(nuvra::StagingSizeSummary, stagingSizeSummary, setStagingSizeSummary);
 
 public:
+    using SizeMeasure = std::function<qint64(const QString& path)>;
+    using MetadataAuditGate = std::function<void(const CancellationToken&)>;
+    // Where a caller of the engine holds, fails or measures the creation flows; the defaults are the
+    // application's own behaviour.
+    struct Hooks {
+        // Called on the workers at each step of a creation job.
+        CreationCheckpoint checkpoint;
+        // Called on the worker before the audit reads anything.
+        MetadataAuditGate metadataAuditGate;
+        // How a staged item's size is measured, off the GUI thread.
+        SizeMeasure stagingSizeMeasure = &FileService::recursiveSize;
+        // The Argon2id cost of the vaults made, in place of the chosen mode's.
+        std::optional<Argon2idParameters> argon2idParameters;
+    };
     struct Context {
         OperationRunner& runner;
         OperationController& operations;
@@ -77,6 +92,7 @@ public:
         RecoveryJobQueue& recoveryQueue;
         Workspace& workspace;
         NotificationController& notifications;
+        Hooks hooks;
     };
     explicit CreationController(Context context, QObject* parent = nullptr);
     ~CreationController() override;
@@ -117,7 +133,6 @@ public:
 
     // Recomputes the staging lists' byte totals 150 ms after the last change, off the GUI thread.
     void refreshStagingSizeSummary();
-    using SizeMeasure = std::function<qint64(const QString& path)>;
     // Sums both lists in order; stops walking a list once `token` is cancelled. Any thread.
     static StagingSizeSummary makeStagingSizeSummary(const QStringList& main, const QStringList& hidden,
                                                      const CancellationToken& token, const SizeMeasure& measure);
@@ -148,7 +163,6 @@ public:
     QCoro::Task<MetadataAuditOutcome> auditStagedMetadata(MetadataProtectionMode mode);
     // Cancels a running audit; nothing otherwise.
     void cancelMetadataAudit();
-    using MetadataAuditGate = std::function<void(const CancellationToken&)>;
 
     // --- Verifying new vaults after their operation (BackgroundVerification.cpp) ---
 
@@ -230,16 +244,7 @@ private:
     Context m_context;
     TaskSlot m_stagingSizeSummaryTask;
     KeyedTaskSlots m_backgroundVerificationTasks;
-    // Called on the workers at each step of a creation job; only tests set one (its test peer).
-    CreationCheckpoint m_creationCheckpoint;
     std::optional<TaskHandle> m_metadataAuditTask;
-    // Called on the worker before the audit reads anything; only tests set one, to hold the audit there.
-    MetadataAuditGate m_metadataAuditGate;
-    // How an item's size is measured, off the GUI thread; recursively unless a test counts the calls.
-    SizeMeasure m_stagingSizeMeasure;
-    // The Argon2id cost of the vaults made, in place of the mode's; only tests that do not check the cost set
-    // one (the cheapest a vault may have).
-    std::optional<Argon2idParameters> m_argon2idParameters;
 };
 
 }  // namespace nuvra

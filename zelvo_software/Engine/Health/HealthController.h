@@ -44,6 +44,10 @@ class HealthController : public QObject {
     NUVRA_ENGINE_STATE(std::optional<nuvra::VaultComparisonResult>, latestComparisonResult, setLatestComparisonResult);
 
 public:
+    // Where a caller of the engine fails chosen steps of the report writer; the default lets every step run.
+    struct Hooks {
+        ReportFileWriter::FaultInjection reportWriteFaults;
+    };
     struct Context {
         OperationRunner& runner;
         OperationController& operations;
@@ -56,6 +60,7 @@ public:
         TemporaryStorageController& temporaryStorage;
         RecoveryJobQueue& recoveryQueue;
         Workspace& workspace;
+        Hooks hooks;
     };
     explicit HealthController(Context context, QObject* parent = nullptr);
     ~HealthController() override;
@@ -147,8 +152,6 @@ private:
                                                                   const std::optional<QString>& keyfile);
 
     Context m_context;
-    // Tests fail chosen steps of the report writer through the test peer.
-    ReportFileWriter::FaultInjection m_reportWriteFaults;
 };
 
 }  // namespace nuvra

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QUuid>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -299,31 +298,6 @@ void RecoveryJobQueue::clearRecoveryJobs() {
     setActiveRecoveryJobID(std::nullopt);
     emit recoveryJobsChanged();
     m_defaults.remove(QString::fromLatin1(recoveryJobsKey));
-}
-
-RecoveryJobRecord RecoveryJobQueue::makeComparisonRecoveryRecord(const QString& baseArchivePath,
-                                                                 const std::optional<QString>& baseKeyfilePath,
-                                                                 const SecureBytes& basePassword,
-                                                                 const QString& comparedPath,
-                                                                 const SecureBytes& comparedPassword,
-                                                                 const std::optional<QString>& comparedKeyfilePath) {
-    ComparisonRecoveryPayload payload;
-    payload.baseArchiveContext = makeRecoveryArchiveAccess(baseArchivePath, baseKeyfilePath, basePassword);
-    const QString comparedAccount = RecoverySecretEnvelope::makeAccountName();
-    RecoverySecrets secrets;
-    secrets.primaryPassword = SecureBytes::copyOf(comparedPassword.view());
-    storeRecoverySecrets(comparedAccount, std::move(secrets));
-    payload.comparedArchiveURL = scopedLocation(comparedPath);
-    if (comparedKeyfilePath) payload.comparedKeyfileURL = scopedLocation(*comparedKeyfilePath);
-    payload.comparedSecretAccount = comparedAccount;
-    return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-            RecoveryJobKind::comparison,
-            QStringLiteral("Kasa karşılaştırmasını yeniden dene"),
-            QFileInfo(comparedPath).fileName(),
-            comparedPath,
-            m_now(),
-            QStringLiteral("compare:") + comparedPath,
-            RecoveryJobPayload::comparison(std::move(payload))};
 }
 
 const RecoverySecrets* RecoveryJobQueue::transientRecoverySecrets(const QString& account) const {

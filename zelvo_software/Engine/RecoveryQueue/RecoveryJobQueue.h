@@ -133,14 +133,6 @@ public:
     // Deletes the secrets of every job, empties the queue and removes the stored key itself.
     void clearRecoveryJobs();
 
-    // The record of a failed comparison of the open vault (`base`) with the vault at `comparedPath`:
-    // both passwords are stored as secrets of their own first. Deduplicated by "compare:" and that path.
-    RecoveryJobRecord makeComparisonRecoveryRecord(const QString& baseArchivePath,
-                                                   const std::optional<QString>& baseKeyfilePath,
-                                                   const SecureBytes& basePassword, const QString& comparedPath,
-                                                   const SecureBytes& comparedPassword,
-                                                   const std::optional<QString>& comparedKeyfilePath);
-
 signals:
     void recoveryJobsChanged();
     void activeRecoveryJobIDChanged();

@@ -60,7 +60,7 @@ QCoro::Task<> CreationController::runSingleBackgroundVerification(
     QString key, TaskHandle task, std::shared_ptr<const BackgroundVerificationRequest> request) {
     const QPointer<CreationController> self(this);
     ArchiveBackgroundWorker* worker = &m_context.workers.verification();
-    const CreationCheckpoint checkpoint = m_creationCheckpoint;
+    const CreationCheckpoint checkpoint = m_context.hooks.checkpoint;
     std::optional<VaultHealthCheckResult> result;
     std::exception_ptr error;
     try {
@@ -170,7 +170,7 @@ QCoro::Task<> CreationController::runBatchBackgroundVerification(QString key, Ta
                                                                  QString outputDirectory) {
     const QPointer<CreationController> self(this);
     ArchiveBackgroundWorker* worker = &m_context.workers.verification();
-    const CreationCheckpoint checkpoint = m_creationCheckpoint;
+    const CreationCheckpoint checkpoint = m_context.hooks.checkpoint;
     qint64 fileSum = 0;
     qint64 sizeSum = 0;
     qint64 vaultSum = 0;

@@ -71,7 +71,7 @@ QCoro::Task<> CreationController::startBatchPackaging(BatchPackagingRequest requ
 
     const QPointer<CreationController> self(this);
     ArchiveBackgroundWorker* worker = &m_context.workers.packaging();
-    const CreationCheckpoint checkpoint = m_creationCheckpoint;
+    const CreationCheckpoint checkpoint = m_context.hooks.checkpoint;
     std::optional<QString> failedCheck;
     std::exception_ptr error;
     try {

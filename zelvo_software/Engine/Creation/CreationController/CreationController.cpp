@@ -26,7 +26,8 @@ CreationController::PackagingRunSettings CreationController::capturePackagingSet
     static_cast<PackagingSettings&>(run) = std::move(settings);
     run.keyfilePath = std::move(keyfile);
     run.carrierImagePath = carrierImageURL();
-    run.argon2idParameters = m_argon2idParameters.value_or(Argon2idParameters::forNewVault(argon2idSecurityMode()));
+    run.argon2idParameters =
+        m_context.hooks.argon2idParameters.value_or(Argon2idParameters::forNewVault(argon2idSecurityMode()));
     run.autoVerify = m_context.preferences.autoVerifyAfterPackaging();
     return run;
 }

@@ -27,8 +27,8 @@ QCoro::Task<CreationController::MetadataAuditOutcome> CreationController::auditS
     std::optional<MetadataAuditReport> report;
     std::exception_ptr error;
     try {
-        QFuture<MetadataAuditReport> audit =
-            worker->run(task.token(), [worker, roots, mode, gate = m_metadataAuditGate, token = task.token()] {
+        QFuture<MetadataAuditReport> audit = worker->run(
+            task.token(), [worker, roots, mode, gate = m_context.hooks.metadataAuditGate, token = task.token()] {
                 if (gate) gate(token);
                 return worker->auditMetadata(roots, mode);
             });

@@ -62,7 +62,7 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
 
     const QPointer<CreationController> self(this);
     ArchiveBackgroundWorker* worker = &m_context.workers.packaging();
-    const CreationCheckpoint checkpoint = m_creationCheckpoint;
+    const CreationCheckpoint checkpoint = m_context.hooks.checkpoint;
 
     std::optional<QString> written;
     qint64 vaultSize = 0;

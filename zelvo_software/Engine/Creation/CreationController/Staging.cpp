@@ -84,7 +84,7 @@ void CreationController::refreshStagingSizeSummary() {
     const TaskHandle task = m_stagingSizeSummaryTask.replace();
     QTimer::singleShot(kStagingSizeDelay, this, [this, task, main = stagingURLs(), hidden = hiddenStagingURLs()] {
         if (task.isCancelled()) return;
-        SizeMeasure measure = m_stagingSizeMeasure ? m_stagingSizeMeasure : SizeMeasure(&FileService::recursiveSize);
+        SizeMeasure measure = m_context.hooks.stagingSizeMeasure;
         // Walks the staged folders on the general worker; a newer change cancels it before it starts.
         QFuture<StagingSizeSummary> summing = m_context.workers.background().run(
             task.token(),

@@ -118,7 +118,7 @@ void HealthController::retryReportExport(const QString& markdown, const QString&
 }
 
 void HealthController::writeReportFile(const QString& markdown, const QString& destination) {
-    ReportFileWriter::write(markdown.toUtf8(), destination, m_reportWriteFaults);
+    ReportFileWriter::write(markdown.toUtf8(), destination, m_context.hooks.reportWriteFaults);
 }
 
 void HealthController::startReportExport(const OperationStart& start, ReportExport exportJob) {
