@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 #include "Views/Sidebar/SidebarRowButton.h"
 
@@ -45,6 +46,30 @@ TEST(SidebarRowDetail, ALongDetailIsCutToItsLinesAndAShortOneShowsWhole) {
             EXPECT_TRUE(label->text().endsWith(QChar(u'…'))) << label->text().toStdString();
         else
             EXPECT_EQ(label->text(), detail);
+    }
+}
+
+// What a detail says never asks for width: the sidebar would move the list beside it as an operation's
+// line changes, under a person's double click.
+TEST(SidebarRowDetail, WhatADetailSaysLeavesTheRowsWidthAlone) {
+    QWidget column;
+    auto* row = new SidebarRowButton(&column);
+    row->setTitle(QStringLiteral("Performans merkezi"));
+    row->setDetailLineLimit(2);
+    row->resize(220, 60);
+    column.show();
+    std::optional<int> width;
+    for (const QString& detail :
+         {QStringLiteral("Arka plan doğrulaması · doğrulandı"),
+          QStringLiteral("Kasa önizleme · 0,2 sn"),
+          QStringLiteral("Arka plan doğrulaması · Ana kasa ve gizli bölüm doğrulaması sürüyor, 12.345 dosyanın "
+                         "4.567'si okundu, kalan süre yaklaşık 2 dakika"),
+          QStringLiteral("İşlem")}) {
+        SCOPED_TRACE(detail.toStdString());
+        row->setDetail(detail);
+        QApplication::processEvents();
+        if (!width) width = row->sizeHint().width();
+        EXPECT_EQ(row->sizeHint().width(), *width);
     }
 }
 

@@ -24,6 +24,9 @@ SidebarRowButton::SidebarRowButton(QWidget* parent)
     m_title->setFont(kitFont(TextStyle::callout, font()));
     m_detail->setFont(kitFont(TextStyle::caption2, font()));
     m_detail->setWordWrap(true);
+    // It takes the row's width and asks for none: the sidebar must not move the list beside it whenever an
+    // operation's line changes.
+    m_detail->setSizePolicy(QSizePolicy::Ignored, m_detail->sizePolicy().verticalPolicy());
     setTextColorRole(m_detail, ColorRole::secondaryText);
 
     auto* titleLine = new QHBoxLayout;
