@@ -14,7 +14,7 @@
 #include "Engine/EngineFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
-#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 #include "support/CreationControllerTestPeer.h"
 #include "support/OpenVaultControllerTestPeer.h"
 
@@ -53,7 +53,7 @@ protected:
 // Staged files are soon audited and packed: the child that reads pictures and documents starts at once,
 // not when the first of them is asked about.
 TEST_F(StagingTest, StagingStartsTheChildThatReadsFilesAhead) {
-    const std::shared_ptr<ScrubWorkerPool>& pool = ScrubWorkerPool::shared();
+    const std::shared_ptr<ReadingChildPool>& pool = ReadingChildPool::shared();
     // The pool is the process's own: a test that ran before in this program may have started the child.
     if (!pool->idleProcessIds().empty()) GTEST_SKIP() << "an earlier test of this program started the child";
     m_engine->creation().stageFinderServiceItems({file("report.pdf", 100)});

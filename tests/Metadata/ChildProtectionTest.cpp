@@ -25,8 +25,8 @@
 #include "FileService/Files/UniqueFd.h"
 #include "FileService/Processes/ChildSpawn.h"
 #include "FileService/Temporary/OverwriteHandOff.h"
-#include "Metadata/Isolation/ScrubWorkerProgram.h"
-#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+#include "Metadata/Isolation/ReadingChildProgram.h"
+#include "Metadata/Isolation/ReadingChildProtocol.h"
 #include "support/StoppedProbe.h"
 #include "support/TestFiles.h"
 
@@ -74,7 +74,7 @@ std::optional<QByteArray> readByAnotherProcess(pid_t pid) {
 std::optional<QByteArray> greetingWithin(int socket, std::chrono::seconds wait) {
     pollfd watched{socket, POLLIN, 0};
     if (::poll(&watched, 1, int(std::chrono::milliseconds(wait).count())) != 1) return std::nullopt;
-    return ScrubWorkerProtocol::receiveFrame(socket);
+    return ReadingChildProtocol::receiveFrame(socket);
 }
 
 void reap(pid_t pid) {
@@ -92,9 +92,9 @@ TEST(ChildProtection, EachReadingChildGreetsAsItselfAndIsUnreadableToTheUsersOth
         const char* name;
         QString program;
     } children[] = {
-        {"nuvra-scrub-worker", ScrubWorkerProgram::path()},
-        {"nuvra-movie-worker", ScrubWorkerProgram::moviePath()},
-        {"nuvra-preview-worker", ScrubWorkerProgram::previewPath()},
+        {"nuvra-scrub-worker", ReadingChildProgram::path()},
+        {"nuvra-movie-worker", ReadingChildProgram::moviePath()},
+        {"nuvra-preview-worker", ReadingChildProgram::previewPath()},
     };
     for (const auto& child : children) {
         SCOPED_TRACE(child.name);
@@ -116,7 +116,7 @@ TEST(ChildProtection, EachReadingChildGreetsAsItselfAndIsUnreadableToTheUsersOth
         // Ready, its libraries loaded: it names itself.
         const std::optional<QByteArray> greeting = greetingWithin(parentEnd.get(), std::chrono::seconds(120));
         ASSERT_TRUE(greeting.has_value());
-        EXPECT_TRUE(ScrubWorkerProtocol::readGreeting(*greeting, child.name).has_value());
+        EXPECT_TRUE(ReadingChildProtocol::readGreeting(*greeting, child.name).has_value());
         const std::optional<QByteArray> read = readByAnotherProcess(pid);
         EXPECT_FALSE(read.has_value()) << "its environment was read: " << read.value_or("").toStdString();
 

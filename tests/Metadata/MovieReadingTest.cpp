@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
-#include "Metadata/Isolation/ScrubWorkerProgram.h"
+#include "Metadata/Isolation/ReadingChildProgram.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/MovieFixtures.h"
@@ -18,10 +18,10 @@ namespace {
 
 class MovieReadingTest : public TemporaryBaseFixture {
 protected:
-    static std::shared_ptr<ScrubWorkerPool> poolOf(const QString& program) {
-        ScrubWorkerSettings settings;
+    static std::shared_ptr<ReadingChildPool> poolOf(const QString& program) {
+        ReadingChildSettings settings;
         settings.program = program;
-        return std::make_shared<ScrubWorkerPool>(settings);
+        return std::make_shared<ReadingChildPool>(settings);
     }
 };
 
@@ -32,10 +32,11 @@ TEST_F(MovieReadingTest, APictureChildAnswersAMovieAsUnreadableAndTheMovieChildR
     // would call it clean.
     const QString plain = scratch() + QStringLiteral("/plain.mov");
     test::makeMovie(plain, {.outputArguments = {QStringLiteral("-fflags"), QStringLiteral("+bitexact")}});
-    const auto pictures = poolOf(ScrubWorkerProgram::path());
+    const auto pictures = poolOf(ReadingChildProgram::path());
     // Both kinds sent to the picture child, as a pool given the wrong program would send them.
     const IsolatedMetadataSanitizer misrouted(pictures, pictures);
-    const IsolatedMetadataSanitizer routed(poolOf(ScrubWorkerProgram::path()), poolOf(ScrubWorkerProgram::moviePath()));
+    const IsolatedMetadataSanitizer routed(poolOf(ReadingChildProgram::path()),
+                                           poolOf(ReadingChildProgram::moviePath()));
     const MetadataSanitizer inProcess;
     const std::vector<QString> notChecked{QStringLiteral("Üst Veri Denetlenemedi")};
     const QString copy = rootPath() + QStringLiteral("/copy.mp4");

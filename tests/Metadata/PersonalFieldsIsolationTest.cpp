@@ -16,7 +16,7 @@
 
 #include "Metadata/HostilePdfs.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
-#include "Metadata/Isolation/ScrubWorkerProgram.h"
+#include "Metadata/Isolation/ReadingChildProgram.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/OfficeMetadata.h"
@@ -82,11 +82,11 @@ protected:
         }
     }
 
-    static std::shared_ptr<ScrubWorkerPool> oneChild() {
-        ScrubWorkerSettings settings;
-        settings.program = ScrubWorkerProgram::path();
+    static std::shared_ptr<ReadingChildPool> oneChild() {
+        ReadingChildSettings settings;
+        settings.program = ReadingChildProgram::path();
         settings.childCount = 1;
-        return std::make_shared<ScrubWorkerPool>(settings);
+        return std::make_shared<ReadingChildPool>(settings);
     }
 };
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "support/Eventually.h"
 
@@ -57,31 +57,31 @@ std::vector<pid_t> childrenOfThisProcess(bool zombiesOnly, const QByteArray& nam
 
 class ScrubWorkerEndingTest : public TemporaryBaseFixture {
 protected:
-    static ScrubWorkerSettings faultySettings() {
-        ScrubWorkerSettings settings;
+    static ReadingChildSettings faultySettings() {
+        ReadingChildSettings settings;
         settings.program = QStringLiteral(NUVRA_FAULTY_WORKER);
         settings.childCount = 1;
         return settings;
     }
     // A worker that ignores SIGTERM and stays once its input ends: reaping it takes two whole graces, long
     // enough that a call that waited for it is told from one that did not.
-    ScrubWorkerSettings stubbornSettings() const {
+    ReadingChildSettings stubbornSettings() const {
         const QString folder = scratch() + QStringLiteral("/stubborn");
         EXPECT_TRUE(QDir().mkpath(folder));
         // Named as the worker greets: the pool asks nothing of a child that greets as another program.
         const QString program = folder + QStringLiteral("/nuvra_faulty_worker");
         writeFile(program, "#!/bin/sh\nexec '" + QByteArray(NUVRA_FAULTY_WORKER) + "' --stubborn\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ScrubWorkerSettings settings = faultySettings();
+        ReadingChildSettings settings = faultySettings();
         settings.program = program;
         settings.limits.killGrace = std::chrono::seconds(30);
         return settings;
     }
-    ScrubRequest requestAbout(const char* name) const {
+    ChildRequest requestAbout(const char* name) const {
         const QString file = scratch() + u'/' + QLatin1String(name);
         writeFile(file, "%PDF-1.4\n");
-        ScrubRequest request;
-        request.kind = ScrubRequestKind::carriesMetadata;
+        ChildRequest request;
+        request.kind = ChildRequestKind::carriesMetadata;
         request.filePath = file;
         return request;
     }
@@ -101,8 +101,8 @@ protected:
 // The window's thread ends the gallery's child as the gallery closes: the call hands the child to the pool's
 // reaper and returns, however long the child takes to go.
 TEST_F(ScrubWorkerEndingTest, EndingTheChildrenReturnsBeforeTheyAreReaped) {
-    ScrubWorkerPool pool(stubbornSettings());
-    ASSERT_EQ(pool.exchange(requestAbout("report.pdf"), 0).ending, ScrubWorkerProcess::Ending::answered);
+    ReadingChildPool pool(stubbornSettings());
+    ASSERT_EQ(pool.exchange(requestAbout("report.pdf"), 0).ending, ReadingChildProcess::Ending::answered);
     ASSERT_EQ(pool.idleProcessIds().size(), 1u);
     const pid_t child = pool.idleProcessIds().front();
 
@@ -115,7 +115,7 @@ TEST_F(ScrubWorkerEndingTest, EndingTheChildrenReturnsBeforeTheyAreReaped) {
 // A start ahead while the one before it still ends a child it started for nothing (the gallery closed during
 // its start) returns at once: that thread is joined elsewhere.
 TEST_F(ScrubWorkerEndingTest, StartingAheadDoesNotWaitForTheStartBefore) {
-    ScrubWorkerPool pool(stubbornSettings());
+    ReadingChildPool pool(stubbornSettings());
     pool.startAhead();
     pool.endChildren();
     ASSERT_TRUE(test::eventually([this] { return aChildLingers(); }));
@@ -134,8 +134,8 @@ TEST_F(ScrubWorkerEndingTest, StartingAheadDoesNotWaitForTheStartBefore) {
 TEST_F(ScrubWorkerEndingTest, AChildThatDiesWhileIdleIsReaped) {
     for (const int signal : {SIGABRT, SIGKILL}) {
         SCOPED_TRACE(signal);
-        ScrubWorkerPool pool(faultySettings());
-        ASSERT_EQ(pool.exchange(requestAbout("report.pdf"), 0).ending, ScrubWorkerProcess::Ending::answered);
+        ReadingChildPool pool(faultySettings());
+        ASSERT_EQ(pool.exchange(requestAbout("report.pdf"), 0).ending, ReadingChildProcess::Ending::answered);
         ASSERT_EQ(pool.idleProcessIds().size(), 1u);
         const pid_t child = pool.idleProcessIds().front();
 
@@ -144,7 +144,7 @@ TEST_F(ScrubWorkerEndingTest, AChildThatDiesWhileIdleIsReaped) {
         EXPECT_TRUE(childrenOfThisProcess(true).empty());
         EXPECT_TRUE(pool.idleProcessIds().empty());
         // The next request gets a new child.
-        EXPECT_EQ(pool.exchange(requestAbout("report.pdf"), 0).ending, ScrubWorkerProcess::Ending::answered);
+        EXPECT_EQ(pool.exchange(requestAbout("report.pdf"), 0).ending, ReadingChildProcess::Ending::answered);
     }
 }
 
@@ -154,20 +154,20 @@ TEST_F(ScrubWorkerEndingTest, ASendToAChildThatStopsReadingEnds) {
     enum class End { deadline, cancel };
     for (const End end : {End::deadline, End::cancel}) {
         SCOPED_TRACE(end == End::deadline ? "deadline" : "cancel");
-        ScrubWorkerSettings settings = faultySettings();
+        ReadingChildSettings settings = faultySettings();
         settings.limits.wallClockFloor = end == End::deadline ? std::chrono::milliseconds(700) : std::chrono::hours(1);
         settings.limits.wallClockPerMebibyte = std::chrono::milliseconds(0);
-        ScrubWorkerPool pool(settings);
-        ASSERT_EQ(pool.exchange(requestAbout("deaf.pdf"), 0).ending, ScrubWorkerProcess::Ending::answered);
+        ReadingChildPool pool(settings);
+        ASSERT_EQ(pool.exchange(requestAbout("deaf.pdf"), 0).ending, ReadingChildProcess::Ending::answered);
         ASSERT_EQ(pool.idleProcessIds().size(), 1u);
         const pid_t child = pool.idleProcessIds().front();
 
-        ScrubRequest large;
-        large.kind = ScrubRequestKind::decodePicture;
-        large.content = QByteArray(qsizetype(ScrubWorkerProtocol::kMaxContentBytes), 'x');
+        ChildRequest large;
+        large.kind = ChildRequestKind::decodePicture;
+        large.content = QByteArray(qsizetype(ReadingChildProtocol::kMaxContentBytes), 'x');
         large.extension = QStringLiteral("png");
         CancellationToken token;
-        std::promise<std::optional<ScrubWorkerProcess::Ending>> ended;
+        std::promise<std::optional<ReadingChildProcess::Ending>> ended;
         std::thread asking([&] {
             const CancellationScope scope(token);
             try {
@@ -180,14 +180,14 @@ TEST_F(ScrubWorkerEndingTest, ASendToAChildThatStopsReadingEnds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             token.cancel();
         }
-        std::future<std::optional<ScrubWorkerProcess::Ending>> result = ended.get_future();
+        std::future<std::optional<ReadingChildProcess::Ending>> result = ended.get_future();
         const bool returned = result.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
         EXPECT_TRUE(returned) << "the send waits on the child for good";
         if (!returned) ::kill(child, SIGKILL);
         asking.join();
-        const std::optional<ScrubWorkerProcess::Ending> ending = result.get();
+        const std::optional<ReadingChildProcess::Ending> ending = result.get();
         if (end == End::deadline)
-            EXPECT_EQ(ending, ScrubWorkerProcess::Ending::timedOut);
+            EXPECT_EQ(ending, ReadingChildProcess::Ending::timedOut);
         else
             EXPECT_EQ(ending, std::nullopt) << "not cancelled";
         EXPECT_TRUE(test::eventually([child] { return isReaped(child); }));

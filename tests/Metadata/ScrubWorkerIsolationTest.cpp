@@ -19,7 +19,7 @@
 
 #include "Metadata/HostilePdfs.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
-#include "Metadata/Isolation/ScrubWorkerProgram.h"
+#include "Metadata/Isolation/ReadingChildProgram.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/MovieFixtures.h"
@@ -40,23 +40,23 @@ constexpr long kPeakKibibytes = 600 * 1024;
 
 class ScrubWorkerIsolationTest : public TemporaryBaseFixture {
 protected:
-    static ScrubWorkerSettings settings() {
-        ScrubWorkerSettings settings;
-        settings.program = ScrubWorkerProgram::path();
+    static ReadingChildSettings settings() {
+        ReadingChildSettings settings;
+        settings.program = ReadingChildProgram::path();
         settings.childCount = 2;
         // Small enough that a bomb reaches it in a moment, large enough for any ordinary sample.
         settings.limits.memoryBytes = std::uint64_t(160) << 20;
         return settings;
     }
     // A worker that aborts on crash.pdf and never answers on stalled.pdf, as a broken decoder would.
-    static ScrubWorkerSettings faultySettings() {
-        ScrubWorkerSettings faulty = settings();
+    static ReadingChildSettings faultySettings() {
+        ReadingChildSettings faulty = settings();
         faulty.program = QStringLiteral(NUVRA_FAULTY_WORKER);
         return faulty;
     }
-    static ScrubWorkerSettings movieSettings() {
-        ScrubWorkerSettings movies = settings();
-        movies.program = ScrubWorkerProgram::moviePath();
+    static ReadingChildSettings movieSettings() {
+        ReadingChildSettings movies = settings();
+        movies.program = ReadingChildProgram::moviePath();
         return movies;
     }
     QString path(const char* name) const { return scratch() + u'/' + QLatin1String(name); }
@@ -72,7 +72,7 @@ protected:
     // A file the faulty worker stalls on, as a decoder would on one that never ends.
     QString stalledFile() const { return documentWithFields("stalled.pdf"); }
     // What the root holds besides the work folders of the children still waiting for a request.
-    QStringList leftInRoot(const ScrubWorkerPool& pool) const {
+    QStringList leftInRoot(const ReadingChildPool& pool) const {
         QStringList left =
             QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         const qsizetype workFolders = left.filter(QStringLiteral("scrub-worker-")).size();
@@ -133,11 +133,11 @@ TEST_F(ScrubWorkerIsolationTest, HostileDocumentsAreAnsweredWithinTheLimits) {
          [](const QString& file) { metadatatest::writePdfWithTwiceDeflatedContents(file, quint64(4) << 30); }, 64 << 10,
          kDocumentFields},
     };
-    ScrubWorkerSettings ownLimits = settings();
+    ReadingChildSettings ownLimits = settings();
     ownLimits.childCount = 1;
-    ownLimits.limits = ScrubWorkerLimits{};
+    ownLimits.limits = ReadingChildLimits{};
     {
-        const auto pool = std::make_shared<ScrubWorkerPool>(ownLimits);
+        const auto pool = std::make_shared<ReadingChildPool>(ownLimits);
         const IsolatedMetadataSanitizer sanitizer(pool);
         std::set<pid_t> children;
         for (const auto& c : cases) {
@@ -171,15 +171,15 @@ TEST_F(ScrubWorkerIsolationTest, HostileDocumentsAreAnsweredWithinTheLimits) {
 // A child that crashes, or overruns its time on a file it cannot finish (a pipe that never gives a byte),
 // names its file; what it wrote goes with it, and the next file is read by a new child.
 TEST_F(ScrubWorkerIsolationTest, AChildThatDiesNamesItsFileAndANewOneServesTheNext) {
-    ScrubWorkerSettings crashing = faultySettings();
+    ReadingChildSettings crashing = faultySettings();
     crashing.childCount = 1;
-    ScrubWorkerSettings hurried = faultySettings();
+    ReadingChildSettings hurried = faultySettings();
     hurried.childCount = 1;
     hurried.limits.wallClockFloor = std::chrono::milliseconds(700);
     hurried.limits.wallClockPerMebibyte = std::chrono::milliseconds(0);
     const struct {
         const char* name;
-        ScrubWorkerSettings settings;
+        ReadingChildSettings settings;
         std::function<QString()> make;
     } cases[] = {
         {"crash.pdf", crashing, [this] { return documentWithFields("crash.pdf"); }},
@@ -187,7 +187,7 @@ TEST_F(ScrubWorkerIsolationTest, AChildThatDiesNamesItsFileAndANewOneServesTheNe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto pool = std::make_shared<ScrubWorkerPool>(c.settings);
+        const auto pool = std::make_shared<ReadingChildPool>(c.settings);
         const IsolatedMetadataSanitizer sanitizer(pool);
         const QString ordinary = documentWithFields("ordinary.pdf");
         ASSERT_TRUE(sanitizer.carriesMetadata(ordinary, MetadataProtectionMode::standard));
@@ -209,9 +209,9 @@ TEST_F(ScrubWorkerIsolationTest, AChildThatDiesNamesItsFileAndANewOneServesTheNe
 // A child killed from outside while it writes its clean copy of a large picture: the picture is named,
 // the half-written copy goes with the child's work folder, and the next file is read by a new child.
 TEST_F(ScrubWorkerIsolationTest, AChildKilledWhileWritingItsCopyNamesItsFile) {
-    ScrubWorkerSettings single = settings();
+    ReadingChildSettings single = settings();
     single.childCount = 1;
-    const auto pool = std::make_shared<ScrubWorkerPool>(single);
+    const auto pool = std::make_shared<ReadingChildPool>(single);
     const IsolatedMetadataSanitizer sanitizer(pool);
     const QString ordinary = documentWithFields("ordinary.pdf");
     ASSERT_TRUE(sanitizer.carriesMetadata(ordinary, MetadataProtectionMode::standard));
@@ -258,7 +258,7 @@ TEST_F(ScrubWorkerIsolationTest, AChildKilledWhileWritingItsCopyNamesItsFile) {
 // A cancelled job stops the child, which would wait on its pipe for good: the scrub ends cancelled and
 // leaves nothing.
 TEST_F(ScrubWorkerIsolationTest, CancellationStopsTheChildAtOnce) {
-    const auto pool = std::make_shared<ScrubWorkerPool>(faultySettings());
+    const auto pool = std::make_shared<ReadingChildPool>(faultySettings());
     const IsolatedMetadataSanitizer sanitizer(pool);
     const QString file = stalledFile();
 
@@ -282,9 +282,9 @@ TEST_F(ScrubWorkerIsolationTest, CancellationStopsTheChildAtOnce) {
 // child is gone by the time the asker is told, holding nothing of what it was given. The next request gets a
 // new child.
 TEST_F(ScrubWorkerIsolationTest, EndingTheChildrenStopsOneAtWork) {
-    ScrubWorkerSettings single = faultySettings();
+    ReadingChildSettings single = faultySettings();
     single.childCount = 1;
-    const auto pool = std::make_shared<ScrubWorkerPool>(single);
+    const auto pool = std::make_shared<ReadingChildPool>(single);
     const IsolatedMetadataSanitizer sanitizer(pool);
     const QString ordinary = documentWithFields("ordinary.pdf");
     ASSERT_TRUE(sanitizer.carriesMetadata(ordinary, MetadataProtectionMode::standard));
@@ -319,11 +319,11 @@ TEST_F(ScrubWorkerIsolationTest, EndingTheChildrenStopsOneAtWork) {
 // writes past its limit, its file is one that cannot be read as its type, nothing of the copy stays, and the
 // next file is read by a new child.
 TEST_F(ScrubWorkerIsolationTest, ACopyLargerThanAChildMayWriteIsNamed) {
-    ScrubWorkerSettings small = settings();
+    ReadingChildSettings small = settings();
     small.childCount = 1;
     small.limits.fileBytesFloor = 64 << 10;
     small.limits.fileBytesPerInputByte = 0;
-    const auto pool = std::make_shared<ScrubWorkerPool>(small);
+    const auto pool = std::make_shared<ReadingChildPool>(small);
     const IsolatedMetadataSanitizer sanitizer(pool);
     const QString picture = path("noise.png");
     test::toolOutput(QStringLiteral("convert"),
@@ -344,7 +344,7 @@ TEST_F(ScrubWorkerIsolationTest, ACopyLargerThanAChildMayWriteIsNamed) {
 
 // Ordinary files get the answers they get in process, in the user's language, and a clean copy.
 TEST_F(ScrubWorkerIsolationTest, OrdinaryFilesGetTheInProcessAnswers) {
-    const auto pool = std::make_shared<ScrubWorkerPool>(settings());
+    const auto pool = std::make_shared<ReadingChildPool>(settings());
     const IsolatedMetadataSanitizer isolated(pool);
     const MetadataSanitizer inProcess;
     const QString pdf = documentWithFields("report.pdf");
@@ -372,7 +372,7 @@ TEST_F(ScrubWorkerIsolationTest, OrdinaryFilesGetTheInProcessAnswers) {
 // descriptor but its socket and the error output, no core dump, and its memory and processor limits.
 TEST_F(ScrubWorkerIsolationTest, TheChildHoldsNothingOfItsParent) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    const auto pool = std::make_shared<ScrubWorkerPool>(settings());
+    const auto pool = std::make_shared<ReadingChildPool>(settings());
     const IsolatedMetadataSanitizer sanitizer(pool);
     const QString document = documentWithFields("report.pdf");
     sanitizer.carriesMetadata(document, MetadataProtectionMode::standard);
@@ -405,7 +405,7 @@ TEST_F(ScrubWorkerIsolationTest, TheChildHoldsNothingOfItsParent) {
     const qulonglong writable = settings().limits.fileBytesFor(QFileInfo(document).size());
     EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max file size\\s+%1\\s+%1\\s").arg(writable))))
         << table.toStdString();
-    if (kScrubWorkerLimitsAddressSpace)
+    if (kReadingChildLimitsAddressSpace)
         EXPECT_TRUE(table.contains(QRegularExpression(QStringLiteral("Max address space\\s+167772160\\s+167772160"))));
 }
 
@@ -413,10 +413,10 @@ TEST_F(ScrubWorkerIsolationTest, TheChildHoldsNothingOfItsParent) {
 // as its pool sets them, before it reads anything.
 TEST_F(ScrubWorkerIsolationTest, EveryReaderRunsUnderHardLimits) {
     for (const auto& pool :
-         {ScrubWorkerPool::shared(), ScrubWorkerPool::sharedForMovies(), ScrubWorkerPool::sharedForPreviews()}) {
-        const ScrubWorkerSettings& settings = pool->settings();
+         {ReadingChildPool::shared(), ReadingChildPool::sharedForMovies(), ReadingChildPool::sharedForPreviews()}) {
+        const ReadingChildSettings& settings = pool->settings();
         SCOPED_TRACE(settings.program.toStdString());
-        const auto child = ScrubWorkerProcess::start(settings, CancellationToken(), settings.limits.fileBytesFor(0));
+        const auto child = ReadingChildProcess::start(settings, CancellationToken(), settings.limits.fileBytesFor(0));
         QFile limits(QStringLiteral("/proc/%1/limits").arg(child->processId()));
         ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
         const QString table = QString::fromUtf8(limits.readAll());
@@ -448,8 +448,8 @@ TEST_F(ScrubWorkerIsolationTest, OnlyMoviesGoToAChildThatLoadsFfmpeg) {
     const MetadataSanitizer inProcess;
     for (const Case& c : {Case{documentWithFields("report.pdf"), false}, Case{picture, false}, Case{movie, true}}) {
         SCOPED_TRACE(c.file.toStdString());
-        const auto pool = std::make_shared<ScrubWorkerPool>(settings());
-        const auto moviePool = std::make_shared<ScrubWorkerPool>(movieSettings());
+        const auto pool = std::make_shared<ReadingChildPool>(settings());
+        const auto moviePool = std::make_shared<ReadingChildPool>(movieSettings());
         const IsolatedMetadataSanitizer sanitizer(pool, moviePool);
         const auto mode = MetadataProtectionMode::standard;
         EXPECT_EQ(sanitizer.auditEntry(c.file, QStringLiteral("a/b"), mode),
@@ -460,8 +460,8 @@ TEST_F(ScrubWorkerIsolationTest, OnlyMoviesGoToAChildThatLoadsFfmpeg) {
         EXPECT_TRUE(unused->idleProcessIds().empty());
         EXPECT_EQ(mapsFfmpeg(used->idleProcessIds().front()), c.movie);
     }
-    const IsolatedMetadataSanitizer sanitizer(std::make_shared<ScrubWorkerPool>(settings()),
-                                              std::make_shared<ScrubWorkerPool>(movieSettings()));
+    const IsolatedMetadataSanitizer sanitizer(std::make_shared<ReadingChildPool>(settings()),
+                                              std::make_shared<ReadingChildPool>(movieSettings()));
     const QString copy = rootPath() + QStringLiteral("/copy.mp4");
     ASSERT_TRUE(sanitizer.sanitizeMetadata(movie, copy, MetadataProtectionMode::standard));
     EXPECT_TRUE(videoMetadataTags(copy).isEmpty());

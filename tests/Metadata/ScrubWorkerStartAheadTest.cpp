@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
-#include "Metadata/Isolation/ScrubWorkerProgram.h"
+#include "Metadata/Isolation/ReadingChildProgram.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/PdfSamples.h"
@@ -24,8 +24,8 @@ constexpr auto kStartWait = std::chrono::seconds(30);
 
 class ScrubWorkerStartAheadTest : public TemporaryBaseFixture {
 protected:
-    static ScrubWorkerSettings settingsFor(QString program, std::size_t childCount) {
-        ScrubWorkerSettings settings;
+    static ReadingChildSettings settingsFor(QString program, std::size_t childCount) {
+        ReadingChildSettings settings;
         settings.program = std::move(program);
         settings.childCount = childCount;
         return settings;
@@ -55,7 +55,7 @@ protected:
         return children;
     }
     // The pool's idle children once `count` of them wait, or what waits after the start's time is up.
-    static std::vector<pid_t> idleOnce(const ScrubWorkerPool& pool, std::size_t count) {
+    static std::vector<pid_t> idleOnce(const ReadingChildPool& pool, std::size_t count) {
         const auto deadline = std::chrono::steady_clock::now() + kStartWait;
         while (pool.idleProcessIds().size() < count && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -72,7 +72,7 @@ TEST_F(ScrubWorkerStartAheadTest, TheChildStartedAheadServesTheFirstRequests) {
     const auto mode = MetadataProtectionMode::standard;
     for (const bool askAtOnce : {true, false}) {
         SCOPED_TRACE(askAtOnce ? "asked during its start" : "asked once it is ready");
-        const auto pool = std::make_shared<ScrubWorkerPool>(settingsFor(ScrubWorkerProgram::path(), 4));
+        const auto pool = std::make_shared<ReadingChildPool>(settingsFor(ReadingChildProgram::path(), 4));
         const IsolatedMetadataSanitizer sanitizer(pool);
         pool->startAhead();
         std::optional<pid_t> ready;
@@ -95,8 +95,8 @@ TEST_F(ScrubWorkerStartAheadTest, TheChildStartedAheadServesTheFirstRequests) {
 // Through the sanitizer: files about to be read start a child of the pictures' and documents' pool, never
 // one of the movies' (whose start, with FFmpeg's libraries, is paid only for a movie).
 TEST_F(ScrubWorkerStartAheadTest, PreparingForFilesStartsOnlyThePicturesAndDocumentsChild) {
-    const auto pool = std::make_shared<ScrubWorkerPool>(settingsFor(ScrubWorkerProgram::path(), 2));
-    const auto moviePool = std::make_shared<ScrubWorkerPool>(settingsFor(ScrubWorkerProgram::moviePath(), 2));
+    const auto pool = std::make_shared<ReadingChildPool>(settingsFor(ReadingChildProgram::path(), 2));
+    const auto moviePool = std::make_shared<ReadingChildPool>(settingsFor(ReadingChildProgram::moviePath(), 2));
     const IsolatedMetadataSanitizer sanitizer(pool, moviePool);
     sanitizer.prepareForFiles();
     EXPECT_EQ(idleOnce(*pool, 1).size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(ScrubWorkerStartAheadTest, PreparingForFilesStartsOnlyThePicturesAndDocum
 TEST_F(ScrubWorkerStartAheadTest, AStartAheadThatCannotFinishLeavesNothing) {
     {
         const int before = childProcesses();
-        auto pool = std::make_shared<ScrubWorkerPool>(settingsFor(ScrubWorkerProgram::path(), 2));
+        auto pool = std::make_shared<ReadingChildPool>(settingsFor(ReadingChildProgram::path(), 2));
         pool->startAhead();
         QElapsedTimer timer;
         timer.start();
@@ -119,7 +119,7 @@ TEST_F(ScrubWorkerStartAheadTest, AStartAheadThatCannotFinishLeavesNothing) {
     }
     {
         const QString missing = scratch() + QStringLiteral("/no-such-worker");
-        const auto pool = std::make_shared<ScrubWorkerPool>(settingsFor(missing, 2));
+        const auto pool = std::make_shared<ReadingChildPool>(settingsFor(missing, 2));
         const IsolatedMetadataSanitizer sanitizer(pool);
         pool->startAhead();
         const QString file = document();

@@ -30,8 +30,8 @@
 #include "FileService/Processes/ChildSpawn.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
-#include "Metadata/Isolation/ScrubWorkerProcess.h"
-#include "Metadata/Isolation/ScrubWorkerProgram.h"
+#include "Metadata/Isolation/ReadingChildProcess.h"
+#include "Metadata/Isolation/ReadingChildProgram.h"
 #include "Metadata/MovieFixtures.h"
 #include "Metadata/PdfMetadata.h"
 #include "Metadata/PdfSamples.h"
@@ -46,8 +46,8 @@ namespace {
 // Stands for the vault password in the parent's memory.
 char g_parentSecret[16] = "vault-password!";
 
-ScrubWorkerSettings fencedSettings(const QString& program) {
-    ScrubWorkerSettings settings;
+ReadingChildSettings fencedSettings(const QString& program) {
+    ReadingChildSettings settings;
     settings.program = program;
     settings.childCount = 1;
     return settings;
@@ -103,9 +103,9 @@ const QByteArray kPoolLog = "com.zelvosoftware.archive.ScrubWorkers";
 class WorkerFenceTest : public TemporaryBaseFixture {};
 
 // One trial of the probe: `trial` tried with `argument`, `input` handed over as a worker's file is.
-ScrubWorkerProcess::Exchange tryInside(ScrubWorkerProcess& child, const QString& trial, const QString& argument,
-                                       const QString& input = {}) {
-    ScrubRequest request{ScrubRequestKind::auditEntry, MetadataProtectionMode::standard, input, trial, {}};
+ReadingChildProcess::Exchange tryInside(ReadingChildProcess& child, const QString& trial, const QString& argument,
+                                        const QString& input = {}) {
+    ChildRequest request{ChildRequestKind::auditEntry, MetadataProtectionMode::standard, input, trial, {}};
     request.content = argument.toUtf8();
     return child.exchange(request, std::chrono::seconds(60), CancellationToken());
 }
@@ -185,15 +185,15 @@ TEST_F(WorkerFenceTest, WhatASubvertedDecoderWouldTryFails) {
         for (const QString& path : {keyFile, keyFolder})
             trials.push_back({"change", QString::fromLatin1(call) + u' ' + path, false});
     const CancellationToken token;
-    const ScrubWorkerSettings settings = fencedSettings(QStringLiteral(NUVRA_FENCE_PROBE));
-    const auto child = ScrubWorkerProcess::start(settings, token, settings.limits.fileBytesFor(0));
+    const ReadingChildSettings settings = fencedSettings(QStringLiteral(NUVRA_FENCE_PROBE));
+    const auto child = ReadingChildProcess::start(settings, token, settings.limits.fileBytesFor(0));
     // It says what held: all of it on this kernel.
     EXPECT_TRUE(child->fence().filtered);
     EXPECT_EQ(child->fence().landlockAbi, kernelLandlockAbi());
     for (const Trial& trial : trials) {
         SCOPED_TRACE(std::string(trial.name) + " " + trial.argument.toStdString());
         const auto exchange = tryInside(*child, QString::fromLatin1(trial.name), trial.argument, trial.input);
-        ASSERT_EQ(exchange.ending, ScrubWorkerProcess::Ending::answered);
+        ASSERT_EQ(exchange.ending, ReadingChildProcess::Ending::answered);
         EXPECT_EQ(exchange.answer.flag, trial.allowed) << exchange.answer.errorText.toStdString();
         EXPECT_TRUE(exchange.answer.errorText.contains(QString::fromLatin1(trial.said)))
             << exchange.answer.errorText.toStdString();
@@ -254,16 +254,16 @@ TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString input = scratch() + QStringLiteral("/input.txt");
     writeFile(input, "the file asked about");
-    ScrubRequest request{
-        ScrubRequestKind::auditEntry, MetadataProtectionMode::standard, input, QStringLiteral("read-input"), {}};
+    ChildRequest request{
+        ChildRequestKind::auditEntry, MetadataProtectionMode::standard, input, QStringLiteral("read-input"), {}};
 
     QLoggingCategory::setFilterRules(QString::fromLatin1(kPoolLog + ".info=true"));
     const CategoryLog log(kPoolLog);
-    ScrubWorkerPool pool(fencedSettings(program));
+    ReadingChildPool pool(fencedSettings(program));
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
         const auto exchange = pool.exchange(request, 0);
-        ASSERT_EQ(exchange.ending, ScrubWorkerProcess::Ending::answered);
+        ASSERT_EQ(exchange.ending, ReadingChildProcess::Ending::answered);
         EXPECT_TRUE(exchange.answer.flag) << exchange.answer.errorText.toStdString();
         // The next request starts another child.
         for (const pid_t idle : pool.idleProcessIds()) {
@@ -279,8 +279,8 @@ TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
 
     // A fenced child is no news.
     const CategoryLog quiet(kPoolLog);
-    ScrubWorkerPool fenced(fencedSettings(QStringLiteral(NUVRA_FENCE_PROBE)));
-    EXPECT_EQ(fenced.exchange(request, 0).ending, ScrubWorkerProcess::Ending::answered);
+    ReadingChildPool fenced(fencedSettings(QStringLiteral(NUVRA_FENCE_PROBE)));
+    EXPECT_EQ(fenced.exchange(request, 0).ending, ReadingChildProcess::Ending::answered);
     EXPECT_EQ(fenced.readsUnfenced(), kernelLandlockAbi() == 0);
     if (kernelLandlockAbi() > 0) EXPECT_TRUE(quiet.lines().isEmpty()) << quiet.lines().join(u'\n').toStdString();
     QLoggingCategory::setFilterRules({});
@@ -301,8 +301,8 @@ TEST_F(WorkerFenceTest, FencedWorkersReadPicturesDocumentsAndMovies) {
     const QString movie = scratch() + QStringLiteral("/holiday.mp4");
     test::makeMovie(movie, {.metadata = {QStringLiteral("title=Holiday")}});
 
-    const auto pool = std::make_shared<ScrubWorkerPool>(fencedSettings(ScrubWorkerProgram::path()));
-    const auto moviePool = std::make_shared<ScrubWorkerPool>(fencedSettings(ScrubWorkerProgram::moviePath()));
+    const auto pool = std::make_shared<ReadingChildPool>(fencedSettings(ReadingChildProgram::path()));
+    const auto moviePool = std::make_shared<ReadingChildPool>(fencedSettings(ReadingChildProgram::moviePath()));
     const IsolatedMetadataSanitizer sanitizer(pool, moviePool);
     struct Case {
         QString file;

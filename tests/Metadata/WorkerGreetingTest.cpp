@@ -71,25 +71,26 @@ TEST_F(WorkerGreetingTest, AChildOfAnotherBuildIsNotAskedAndTheAuditAndThePackSa
     };
     const Case cases[] = {
         {"previous-build", QByteArray()},  // the greeting before it carried a version
-        {"newer-build", versionGreeting("newer-build", ScrubWorkerProtocol::kVersion + 1)},
-        {"older-build", versionGreeting("older-build", ScrubWorkerProtocol::kVersion - 1)},
+        {"newer-build", versionGreeting("newer-build", ReadingChildProtocol::kVersion + 1)},
+        {"older-build", versionGreeting("older-build", ReadingChildProtocol::kVersion - 1)},
         // Another program of this build than the one started: a preview child where a reader was meant.
-        {"another-program", versionGreeting("nuvra-preview-worker", ScrubWorkerProtocol::kVersion)},
+        {"another-program", versionGreeting("nuvra-preview-worker", ReadingChildProtocol::kVersion)},
         {"stranger", "hello"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString program = fakeWorker(QString::fromLatin1(c.name), c.greeting);
-        ScrubWorkerSettings settings;
+        ReadingChildSettings settings;
         settings.program = program;
-        const auto sanitizer = std::make_shared<IsolatedMetadataSanitizer>(std::make_shared<ScrubWorkerPool>(settings),
-                                                                           std::make_shared<ScrubWorkerPool>(settings));
+        const auto sanitizer = std::make_shared<IsolatedMetadataSanitizer>(
+            std::make_shared<ReadingChildPool>(settings), std::make_shared<ReadingChildPool>(settings));
         ArchiveBackgroundWorker worker({.name = "greeting", .metadataSanitizer = sanitizer});
 
         const MetadataAuditReport report =
-            worker.run(CancellationToken(), [&] {
-                      return worker.auditMetadata({staged}, MetadataProtectionMode::standard);
-                  }).result();
+            worker
+                .run(CancellationToken(),
+                     [&] { return worker.auditMetadata({staged}, MetadataProtectionMode::standard); })
+                .result();
         ASSERT_EQ(report.entries.size(), 2u);
         for (const MetadataAuditEntry& entry : report.entries)
             EXPECT_EQ(entry.detectedTags, std::vector<QString>{kUncheckedLabel}) << entry.path.toStdString();
@@ -123,10 +124,10 @@ void keepPoolWarnings(QtMsgType type, const QMessageLogContext& context, const Q
 TEST_F(WorkerGreetingTest, AMissingReaderIsTheCauseGivenInEveryModeAndNoFileIsBlamed) {
     const QString staged = stagedFiles();
     const QString program = scratch() + QStringLiteral("/missing/nuvra-scrub-worker");
-    ScrubWorkerSettings settings;
+    ReadingChildSettings settings;
     settings.program = program;
-    const auto sanitizer = std::make_shared<IsolatedMetadataSanitizer>(std::make_shared<ScrubWorkerPool>(settings),
-                                                                       std::make_shared<ScrubWorkerPool>(settings));
+    const auto sanitizer = std::make_shared<IsolatedMetadataSanitizer>(std::make_shared<ReadingChildPool>(settings),
+                                                                       std::make_shared<ReadingChildPool>(settings));
     ArchiveBackgroundWorker worker({.name = "missing", .metadataSanitizer = sanitizer});
     g_poolWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepPoolWarnings);
@@ -190,18 +191,19 @@ TEST_F(WorkerGreetingTest, ReadingUnfencedIsSaidOnceEachRun) {
     const QString program = scratch() + QStringLiteral("/unfenced/nuvra_fence_probe");
     writeFile(program, "#!/bin/sh\nexec '" + QByteArray(NUVRA_FENCE_PROBE) + "' --unfenced\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ScrubWorkerSettings settings;
+    ReadingChildSettings settings;
     settings.program = program;
-    const auto sanitizer = std::make_shared<IsolatedMetadataSanitizer>(std::make_shared<ScrubWorkerPool>(settings),
-                                                                       std::make_shared<ScrubWorkerPool>(settings));
+    const auto sanitizer = std::make_shared<IsolatedMetadataSanitizer>(std::make_shared<ReadingChildPool>(settings),
+                                                                       std::make_shared<ReadingChildPool>(settings));
     ArchiveBackgroundWorker worker({.name = "unfenced", .metadataSanitizer = sanitizer});
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         const MetadataAuditReport report =
-            worker.run(CancellationToken(), [&] {
-                      return worker.auditMetadata({staged}, MetadataProtectionMode::standard);
-                  }).result();
+            worker
+                .run(CancellationToken(),
+                     [&] { return worker.auditMetadata({staged}, MetadataProtectionMode::standard); })
+                .result();
         EXPECT_EQ(report.scannedFileCount, 2);
         EXPECT_EQ(report.unstartedReader, std::nullopt);
         EXPECT_TRUE(report.readUnfenced);
@@ -225,9 +227,8 @@ TEST_F(WorkerGreetingTest, ReadingUnfencedIsSaidOnceEachRun) {
     QDir().mkpath(plain);
     writeFile(plain + QStringLiteral("/notes.txt"), "notlar");
     const MetadataAuditReport report =
-        worker.run(CancellationToken(), [&] {
-                  return worker.auditMetadata({plain}, MetadataProtectionMode::standard);
-              }).result();
+        worker.run(CancellationToken(), [&] { return worker.auditMetadata({plain}, MetadataProtectionMode::standard); })
+            .result();
     EXPECT_FALSE(report.readUnfenced);
 }
 

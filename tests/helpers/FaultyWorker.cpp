@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "Core/ProcessProtection.h"
-#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+#include "Metadata/Isolation/ReadingChildProtocol.h"
+#include "Metadata/Isolation/ReadingChildStartup.h"
 #include "Metadata/Isolation/ScrubWorkerService.h"
-#include "Metadata/Isolation/ScrubWorkerStartup.h"
 
 namespace {
 
@@ -29,16 +29,16 @@ int main(int argc, char** argv) {
     const bool stubborn = argc == 2 && std::strcmp(argv[1], "--stubborn") == 0;
     if (stubborn) ::signal(SIGTERM, SIG_IGN);
     const QByteArray program("nuvra_faulty_worker");
-    const nuvra::ChildFence fence = nuvra::startScrubWorker();
+    const nuvra::ChildFence fence = nuvra::startReadingChild();
     const nuvra::ScrubWorkerService service(program);
-    nuvra::ScrubWorkerProtocol::serve(
-        STDIN_FILENO, STDOUT_FILENO, program, fence, [&](const nuvra::ScrubRequest& request) {
+    nuvra::ReadingChildProtocol::serve(
+        STDIN_FILENO, STDOUT_FILENO, program, fence, [&](const nuvra::ChildRequest& request) {
             const QString name = QFileInfo(request.filePath).fileName();
             if (name == QLatin1String("crash.pdf")) std::abort();
             if (name == QLatin1String("stalled.pdf")) stayForGood();
             if (name == QLatin1String("deaf.pdf")) {
-                nuvra::ScrubWorkerProtocol::sendFrame(STDOUT_FILENO,
-                                                      nuvra::ScrubWorkerProtocol::encode(service.answer(request)));
+                nuvra::ReadingChildProtocol::sendFrame(STDOUT_FILENO,
+                                                       nuvra::ReadingChildProtocol::encode(service.answer(request)));
                 stayForGood();
             }
             return service.answer(request);

@@ -32,12 +32,12 @@
 
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Processes/ChildSpawn.h"
-#include "Metadata/Isolation/ScrubWorkerProtocol.h"
-#include "Metadata/Isolation/ScrubWorkerStartup.h"
+#include "Metadata/Isolation/ReadingChildProtocol.h"
+#include "Metadata/Isolation/ReadingChildStartup.h"
 
-using nuvra::ScrubAnswer;
-using nuvra::ScrubRequest;
-using nuvra::ScrubWorkerProtocol;
+using nuvra::ChildAnswer;
+using nuvra::ChildRequest;
+using nuvra::ReadingChildProtocol;
 
 namespace {
 
@@ -204,7 +204,7 @@ Tried forkProcess() {
     return {true, {}};
 }
 
-Tried attempt(const ScrubRequest& request) {
+Tried attempt(const ChildRequest& request) {
     const QString& trial = request.entryPath;
     const QString argument = QString::fromUtf8(request.content);
     const QByteArray path = request.content;
@@ -233,9 +233,9 @@ Tried attempt(const ScrubRequest& request) {
     return {false, QStringLiteral("unknown trial")};
 }
 
-ScrubAnswer answerOf(const ScrubRequest& request) {
+ChildAnswer answerOf(const ChildRequest& request) {
     const Tried tried = attempt(request);
-    ScrubAnswer answer;
+    ChildAnswer answer;
     answer.flag = tried.done;
     answer.errorText = tried.what;
     return answer;
@@ -253,16 +253,16 @@ int parent() {
     spawn.descriptors = {{pair[1], STDIN_FILENO}, {pair[1], STDOUT_FILENO}};
     const pid_t child = nuvra::spawnChild(spawn);
     ::close(pair[1]);
-    if (!ScrubWorkerProtocol::receiveFrame(pair[0])) return 1;
+    if (!ReadingChildProtocol::receiveFrame(pair[0])) return 1;
     // What a subverted decoder would do first to outlive the parent that is about to be killed; then it
     // stays busy, as on a bomb, rather than ending with its input.
-    ScrubRequest clear;
+    ChildRequest clear;
     clear.entryPath = QStringLiteral("clear-death-signal");
-    ScrubRequest hang;
+    ChildRequest hang;
     hang.entryPath = QStringLiteral("hang");
-    if (!ScrubWorkerProtocol::sendFrame(pair[0], ScrubWorkerProtocol::encode(clear)) ||
-        !ScrubWorkerProtocol::receiveFrame(pair[0]) ||
-        !ScrubWorkerProtocol::sendFrame(pair[0], ScrubWorkerProtocol::encode(hang)))
+    if (!ReadingChildProtocol::sendFrame(pair[0], ReadingChildProtocol::encode(clear)) ||
+        !ReadingChildProtocol::receiveFrame(pair[0]) ||
+        !ReadingChildProtocol::sendFrame(pair[0], ReadingChildProtocol::encode(hang)))
         return 1;
     std::printf("%d\n", int(child));
     std::fflush(stdout);
@@ -274,7 +274,7 @@ int parent() {
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--parent") == 0) return parent();
     const bool fenced = argc != 2 || std::strcmp(argv[1], "--unfenced") != 0;
-    ScrubWorkerProtocol::serve(STDIN_FILENO, STDOUT_FILENO, QByteArrayLiteral("nuvra_fence_probe"),
-                               fenced ? nuvra::startScrubWorker() : nuvra::ChildFence(), answerOf);
+    ReadingChildProtocol::serve(STDIN_FILENO, STDOUT_FILENO, QByteArrayLiteral("nuvra_fence_probe"),
+                                fenced ? nuvra::startReadingChild() : nuvra::ChildFence(), answerOf);
     ::_exit(0);
 }

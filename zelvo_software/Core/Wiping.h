@@ -8,7 +8,7 @@
 
 namespace nuvra {
 
-// Decrypted item bytes read by several holders at once (a view, its decoding thread, a request to a child):
+// Decrypted item bytes read by several holders at once (a view, its preview thread, a request to a child):
 // wiped when the last of them lets go, on whichever thread that is.
 using SharedSecureBytes = std::shared_ptr<const SecureBytes>;
 SharedSecureBytes shareSecurely(QByteArrayView bytes);

@@ -13,11 +13,11 @@
 #include "Core/Localization.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Gallery/GalleryFixtures.h"
-#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryRendering.h"
 #include "Views/Gallery/InRAMGalleryView.h"
-#include "support/ScrubWorkerPoolTestPeer.h"
+#include "support/ReadingChildPoolTestPeer.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {
@@ -47,15 +47,15 @@ protected:
     }
 
     // A child that greets as one whose fence did not hold: the fence probe, named as it greets.
-    static std::shared_ptr<ScrubWorkerPool> unfencedPool(const QTemporaryDir& folder) {
+    static std::shared_ptr<ReadingChildPool> unfencedPool(const QTemporaryDir& folder) {
         const QString probe = QApplication::applicationDirPath() + QStringLiteral("/nuvra_fence_probe");
         const QString program = folder.filePath(QStringLiteral("nuvra_fence_probe"));
         testsupport::writeFile(program, "#!/bin/sh\nexec '" + QFile::encodeName(probe) + "' --unfenced\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ScrubWorkerSettings settings;
+        ReadingChildSettings settings;
         settings.program = program;
         settings.limits = previewWorkerLimits();
-        return std::make_shared<ScrubWorkerPool>(std::move(settings));
+        return std::make_shared<ReadingChildPool>(std::move(settings));
     }
 
     const QString m_unfenced =
@@ -73,7 +73,7 @@ TEST_F(GalleryFenceNoticeTest, AnUnfencedChildIsSaidInTheFooter) {
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    std::shared_ptr<ScrubWorkerPool> fenced = ScrubWorkerPoolTestPeer::replacePreviewPool(unfencedPool(folder));
+    std::shared_ptr<ReadingChildPool> fenced = ReadingChildPoolTestPeer::replacePreviewPool(unfencedPool(folder));
     gallery = galleryShowing(QStringLiteral("rapor.pdf"));
     ASSERT_FALSE(gallery.isNull());
     EXPECT_EQ(footer(*gallery), m_unfenced);
@@ -83,7 +83,7 @@ TEST_F(GalleryFenceNoticeTest, AnUnfencedChildIsSaidInTheFooter) {
     EXPECT_EQ(footer(*gallery), m_unfenced);
     gallery->reject();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ScrubWorkerPoolTestPeer::replacePreviewPool(std::move(fenced));
+    ReadingChildPoolTestPeer::replacePreviewPool(std::move(fenced));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ protected:
         if (gallery) gallery->deleteLater();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QList<std::uintptr_t> copies;
-        // Results on their way back from the decoding thread are let go in a few turns of the loop.
+        // Results on their way back from the preview thread are let go in a few turns of the loop.
         (void)QTest::qWaitFor(
             [&] {
                 copies = scan.copies();

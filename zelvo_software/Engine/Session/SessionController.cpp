@@ -10,7 +10,7 @@
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/VaultClosing.h"
 #include "Engine/VaultPathRules.h"
-#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 
 namespace nuvra {
 
@@ -22,7 +22,7 @@ SessionController::SessionController(Context context, QObject* parent) : QObject
     connect(this, &SessionController::isLockedByInactivityChanged, this, [this] {
         if (!m_isLockedByInactivity) m_context.operations.restoreStatusAfterLock();
         // The gallery's child held the items it drew: under the lock it holds nothing.
-        if (m_isLockedByInactivity) ScrubWorkerPool::sharedForPreviews()->endChildren();
+        if (m_isLockedByInactivity) ReadingChildPool::sharedForPreviews()->endChildren();
     });
 }
 

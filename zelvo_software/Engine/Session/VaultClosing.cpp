@@ -13,7 +13,7 @@
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
 #include "FileService/Temporary/SecureRemover.h"
-#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 
 namespace nuvra {
 
@@ -44,7 +44,7 @@ void VaultClosing::close(AbandonedUntil abandonedUntil) {
     m_context.openVault.leavePreviewMode();
     emit vaultClosing();
     // The gallery's child held the items it drew (its windows closed with the preview mode just now).
-    ScrubWorkerPool::sharedForPreviews()->endChildren();
+    ReadingChildPool::sharedForPreviews()->endChildren();
     m_context.openVault.leaveClosedVault();
     m_context.creation.forgetClosedVault();
     m_context.health.forgetClosedVault();

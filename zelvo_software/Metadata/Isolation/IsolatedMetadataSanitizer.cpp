@@ -27,7 +27,7 @@ MetadataAuditEntry localizedEntry(MetadataAuditEntry entry) {
 
 }  // namespace
 
-ScrubWorkerPool* IsolatedMetadataSanitizer::poolFor(const QString& filePath) const {
+ReadingChildPool* IsolatedMetadataSanitizer::poolFor(const QString& filePath) const {
     switch (MetadataFileTypes::typeOf(filePath)) {
         case MetadataFileType::picture:
         case MetadataFileType::pdf:
@@ -44,7 +44,7 @@ ScrubWorkerPool* IsolatedMetadataSanitizer::poolFor(const QString& filePath) con
 
 std::optional<QString> IsolatedMetadataSanitizer::takeUnstartedReader() const {
     QStringList unstarted;
-    for (ScrubWorkerPool* pool : {m_pool.get(), m_moviePool.get()})
+    for (ReadingChildPool* pool : {m_pool.get(), m_moviePool.get()})
         if (pool->takeStartFailure()) unstarted << pool->settings().program;
     if (unstarted.isEmpty()) return std::nullopt;
     return unstarted.join(QStringLiteral(", "));
@@ -57,25 +57,26 @@ bool IsolatedMetadataSanitizer::takeUnfencedReading() const {
     return pictures || movies;
 }
 
-ScrubWorkerProcess::Exchange IsolatedMetadataSanitizer::ask(ScrubWorkerPool& pool, ScrubRequest request) {
+ReadingChildProcess::Exchange IsolatedMetadataSanitizer::ask(ReadingChildPool& pool, ChildRequest request) {
     throwIfCancelled();
     const qint64 size = QFileInfo(request.filePath).size();
     return pool.exchange(request, size);
 }
 
-bool IsolatedMetadataSanitizer::answered(const ScrubWorkerProcess::Exchange& exchange) {
-    return exchange.ending == ScrubWorkerProcess::Ending::answered && exchange.answer.outcome == ScrubOutcome::answered;
+bool IsolatedMetadataSanitizer::answered(const ReadingChildProcess::Exchange& exchange) {
+    return exchange.ending == ReadingChildProcess::Ending::answered &&
+           exchange.answer.outcome == ChildOutcome::answered;
 }
 
 std::optional<MetadataAuditEntry> IsolatedMetadataSanitizer::auditEntry(const QString& filePath,
                                                                         const QString& archivePath,
                                                                         MetadataProtectionMode mode) const {
-    ScrubWorkerPool* pool = poolFor(filePath);
+    ReadingChildPool* pool = poolFor(filePath);
     if (pool == nullptr) return m_inProcess.auditEntry(filePath, archivePath, mode);
-    const ScrubWorkerProcess::Exchange exchange =
-        ask(*pool, {ScrubRequestKind::auditEntry, mode, filePath, archivePath, {}});
+    const ReadingChildProcess::Exchange exchange =
+        ask(*pool, {ChildRequestKind::auditEntry, mode, filePath, archivePath, {}});
     // The file is not at fault when no program was there to read it.
-    if (exchange.ending == ScrubWorkerProcess::Ending::notStarted)
+    if (exchange.ending == ReadingChildProcess::Ending::notStarted)
         return MetadataAuditTexts::uncheckedEntry(filePath, archivePath, mode,
                                                   MetadataAuditTexts::Unchecked::unstartedReader);
     if (!answered(exchange)) return MetadataAuditTexts::uncheckedEntry(filePath, archivePath, mode);
@@ -84,10 +85,10 @@ std::optional<MetadataAuditEntry> IsolatedMetadataSanitizer::auditEntry(const QS
 }
 
 bool IsolatedMetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const {
-    ScrubWorkerPool* pool = poolFor(filePath);
+    ReadingChildPool* pool = poolFor(filePath);
     if (pool == nullptr) return m_inProcess.carriesMetadata(filePath, mode);
-    const ScrubWorkerProcess::Exchange exchange =
-        ask(*pool, {ScrubRequestKind::carriesMetadata, mode, filePath, {}, {}});
+    const ReadingChildProcess::Exchange exchange =
+        ask(*pool, {ChildRequestKind::carriesMetadata, mode, filePath, {}, {}});
     // What could not be read carries the one finding that says so.
     return !answered(exchange) || exchange.answer.flag;
 }
@@ -95,22 +96,22 @@ bool IsolatedMetadataSanitizer::carriesMetadata(const QString& filePath, Metadat
 bool IsolatedMetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                                                  MetadataProtectionMode mode) const {
     if (mode == MetadataProtectionMode::disabled) return false;
-    ScrubWorkerPool* pool = poolFor(sourcePath);
+    ReadingChildPool* pool = poolFor(sourcePath);
     if (pool == nullptr) return m_inProcess.sanitizeMetadata(sourcePath, destinationPath, mode);
-    const ScrubWorkerProcess::Exchange exchange =
-        ask(*pool, {ScrubRequestKind::sanitize, mode, sourcePath, {}, destinationPath});
-    if (exchange.ending == ScrubWorkerProcess::Ending::notStarted)
+    const ReadingChildProcess::Exchange exchange =
+        ask(*pool, {ChildRequestKind::sanitize, mode, sourcePath, {}, destinationPath});
+    if (exchange.ending == ReadingChildProcess::Ending::notStarted)
         throw SystemError(QString::fromLatin1(unstartedReaderDomain), 0, pool->settings().program);
-    if (exchange.ending != ScrubWorkerProcess::Ending::answered)
+    if (exchange.ending != ReadingChildProcess::Ending::answered)
         throw ArchiveError(ArchiveError::metadataSanitizationFailed);
-    const ScrubAnswer& answer = exchange.answer;
+    const ChildAnswer& answer = exchange.answer;
     switch (answer.outcome) {
-        case ScrubOutcome::answered:
+        case ChildOutcome::answered:
             return answer.flag;
-        case ScrubOutcome::systemError:
+        case ChildOutcome::systemError:
             throw SystemError(answer.errorDomain, answer.errorCode, answer.errorText);
-        case ScrubOutcome::archiveError:
-        case ScrubOutcome::failed:
+        case ChildOutcome::archiveError:
+        case ChildOutcome::failed:
             break;
     }
     throw ArchiveError(ArchiveError::metadataSanitizationFailed);

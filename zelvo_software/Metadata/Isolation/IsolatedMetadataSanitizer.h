@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "FileService/Planning/MetadataSanitizing.h"
-#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 #include "Metadata/LocalMetadataSanitizer.h"
 
 namespace nuvra {
@@ -19,8 +19,9 @@ namespace nuvra {
 // child at once and throws TaskCancelled. Any thread may call it.
 class IsolatedMetadataSanitizer final : public MetadataSanitizing {
 public:
-    explicit IsolatedMetadataSanitizer(std::shared_ptr<ScrubWorkerPool> pool = ScrubWorkerPool::shared(),
-                                       std::shared_ptr<ScrubWorkerPool> moviePool = ScrubWorkerPool::sharedForMovies())
+    explicit IsolatedMetadataSanitizer(
+        std::shared_ptr<ReadingChildPool> pool = ReadingChildPool::shared(),
+        std::shared_ptr<ReadingChildPool> moviePool = ReadingChildPool::sharedForMovies())
         : m_pool(std::move(pool)), m_moviePool(std::move(moviePool)) {}
 
     std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,
@@ -36,13 +37,13 @@ public:
 
 private:
     // The pool whose children read the file, or none when it is read here.
-    ScrubWorkerPool* poolFor(const QString& filePath) const;
-    static ScrubWorkerProcess::Exchange ask(ScrubWorkerPool& pool, ScrubRequest request);
+    ReadingChildPool* poolFor(const QString& filePath) const;
+    static ReadingChildProcess::Exchange ask(ReadingChildPool& pool, ChildRequest request);
     // Whether the child answered the request itself (not with a failure of its reading).
-    static bool answered(const ScrubWorkerProcess::Exchange& exchange);
+    static bool answered(const ReadingChildProcess::Exchange& exchange);
 
-    std::shared_ptr<ScrubWorkerPool> m_pool;
-    std::shared_ptr<ScrubWorkerPool> m_moviePool;
+    std::shared_ptr<ReadingChildPool> m_pool;
+    std::shared_ptr<ReadingChildPool> m_moviePool;
     LocalMetadataSanitizer m_inProcess;
 };
 

@@ -1,7 +1,7 @@
 // nuvra-scrub-worker: the program that reads a user's files through libraries we did not write (qpdf,
 // libheif, libtiff, exiv2, FFmpeg's libraries), started by the application and the tool with a cleared
-// environment and limits (Metadata/Isolation/ScrubWorkerProcess) and fenced once it has started
-// (Metadata/Isolation/ScrubWorkerStartup). It serves requests on its standard input and output and ends when
+// environment and limits (Metadata/Isolation/ReadingChildProcess) and fenced once it has started
+// (Metadata/Isolation/ReadingChildStartup). It serves requests on its standard input and output and ends when
 // its input does.
 
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #ifdef NUVRA_WORKER_READS_MOVIES
 #include "Metadata/VideoMetadata.h"
 #endif
+#include "Metadata/Isolation/ReadingChildStartup.h"
 #include "Metadata/Isolation/ScrubWorkerService.h"
-#include "Metadata/Isolation/ScrubWorkerStartup.h"
 
 int main() {
     // The user's files pass through this memory: no other process of the user's reads it, and no core
@@ -27,7 +27,7 @@ int main() {
 #else
     const QByteArray program("nuvra-scrub-worker");
 #endif
-    const nuvra::ChildFence fence = nuvra::startScrubWorker();
+    const nuvra::ChildFence fence = nuvra::startReadingChild();
     nuvra::ScrubWorkerService(program).serve(STDIN_FILENO, STDOUT_FILENO, fence);
     // No exit handlers: nothing to save, and the libraries' caches need not be torn down.
     ::_exit(0);

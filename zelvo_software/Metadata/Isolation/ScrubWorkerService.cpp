@@ -15,8 +15,8 @@ namespace nuvra {
 namespace {
 
 // A carrier picture's check: its header's size, and whether the whole picture decodes within the bound.
-ScrubAnswer pictureCheckAnswer(const QString& path) {
-    ScrubAnswer answer;
+ChildAnswer pictureCheckAnswer(const QString& path) {
+    ChildAnswer answer;
     pictures::MappedPicture whole;
     if (!whole.open(path)) throw SystemError::fromErrno(EIO, QStringLiteral("read"));
     const pictures::Bytes bytes = whole.bytes();
@@ -34,39 +34,39 @@ ScrubAnswer pictureCheckAnswer(const QString& path) {
 }  // namespace
 
 void ScrubWorkerService::serve(int input, int output, const ChildFence& fence) const {
-    ScrubWorkerProtocol::serve(input, output, m_program, fence,
-                               [this](const ScrubRequest& request) { return answer(request); });
+    ReadingChildProtocol::serve(input, output, m_program, fence,
+                                [this](const ChildRequest& request) { return answer(request); });
 }
 
-ScrubAnswer ScrubWorkerService::answer(const ScrubRequest& request) const {
+ChildAnswer ScrubWorkerService::answer(const ChildRequest& request) const {
     const MetadataSanitizer sanitizer;
-    ScrubAnswer answer;
+    ChildAnswer answer;
     try {
         switch (request.kind) {
-            case ScrubRequestKind::auditEntry:
+            case ChildRequestKind::auditEntry:
                 answer.entry = sanitizer.auditEntry(request.filePath, request.entryPath, request.mode);
                 break;
-            case ScrubRequestKind::carriesMetadata:
+            case ChildRequestKind::carriesMetadata:
                 answer.flag = sanitizer.carriesMetadata(request.filePath, request.mode);
                 break;
-            case ScrubRequestKind::sanitize:
+            case ChildRequestKind::sanitize:
                 answer.flag = sanitizer.sanitizeMetadata(request.filePath, request.outputPath, request.mode);
                 break;
-            case ScrubRequestKind::checkPicture:
+            case ChildRequestKind::checkPicture:
                 answer = pictureCheckAnswer(request.filePath);
                 break;
-            case ScrubRequestKind::renderPage:
-            case ScrubRequestKind::decodePicture:
+            case ChildRequestKind::renderPage:
+            case ChildRequestKind::decodePicture:
                 // The gallery's child draws; this one never does.
-                answer.outcome = ScrubOutcome::failed;
+                answer.outcome = ChildOutcome::failed;
                 break;
         }
     } catch (const ArchiveError& error) {
-        answer = ScrubAnswer::ending(ScrubOutcome::archiveError, int(error.code()));
+        answer = ChildAnswer::ending(ChildOutcome::archiveError, int(error.code()));
     } catch (const SystemError& error) {
-        answer = ScrubAnswer::ending(ScrubOutcome::systemError, error.code(), error.domain(), error.text());
+        answer = ChildAnswer::ending(ChildOutcome::systemError, error.code(), error.domain(), error.text());
     } catch (...) {
-        answer = ScrubAnswer::ending(ScrubOutcome::failed);
+        answer = ChildAnswer::ending(ChildOutcome::failed);
     }
     return answer;
 }

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+#include "Metadata/Isolation/ReadingChildProtocol.h"
 
 namespace nuvra {
 
@@ -17,7 +17,7 @@ public:
 
     // Greets with what of the fence held.
     void serve(int input, int output, const ChildFence& fence) const;
-    ScrubAnswer answer(const ScrubRequest& request) const;
+    ChildAnswer answer(const ChildRequest& request) const;
 
 private:
     QByteArray m_program;

@@ -25,8 +25,8 @@ constexpr char kWarmUpPdf[] =
     "5 0 obj<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>endobj\n"
     "trailer<</Root 1 0 R>>\n%%EOF\n";
 
-ScrubAnswer imageAnswer(const QImage& image) {
-    ScrubAnswer answer;
+ChildAnswer imageAnswer(const QImage& image) {
+    ChildAnswer answer;
     if (image.isNull()) return answer;
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     if (rgba.bytesPerLine() != qsizetype(rgba.width()) * 4) return answer;
@@ -36,46 +36,46 @@ ScrubAnswer imageAnswer(const QImage& image) {
     return answer;
 }
 
-ScrubAnswer failedAnswer() {
-    ScrubAnswer answer;
-    answer.outcome = ScrubOutcome::failed;
+ChildAnswer failedAnswer() {
+    ChildAnswer answer;
+    answer.outcome = ChildOutcome::failed;
     return answer;
 }
 
-bool boundIsValid(const ScrubRequest& request) {
+bool boundIsValid(const ChildRequest& request) {
     return request.boundWidth > 0 && request.boundHeight > 0 &&
-           qint64(request.boundWidth) * request.boundHeight <= ScrubWorkerProtocol::kMaxImagePixels;
+           qint64(request.boundWidth) * request.boundHeight <= ReadingChildProtocol::kMaxImagePixels;
 }
 
 }  // namespace
 
 void PreviewWorkerService::warmUp() {
-    ScrubRequest page;
-    page.kind = ScrubRequestKind::renderPage;
+    ChildRequest page;
+    page.kind = ChildRequestKind::renderPage;
     page.content = QByteArray(kWarmUpPdf);
     page.boundWidth = 200;
     page.boundHeight = 200;
     (void)answer(page);
-    ScrubRequest picture;
-    picture.kind = ScrubRequestKind::decodePicture;
+    ChildRequest picture;
+    picture.kind = ChildRequestKind::decodePicture;
     picture.content = QByteArray("GIF89a");
     picture.extension = QStringLiteral("gif");
     picture.boundWidth = picture.boundHeight = 16;
     (void)answer(picture);
 }
 
-ScrubAnswer PreviewWorkerService::answer(const ScrubRequest& request) {
+ChildAnswer PreviewWorkerService::answer(const ChildRequest& request) {
     try {
         if (!boundIsValid(request)) return failedAnswer();
         switch (request.kind) {
-            case ScrubRequestKind::renderPage:
+            case ChildRequestKind::renderPage:
                 return renderPage(request);
-            case ScrubRequestKind::decodePicture:
+            case ChildRequestKind::decodePicture:
                 return decodePicture(request);
-            case ScrubRequestKind::auditEntry:
-            case ScrubRequestKind::carriesMetadata:
-            case ScrubRequestKind::sanitize:
-            case ScrubRequestKind::checkPicture:
+            case ChildRequestKind::auditEntry:
+            case ChildRequestKind::carriesMetadata:
+            case ChildRequestKind::sanitize:
+            case ChildRequestKind::checkPicture:
                 break;
         }
     } catch (...) {
@@ -83,7 +83,7 @@ ScrubAnswer PreviewWorkerService::answer(const ScrubRequest& request) {
     return failedAnswer();
 }
 
-ScrubAnswer PreviewWorkerService::renderPage(const ScrubRequest& request) {
+ChildAnswer PreviewWorkerService::renderPage(const ChildRequest& request) {
     // The document from the request's bytes (the request keeps them until the answer), or from its file;
     // the buffer outlives the document that reads it.
     QByteArray bytes = request.content;
@@ -113,13 +113,13 @@ ScrubAnswer PreviewWorkerService::renderPage(const ScrubRequest& request) {
         height = request.boundHeight;
     }
     const QSize size(qMax(1, int(std::floor(width))), qMax(1, int(std::floor(height))));
-    ScrubAnswer answer = imageAnswer(document.render(request.page, size));
+    ChildAnswer answer = imageAnswer(document.render(request.page, size));
     if (answer.pixels.isEmpty()) return failedAnswer();
     answer.pageCount = document.pageCount();
     return answer;
 }
 
-ScrubAnswer PreviewWorkerService::decodePicture(const ScrubRequest& request) {
+ChildAnswer PreviewWorkerService::decodePicture(const ChildRequest& request) {
     const QImage picture = PreviewPictures::decodePicture(request.content, request.extension);
     return imageAnswer(PreviewPictures::fittedInto(picture, QSize(request.boundWidth, request.boundHeight)));
 }

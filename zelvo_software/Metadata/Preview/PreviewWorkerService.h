@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+#include "Metadata/Isolation/ReadingChildProtocol.h"
 
 namespace nuvra {
 
@@ -13,11 +13,11 @@ public:
     // Loads the libraries' lazy parts (a page with text drawn, the picture readers), so that no request
     // pays for them within its time.
     void warmUp();
-    ScrubAnswer answer(const ScrubRequest& request);
+    ChildAnswer answer(const ChildRequest& request);
 
 private:
-    static ScrubAnswer renderPage(const ScrubRequest& request);
-    static ScrubAnswer decodePicture(const ScrubRequest& request);
+    static ChildAnswer renderPage(const ChildRequest& request);
+    static ChildAnswer decodePicture(const ChildRequest& request);
 };
 
 }  // namespace nuvra

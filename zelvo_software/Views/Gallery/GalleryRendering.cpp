@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Core/Wiping.h"
-#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 
 namespace nuvra::GalleryRendering {
 
@@ -14,9 +14,9 @@ namespace {
 
 // The child's pixels as an image, checked against what was asked: anything else is nonsense from a child
 // that may have been subverted.
-Drawn drawnFrom(const ScrubAnswer& answer, QSize bound, bool page) {
+Drawn drawnFrom(const ChildAnswer& answer, QSize bound, bool page) {
     Drawn drawn;
-    if (answer.outcome != ScrubOutcome::answered) return drawn;
+    if (answer.outcome != ChildOutcome::answered) return drawn;
     if (answer.pixels.isEmpty() && answer.width == 0 && answer.height == 0) {
         drawn.outcome = Outcome::notThisKind;
         return drawn;
@@ -36,29 +36,29 @@ Drawn drawnFrom(const ScrubAnswer& answer, QSize bound, bool page) {
     return drawn;
 }
 
-Drawn ask(const ScrubRequest& request, qint64 size, bool page) {
-    if (request.content.size() > qsizetype(ScrubWorkerProtocol::kMaxContentBytes)) return {};
+Drawn ask(const ChildRequest& request, qint64 size, bool page) {
+    if (request.content.size() > qsizetype(ReadingChildProtocol::kMaxContentBytes)) return {};
     // Throws TaskCancelled when the job is cancelled meanwhile; the child is gone by then.
-    ScrubWorkerProcess::Exchange exchange = ScrubWorkerPool::sharedForPreviews()->exchange(request, size);
-    if (exchange.ending == ScrubWorkerProcess::Ending::notStarted) {
+    ReadingChildProcess::Exchange exchange = ReadingChildPool::sharedForPreviews()->exchange(request, size);
+    if (exchange.ending == ReadingChildProcess::Ending::notStarted) {
         Drawn unstarted;
         unstarted.outcome = Outcome::unstarted;
         return unstarted;
     }
-    if (exchange.ending != ScrubWorkerProcess::Ending::answered) return {};
+    if (exchange.ending != ReadingChildProcess::Ending::answered) return {};
     const WipeOnExit wipePixels(exchange.answer.pixels);
     return drawnFrom(exchange.answer, QSize(request.boundWidth, request.boundHeight), page);
 }
 
 }  // namespace
 
-void startAhead() { ScrubWorkerPool::sharedForPreviews()->startAhead(); }
+void startAhead() { ReadingChildPool::sharedForPreviews()->startAhead(); }
 
-void endChild() { ScrubWorkerPool::sharedForPreviews()->endChildren(); }
+void endChild() { ReadingChildPool::sharedForPreviews()->endChildren(); }
 
-QString childProgram() { return ScrubWorkerPool::sharedForPreviews()->settings().program; }
+QString childProgram() { return ReadingChildPool::sharedForPreviews()->settings().program; }
 
-bool drawsUnfenced() { return ScrubWorkerPool::sharedForPreviews()->readsUnfenced(); }
+bool drawsUnfenced() { return ReadingChildPool::sharedForPreviews()->readsUnfenced(); }
 
 void forget(QImage& image) noexcept {
     if (!image.isNull()) OPENSSL_cleanse(const_cast<uchar*>(image.constBits()), std::size_t(image.sizeInBytes()));
@@ -67,15 +67,15 @@ void forget(QImage& image) noexcept {
 
 Drawn renderPage(const QByteArray& bytes, const QString& file, int page, int width) {
     width = qBound(1, width, int(GalleryRendering::kPictureBound.width()));
-    ScrubRequest request;
-    request.kind = ScrubRequestKind::renderPage;
+    ChildRequest request;
+    request.kind = ChildRequestKind::renderPage;
     request.content = bytes;
     request.filePath = bytes.isEmpty() ? file : QString();
     request.extension = QStringLiteral("pdf");
     request.page = page;
     request.boundWidth = width;
     request.boundHeight =
-        int(qMin<qint64>(qint64(width) * kPageHeightPerWidth, ScrubWorkerProtocol::kMaxImagePixels / width));
+        int(qMin<qint64>(qint64(width) * kPageHeightPerWidth, ReadingChildProtocol::kMaxImagePixels / width));
     return ask(request, bytes.isEmpty() ? QFileInfo(file).size() : bytes.size(), true);
 }
 
@@ -85,8 +85,8 @@ Drawn decodePicture(const QByteArray& bytes, const QString& extension, QSize bou
         nothing.outcome = Outcome::notThisKind;
         return nothing;
     }
-    ScrubRequest request;
-    request.kind = ScrubRequestKind::decodePicture;
+    ChildRequest request;
+    request.kind = ChildRequestKind::decodePicture;
     request.content = bytes;
     request.extension = extension;
     request.boundWidth = bound.width();

@@ -8,7 +8,7 @@
 namespace nuvra {
 
 // What the gallery asks of its child (nuvra-preview-worker): the process that holds the keys parses no
-// document and decodes no picture. Runs on the views' decoding thread; the job's cancellation (another
+// document and decodes no picture. Runs on the views' preview thread; the job's cancellation (another
 // item, the gallery closed, the lock) stops the child at once (TaskCancelled).
 namespace GalleryRendering {
 

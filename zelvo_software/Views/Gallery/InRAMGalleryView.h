@@ -60,7 +60,7 @@ private:
     OpenVaultController& m_openVault;
     SessionController& m_session;
     ArchiveItem m_currentItem;
-    // Wiped by whichever holder lets go of them last (this view, its content, the decoding thread).
+    // Wiped by whichever holder lets go of them last (this view, its content, the preview thread).
     SharedSecureBytes m_previewData;
     bool m_isLoading = false;
     std::optional<QString> m_loadError;

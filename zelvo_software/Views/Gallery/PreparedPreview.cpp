@@ -69,8 +69,8 @@ PreparedPreview PreparedPreview::fromPdfFile(const QString& file, int pageWidth)
 }
 
 SerialExecutor& PreparedPreview::executor() {
-    static SerialExecutor decoding(QStringLiteral("nuvra-decoding"));
-    return decoding;
+    static SerialExecutor previews(QStringLiteral("nuvra-preview"));
+    return previews;
 }
 
 }  // namespace nuvra

@@ -33,7 +33,7 @@ struct PreparedPreview {
     // The first page of the PDF document in `file`, which the child reads from there. Runs on any thread.
     static PreparedPreview fromPdfFile(const QString& file, int pageWidth);
 
-    // The views' own thread for this work (one per process, "nuvra-decoding"): it reads no vault and
+    // The views' own thread for this work (one per process, "nuvra-preview"): it reads no vault and
     // holds no lock, so it never waits on the engine's workers, and they never wait on it.
     static SerialExecutor& executor();
     // `prepare` on that thread; a job whose token is cancelled before it starts is skipped.

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "Metadata/Isolation/ScrubWorkerLimits.h"
-#include "Metadata/Isolation/ScrubWorkerProcess.h"
-#include "Metadata/Isolation/ScrubWorkerReaper.h"
+#include "Metadata/Isolation/ReadingChildLimits.h"
+#include "Metadata/Isolation/ReadingChildProcess.h"
+#include "Metadata/Isolation/ReadingChildReaper.h"
 
 namespace nuvra {
 
@@ -23,26 +23,26 @@ namespace nuvra {
 // only interrupt it, under the lock); a child started ahead is started on a thread of the pool's own; the
 // pool's reaper (a thread of its own) ends the children it lets go of, joins the threads that started ahead,
 // and reaps an idle child as soon as it dies. No call but the destructor waits for a child.
-class ScrubWorkerPool {
+class ReadingChildPool {
 public:
-    explicit ScrubWorkerPool(ScrubWorkerSettings settings);
+    explicit ReadingChildPool(ReadingChildSettings settings);
     // Stops a child still starting ahead, then ends every idle child; none may be at work.
-    ~ScrubWorkerPool();
-    ScrubWorkerPool(const ScrubWorkerPool&) = delete;
-    ScrubWorkerPool& operator=(const ScrubWorkerPool&) = delete;
+    ~ReadingChildPool();
+    ReadingChildPool(const ReadingChildPool&) = delete;
+    ReadingChildPool& operator=(const ReadingChildPool&) = delete;
 
     // The process's pools, one slot for each thread of the compute pool: of the helper program that reads
     // pictures and documents, and of the one that reads movies.
-    static const std::shared_ptr<ScrubWorkerPool>& shared();
-    static const std::shared_ptr<ScrubWorkerPool>& sharedForMovies();
+    static const std::shared_ptr<ReadingChildPool>& shared();
+    static const std::shared_ptr<ReadingChildPool>& sharedForMovies();
     // The gallery's: one child, which draws documents and pictures (previewWorkerLimits()).
-    static const std::shared_ptr<ScrubWorkerPool>& sharedForPreviews();
+    static const std::shared_ptr<ReadingChildPool>& sharedForPreviews();
 
     // Asks a child, waiting for the answer at most the wall-clock limit for `fileBytes`, a child that may
     // write the clean copy of such a file (one that may not is ended and another started). The job's current
     // token stops the child at once when cancelled (TaskCancelled). Anything but an answer is `died` or
     // `timedOut` (the child died, was killed by its limits or overran its time), or `notStarted`.
-    ScrubWorkerProcess::Exchange exchange(const ScrubRequest& request, qint64 fileBytes);
+    ReadingChildProcess::Exchange exchange(const ChildRequest& request, qint64 fileBytes);
 
     // Starts a child on a thread of its own when the pool has none (idle, at work or starting), and returns
     // at once: a child's start (loading its libraries) then runs beside the caller's own work, and the first
@@ -55,7 +55,7 @@ public:
     // The next request starts a new one.
     void endChildren();
 
-    const ScrubWorkerSettings& settings() const noexcept { return m_settings; }
+    const ReadingChildSettings& settings() const noexcept { return m_settings; }
     // Whether a child could not be started (its program missing, silent, or of another build) since the
     // last call; clears it.
     bool takeStartFailure() noexcept { return m_startFailed.exchange(false); }
@@ -69,20 +69,20 @@ public:
     std::vector<pid_t> idleProcessIds() const;
 
 private:
-    friend struct ScrubWorkerPoolTestPeer;
+    friend struct ReadingChildPoolTestPeer;
     // Where the gallery's pool is kept (a test puts one of another program there).
-    static std::shared_ptr<ScrubWorkerPool>& previewSlot();
+    static std::shared_ptr<ReadingChildPool>& previewSlot();
 
     // A child taken, with the ending it was taken after and its place among those at work.
     struct Taken {
-        std::unique_ptr<ScrubWorkerProcess> process;
+        std::unique_ptr<ReadingChildProcess> process;
         quint64 endings = 0;
         quint64 serial = 0;
     };
     // A child at work, which an ending interrupts.
     struct Working {
         quint64 serial;
-        ScrubWorkerProcess* process;
+        ReadingChildProcess* process;
     };
     // A child at work on the request, started if need be, that may write `writableBytes`; none when none
     // could start.
@@ -94,14 +94,14 @@ private:
     bool release(Taken taken, bool keep);
     // Tells the reaper which children are idle; under the lock, after each change of them.
     void idleChanged();
-    std::unique_ptr<ScrubWorkerProcess> takeIdle(pid_t pid);
-    void finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process, quint64 startedAfter);
-    void noteFence(const ScrubWorkerProcess& process);
+    std::unique_ptr<ReadingChildProcess> takeIdle(pid_t pid);
+    void finishStartAhead(std::unique_ptr<ReadingChildProcess> process, quint64 startedAfter);
+    void noteFence(const ReadingChildProcess& process);
 
-    ScrubWorkerSettings m_settings;
+    ReadingChildSettings m_settings;
     mutable std::mutex m_mutex;
     std::condition_variable m_freed;
-    std::vector<std::unique_ptr<ScrubWorkerProcess>> m_idle;
+    std::vector<std::unique_ptr<ReadingChildProcess>> m_idle;
     std::vector<Working> m_working;
     quint64 m_serials = 0;
     // Children at work, those starting ahead among them.
@@ -117,7 +117,7 @@ private:
     CancellationToken m_aheadCancellation;
     std::thread m_ahead;
     // Last: it goes first, while everything it calls back into is still there.
-    ScrubWorkerReaper m_reaper;
+    ReadingChildReaper m_reaper;
 };
 
 }  // namespace nuvra

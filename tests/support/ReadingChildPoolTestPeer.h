@@ -6,14 +6,14 @@
 #include <memory>
 #include <utility>
 
-#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 
 namespace nuvra {
 
-struct ScrubWorkerPoolTestPeer {
+struct ReadingChildPoolTestPeer {
     // Puts `pool` in the gallery's place and returns the one that was there; nothing may be drawing.
-    static std::shared_ptr<ScrubWorkerPool> replacePreviewPool(std::shared_ptr<ScrubWorkerPool> pool) {
-        return std::exchange(ScrubWorkerPool::previewSlot(), std::move(pool));
+    static std::shared_ptr<ReadingChildPool> replacePreviewPool(std::shared_ptr<ReadingChildPool> pool) {
+        return std::exchange(ReadingChildPool::previewSlot(), std::move(pool));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "Metadata/Isolation/ScrubWorkerProcess.h"
+#include "Metadata/Isolation/ReadingChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 // The file a request asks about, opened here to be handed over: a child opens none of the user's files by
 // name. What cannot be handed over (a folder, a device or pipe, a file that cannot be opened) goes as the
 // error the child's reader then meets.
-UniqueFd inputOf(const ScrubRequest& request, qint32& error) {
+UniqueFd inputOf(const ChildRequest& request, qint32& error) {
     if (request.filePath.isEmpty() || !request.content.isEmpty()) return {};
     UniqueFd fd(::open(QFile::encodeName(request.filePath).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat status {};
@@ -52,10 +52,10 @@ UniqueFd inputOf(const ScrubRequest& request, qint32& error) {
     return fd;
 }
 
-QList<QByteArray> childEnvironment(const QString& workFolder, const ScrubWorkerLimits& limits) {
+QList<QByteArray> childEnvironment(const QString& workFolder, const ReadingChildLimits& limits) {
     QList<QByteArray> environment{"NUVRA_TEMP_BASE=" + workFolder.toUtf8(), "LC_ALL=C.UTF-8"};
     // Under AddressSanitizer the sanitizer itself watches the child's resident memory.
-    if (!kScrubWorkerLimitsAddressSpace) {
+    if (!kReadingChildLimitsAddressSpace) {
         QByteArray options = qgetenv("ASAN_OPTIONS");
         options += QByteArray(options.isEmpty() ? "" : ":") +
                    "hard_rss_limit_mb=" + QByteArray::number(qulonglong(limits.memoryBytes >> 20));
@@ -66,20 +66,20 @@ QList<QByteArray> childEnvironment(const QString& workFolder, const ScrubWorkerL
 
 }  // namespace
 
-std::unique_ptr<ScrubWorkerProcess> ScrubWorkerProcess::start(const ScrubWorkerSettings& settings,
-                                                              const CancellationToken& token,
-                                                              std::uint64_t writableBytes) {
+std::unique_ptr<ReadingChildProcess> ReadingChildProcess::start(const ReadingChildSettings& settings,
+                                                                const CancellationToken& token,
+                                                                std::uint64_t writableBytes) {
     const QString folder = TemporaryItemNames::newFilePath(QStringLiteral("scrub-worker"), {});
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
         throw SystemError::fromErrno(errno, QStringLiteral("mkdir"));
-    std::unique_ptr<ScrubWorkerProcess> process(
-        new ScrubWorkerProcess(folder, QFileInfo(settings.program).fileName(), settings.limits, writableBytes));
+    std::unique_ptr<ReadingChildProcess> process(
+        new ReadingChildProcess(folder, QFileInfo(settings.program).fileName(), settings.limits, writableBytes));
     process->spawn(settings);
     process->awaitReadiness(token);
     return process;
 }
 
-void ScrubWorkerProcess::spawn(const ScrubWorkerSettings& settings) {
+void ReadingChildProcess::spawn(const ReadingChildSettings& settings) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         throw SystemError::fromErrno(errno, QStringLiteral("socketpair"));
@@ -94,24 +94,24 @@ void ScrubWorkerProcess::spawn(const ScrubWorkerSettings& settings) {
     if (NUVRA_ADDRESS_SANITIZER) child.descriptors.emplace_back(STDERR_FILENO, STDERR_FILENO);
     // Set before its libraries load, so no file is read without them; hard, so the child cannot lift them.
     // A write past the file size kills it (SIGXFSZ), as any other fault of its file would.
-    if (kScrubWorkerLimitsAddressSpace) child.limits.emplace_back(RLIMIT_AS, rlim_t(m_limits.memoryBytes));
+    if (kReadingChildLimitsAddressSpace) child.limits.emplace_back(RLIMIT_AS, rlim_t(m_limits.memoryBytes));
     child.limits.emplace_back(RLIMIT_CPU, rlim_t(m_limits.processorTimePerChild.count()));
     child.limits.emplace_back(RLIMIT_FSIZE, rlim_t(m_writableBytes));
     m_pid = spawnChild(child);
 }
 
-ScrubWorkerProcess::~ScrubWorkerProcess() {
+ReadingChildProcess::~ReadingChildProcess() {
     if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);  // an idle child ends at the end of its input
     if (m_pid > 0 && !reapWithin(m_limits.killGrace)) stop();
     if (m_socket >= 0) ::close(m_socket);
     SecureRemover::removeItem(m_workFolder);
 }
 
-void ScrubWorkerProcess::interrupt() const noexcept {
+void ReadingChildProcess::interrupt() const noexcept {
     if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
 }
 
-std::optional<std::int64_t> ScrubWorkerProcess::processorSecondsUsed() const {
+std::optional<std::int64_t> ReadingChildProcess::processorSecondsUsed() const {
     clockid_t clock;
     timespec used{};
     if (::clock_getcpuclockid(m_pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<std::int64_t> ScrubWorkerProcess::processorSecondsUsed() const {
 }
 
 // The soft limit only: the hard one, its life's, stays as the spawn set it.
-void ScrubWorkerProcess::armProcessorTime() const {
+void ReadingChildProcess::armProcessorTime() const {
     const std::optional<std::int64_t> used = processorSecondsUsed();
     if (!used) return;
     const rlim_t life = rlim_t(m_limits.processorTimePerChild.count());
@@ -127,46 +127,46 @@ void ScrubWorkerProcess::armProcessorTime() const {
     ::prlimit(m_pid, RLIMIT_CPU, &limit, nullptr);
 }
 
-ScrubWorkerProcess::Exchange ScrubWorkerProcess::exchange(const ScrubRequest& request,
-                                                          std::chrono::milliseconds wallClock,
-                                                          const CancellationToken& token) {
+ReadingChildProcess::Exchange ReadingChildProcess::exchange(const ChildRequest& request,
+                                                            std::chrono::milliseconds wallClock,
+                                                            const CancellationToken& token) {
     Exchange result;
     if (m_pid <= 0) return result;
-    ScrubRequest sent = request;
-    if (request.kind == ScrubRequestKind::sanitize) {
+    ChildRequest sent = request;
+    if (request.kind == ChildRequestKind::sanitize) {
         const QString suffix = QFileInfo(request.outputPath).suffix();
         sent.outputPath = m_workFolder + QStringLiteral("/clean-copy") + (suffix.isEmpty() ? QString() : u'.' + suffix);
     }
     armProcessorTime();
     result = waitForAnswer(sent, Clock::now() + wallClock, token);
-    if (result.ending == Ending::answered && sent.kind == ScrubRequestKind::sanitize && result.answer.flag &&
-        result.answer.outcome == ScrubOutcome::answered)
+    if (result.ending == Ending::answered && sent.kind == ChildRequestKind::sanitize && result.answer.flag &&
+        result.answer.outcome == ChildOutcome::answered)
         takeCopy(sent.outputPath, request.outputPath, result.answer);
     return result;
 }
 
-void ScrubWorkerProcess::takeCopy(const QString& copyPath, const QString& destinationPath, ScrubAnswer& answer) {
+void ReadingChildProcess::takeCopy(const QString& copyPath, const QString& destinationPath, ChildAnswer& answer) {
     const QByteArray from = QFile::encodeName(copyPath);
     const QByteArray to = QFile::encodeName(destinationPath);
     if (::rename(from.constData(), to.constData()) == 0) return;
     const int error = errno;
     SecureRemover::removeItem(copyPath);
     const SystemError failure = SystemError::fromErrno(error, QStringLiteral("rename"));
-    answer = ScrubAnswer::ending(ScrubOutcome::systemError, failure.code(), failure.domain(), failure.text());
+    answer = ChildAnswer::ending(ChildOutcome::systemError, failure.code(), failure.domain(), failure.text());
 }
 
-ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubRequest& request, Deadline deadline,
-                                                               const CancellationToken& token) {
+ReadingChildProcess::Exchange ReadingChildProcess::waitForAnswer(const ChildRequest& request, Deadline deadline,
+                                                                 const CancellationToken& token) {
     Exchange result;
-    ScrubRequest sent = request;
+    ChildRequest sent = request;
     const UniqueFd input = inputOf(request, sent.inputError);
     // A gallery's item is in the request: no copy of it outlives the exchange.
-    QByteArray encoded = ScrubWorkerProtocol::encode(sent);
+    QByteArray encoded = ReadingChildProtocol::encode(sent);
     const WipeOnExit wipeEncoded(encoded);
     // A child that stops reading holds a large request up only until the deadline or a cancel.
     Wait wait = Wait::failed;
     const auto writable = [&] { return (wait = awaitSocket(POLLOUT, deadline, token)) == Wait::ready; };
-    if (!ScrubWorkerProtocol::sendFrame(m_socket, encoded, input.get(), writable)) {
+    if (!ReadingChildProtocol::sendFrame(m_socket, encoded, input.get(), writable)) {
         stop();
         result.ending = wait == Wait::timedOut ? Ending::timedOut
                         : token.isCancelled()  ? Ending::cancelled
@@ -177,7 +177,7 @@ ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubReques
     if (!message) return result;
     const WipeOnExit wipeMessage(*message);
     try {
-        result.answer = ScrubWorkerProtocol::decodeAnswer(*message);
+        result.answer = ReadingChildProtocol::decodeAnswer(*message);
     } catch (const std::exception&) {
         stop();
         result.ending = Ending::died;
@@ -185,22 +185,22 @@ ScrubWorkerProcess::Exchange ScrubWorkerProcess::waitForAnswer(const ScrubReques
     return result;
 }
 
-ScrubWorkerProcess::Wait ScrubWorkerProcess::awaitSocket(short events, Deadline deadline,
-                                                         const CancellationToken& token) const {
+ReadingChildProcess::Wait ReadingChildProcess::awaitSocket(short events, Deadline deadline,
+                                                           const CancellationToken& token) const {
     for (;;) {
         if (token.isCancelled()) return Wait::cancelled;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return Wait::timedOut;
         pollfd watched{m_socket, events, 0};
-        const int ready = ::poll(&watched, 1, int(std::min(left, kScrubWorkerCancellationPoll).count()));
+        const int ready = ::poll(&watched, 1, int(std::min(left, kReadingChildCancellationPoll).count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) return Wait::failed;
         if (ready > 0) return Wait::ready;
     }
 }
 
-std::optional<QByteArray> ScrubWorkerProcess::receive(Deadline deadline, const CancellationToken& token,
-                                                      Ending& ending) {
+std::optional<QByteArray> ReadingChildProcess::receive(Deadline deadline, const CancellationToken& token,
+                                                       Ending& ending) {
     char header[4];
     qsizetype headerFilled = 0;
     std::optional<quint32> length;
@@ -236,7 +236,7 @@ std::optional<QByteArray> ScrubWorkerProcess::receive(Deadline deadline, const C
         headerFilled += got;
         if (headerFilled < qsizetype(sizeof header)) continue;
         // Checked against the protocol's largest frame before anything is allocated for it.
-        length = ScrubWorkerProtocol::frameLength(QByteArray::fromRawData(header, sizeof header));
+        length = ReadingChildProtocol::frameLength(QByteArray::fromRawData(header, sizeof header));
         if (!length) break;
         message = QByteArray(qsizetype(*length), Qt::Uninitialized);
     }
@@ -247,14 +247,14 @@ std::optional<QByteArray> ScrubWorkerProcess::receive(Deadline deadline, const C
     return std::nullopt;
 }
 
-void ScrubWorkerProcess::awaitReadiness(const CancellationToken& token) {
+void ReadingChildProcess::awaitReadiness(const CancellationToken& token) {
     Ending ending = Ending::died;
-    const std::optional<QByteArray> greeting = receive(Clock::now() + kScrubWorkerStartup, token, ending);
+    const std::optional<QByteArray> greeting = receive(Clock::now() + kReadingChildStartup, token, ending);
     if (ending == Ending::cancelled) throw TaskCancelled{};
     if (!greeting)
         throw SystemError(QStringLiteral("POSIX"), ECHILD, QStringLiteral("%1 did not start").arg(m_program));
     // A child of another build, or another program, is asked nothing: its answers could mean something else.
-    const std::optional<ChildFence> fence = ScrubWorkerProtocol::readGreeting(*greeting, QFile::encodeName(m_program));
+    const std::optional<ChildFence> fence = ReadingChildProtocol::readGreeting(*greeting, QFile::encodeName(m_program));
     if (!fence) {
         stop();
         throw SystemError(
@@ -264,7 +264,7 @@ void ScrubWorkerProcess::awaitReadiness(const CancellationToken& token) {
     m_fence = *fence;
 }
 
-bool ScrubWorkerProcess::isUsable() {
+bool ReadingChildProcess::isUsable() {
     if (m_pid <= 0) return false;
     int status = 0;
     if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -278,7 +278,7 @@ bool ScrubWorkerProcess::isUsable() {
     return ::stat(QFile::encodeName(m_workFolder).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
 }
 
-bool ScrubWorkerProcess::reapWithin(std::chrono::milliseconds wait) noexcept {
+bool ReadingChildProcess::reapWithin(std::chrono::milliseconds wait) noexcept {
     const Clock::time_point deadline = Clock::now() + wait;
     for (;;) {
         int status = 0;
@@ -292,7 +292,7 @@ bool ScrubWorkerProcess::reapWithin(std::chrono::milliseconds wait) noexcept {
     }
 }
 
-void ScrubWorkerProcess::stop() noexcept {
+void ReadingChildProcess::stop() noexcept {
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGTERM);
     if (reapWithin(m_limits.killGrace)) return;

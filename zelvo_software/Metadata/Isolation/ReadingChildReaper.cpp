@@ -1,4 +1,4 @@
-#include "Metadata/Isolation/ScrubWorkerReaper.h"
+#include "Metadata/Isolation/ReadingChildReaper.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -12,13 +12,13 @@
 
 namespace nuvra {
 
-ScrubWorkerReaper::ScrubWorkerReaper(TakeIdle takeIdle)
+ReadingChildReaper::ReadingChildReaper(TakeIdle takeIdle)
     : m_takeIdle(std::move(takeIdle)), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (!m_wake) throw SystemError::fromErrno(errno, QStringLiteral("eventfd"));
     m_thread = std::thread([this] { run(); });
 }
 
-ScrubWorkerReaper::~ScrubWorkerReaper() {
+ReadingChildReaper::~ReadingChildReaper() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -30,7 +30,7 @@ ScrubWorkerReaper::~ScrubWorkerReaper() {
     for (std::thread& thread : m_finished) thread.join();
 }
 
-void ScrubWorkerReaper::end(std::unique_ptr<ScrubWorkerProcess> process) {
+void ReadingChildReaper::end(std::unique_ptr<ReadingChildProcess> process) {
     if (!process) return;
     {
         std::lock_guard lock(m_mutex);
@@ -39,7 +39,7 @@ void ScrubWorkerReaper::end(std::unique_ptr<ScrubWorkerProcess> process) {
     wake();
 }
 
-void ScrubWorkerReaper::join(std::thread thread) {
+void ReadingChildReaper::join(std::thread thread) {
     {
         std::lock_guard lock(m_mutex);
         m_finished.push_back(std::move(thread));
@@ -47,7 +47,7 @@ void ScrubWorkerReaper::join(std::thread thread) {
     wake();
 }
 
-void ScrubWorkerReaper::watch(std::vector<std::pair<pid_t, int>> idle) {
+void ReadingChildReaper::watch(std::vector<std::pair<pid_t, int>> idle) {
     {
         std::lock_guard lock(m_mutex);
         m_idle = std::move(idle);
@@ -55,14 +55,14 @@ void ScrubWorkerReaper::watch(std::vector<std::pair<pid_t, int>> idle) {
     wake();
 }
 
-void ScrubWorkerReaper::wake() const {
+void ReadingChildReaper::wake() const {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(m_wake.get(), &one, sizeof one);
 }
 
-void ScrubWorkerReaper::run() {
+void ReadingChildReaper::run() {
     for (;;) {
-        std::vector<std::unique_ptr<ScrubWorkerProcess>> ending;
+        std::vector<std::unique_ptr<ReadingChildProcess>> ending;
         std::vector<std::thread> finished;
         std::vector<std::pair<pid_t, int>> idle;
         bool stopping = false;

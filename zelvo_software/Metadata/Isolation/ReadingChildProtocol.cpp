@@ -1,4 +1,4 @@
-#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+#include "Metadata/Isolation/ReadingChildProtocol.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,7 +29,7 @@ QDataStream& operator<<(QDataStream& out, const MetadataAuditEntry& entry) {
 QDataStream& operator>>(QDataStream& in, MetadataAuditEntry& entry) {
     quint32 count = 0;
     in >> entry.path >> entry.fileKind >> count;
-    if (count > ScrubWorkerProtocol::kMaxFrameBytes) throw std::runtime_error("malformed answer");
+    if (count > ReadingChildProtocol::kMaxFrameBytes) throw std::runtime_error("malformed answer");
     entry.detectedTags.clear();
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QString tag;
@@ -112,13 +112,13 @@ bool readWhole(int fd, char* data, std::size_t size, UniqueFd& descriptor) {
 
 }  // namespace
 
-QByteArray ScrubWorkerProtocol::greeting(const QByteArray& program, const ChildFence& fence) {
+QByteArray ReadingChildProtocol::greeting(const QByteArray& program, const ChildFence& fence) {
     return written(64 + program.size(), [&](QDataStream& out) {
         out << program << kVersion << fence.filtered << qint32(fence.landlockAbi);
     });
 }
 
-std::optional<ChildFence> ScrubWorkerProtocol::readGreeting(const QByteArray& message, const QByteArray& program) {
+std::optional<ChildFence> ReadingChildProtocol::readGreeting(const QByteArray& message, const QByteArray& program) {
     QDataStream in(message);
     in.setVersion(kStreamVersion);
     QByteArray name;
@@ -133,7 +133,7 @@ std::optional<ChildFence> ScrubWorkerProtocol::readGreeting(const QByteArray& me
     return fence;
 }
 
-QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
+QByteArray ReadingChildProtocol::encode(const ChildRequest& request) {
     // Room for the whole message at once: a buffer that grows leaves the item's bytes behind in the one it
     // outgrew.
     const qsizetype texts =
@@ -145,7 +145,7 @@ QByteArray ScrubWorkerProtocol::encode(const ScrubRequest& request) {
     });
 }
 
-QByteArray ScrubWorkerProtocol::encode(const ScrubAnswer& answer) {
+QByteArray ReadingChildProtocol::encode(const ChildAnswer& answer) {
     return written(answer.pixels.size() + 1024, [&](QDataStream& out) {
         out << quint8(answer.outcome) << answer.flag << answer.entry.has_value();
         if (answer.entry) out << *answer.entry;
@@ -154,29 +154,29 @@ QByteArray ScrubWorkerProtocol::encode(const ScrubAnswer& answer) {
     });
 }
 
-ScrubRequest ScrubWorkerProtocol::decodeRequest(const QByteArray& message) {
-    return read<ScrubRequest>(message, [](QDataStream& in, ScrubRequest& request) {
+ChildRequest ReadingChildProtocol::decodeRequest(const QByteArray& message) {
+    return read<ChildRequest>(message, [](QDataStream& in, ChildRequest& request) {
         quint8 kind = 0;
         quint8 mode = 0;
         in >> kind >> mode >> request.filePath >> request.entryPath >> request.outputPath >> request.content >>
             request.extension >> request.page >> request.boundWidth >> request.boundHeight >> request.inputError;
-        if (kind > quint8(ScrubRequestKind::checkPicture) || mode > quint8(MetadataProtectionMode::aggressive))
+        if (kind > quint8(ChildRequestKind::checkPicture) || mode > quint8(MetadataProtectionMode::aggressive))
             throw std::runtime_error("malformed request");
-        request.kind = ScrubRequestKind(kind);
+        request.kind = ChildRequestKind(kind);
         request.mode = MetadataProtectionMode(mode);
     });
 }
 
-ScrubAnswer ScrubWorkerProtocol::decodeAnswer(const QByteArray& message) {
+ChildAnswer ReadingChildProtocol::decodeAnswer(const QByteArray& message) {
     // Held apart until the whole answer reads well: an answer found malformed after them wipes them.
     QByteArray pixels;
     const WipeOnExit wipeUntaken(pixels);
-    ScrubAnswer decoded = read<ScrubAnswer>(message, [&pixels](QDataStream& in, ScrubAnswer& answer) {
+    ChildAnswer decoded = read<ChildAnswer>(message, [&pixels](QDataStream& in, ChildAnswer& answer) {
         quint8 outcome = 0;
         bool hasEntry = false;
         in >> outcome >> answer.flag >> hasEntry;
-        if (outcome > quint8(ScrubOutcome::failed)) throw std::runtime_error("malformed answer");
-        answer.outcome = ScrubOutcome(outcome);
+        if (outcome > quint8(ChildOutcome::failed)) throw std::runtime_error("malformed answer");
+        answer.outcome = ChildOutcome(outcome);
         if (hasEntry) {
             MetadataAuditEntry entry;
             in >> entry;
@@ -192,8 +192,8 @@ ScrubAnswer ScrubWorkerProtocol::decodeAnswer(const QByteArray& message) {
     return decoded;
 }
 
-bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message, int descriptor,
-                                    const std::function<bool()>& awaitWritable) {
+bool ReadingChildProtocol::sendFrame(int fd, const QByteArray& message, int descriptor,
+                                     const std::function<bool()>& awaitWritable) {
     char header[4];
     const quint32 length = quint32(message.size());
     for (int i = 0; i < 4; ++i) header[i] = char((length >> (24 - 8 * i)) & 0xFF);
@@ -236,7 +236,7 @@ bool ScrubWorkerProtocol::sendFrame(int fd, const QByteArray& message, int descr
     return true;
 }
 
-std::optional<quint32> ScrubWorkerProtocol::frameLength(const QByteArray& header) {
+std::optional<quint32> ReadingChildProtocol::frameLength(const QByteArray& header) {
     if (header.size() < 4) return std::nullopt;
     quint32 length = 0;
     for (int i = 0; i < 4; ++i) length = (length << 8) | quint8(header[i]);
@@ -244,7 +244,7 @@ std::optional<quint32> ScrubWorkerProtocol::frameLength(const QByteArray& header
     return length;
 }
 
-std::optional<QByteArray> ScrubWorkerProtocol::receiveFrame(int fd, UniqueFd* descriptor) {
+std::optional<QByteArray> ReadingChildProtocol::receiveFrame(int fd, UniqueFd* descriptor) {
     UniqueFd received;
     QByteArray header(4, '\0');
     if (!readWhole(fd, header.data(), 4, received)) return std::nullopt;
@@ -256,27 +256,27 @@ std::optional<QByteArray> ScrubWorkerProtocol::receiveFrame(int fd, UniqueFd* de
     return message;
 }
 
-void ScrubWorkerProtocol::serve(int input, int output, const QByteArray& program, const ChildFence& fence,
-                                const std::function<ScrubAnswer(const ScrubRequest&)>& answer) {
+void ReadingChildProtocol::serve(int input, int output, const QByteArray& program, const ChildFence& fence,
+                                 const std::function<ChildAnswer(const ChildRequest&)>& answer) {
     // Ready, its libraries loaded: which program it is, which protocol it speaks, and what of its fence held.
-    if (!ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::greeting(program, fence))) return;
+    if (!ReadingChildProtocol::sendFrame(output, ReadingChildProtocol::greeting(program, fence))) return;
     for (;;) {
         UniqueFd descriptor;
-        std::optional<QByteArray> message = ScrubWorkerProtocol::receiveFrame(input, &descriptor);
+        std::optional<QByteArray> message = ReadingChildProtocol::receiveFrame(input, &descriptor);
         if (!message) return;
-        ScrubRequest request;
+        ChildRequest request;
         try {
-            request = ScrubWorkerProtocol::decodeRequest(*message);
+            request = ReadingChildProtocol::decodeRequest(*message);
         } catch (const std::exception&) {
             return;
         }
         wipeInPlace(*message);
-        ScrubAnswer answered;
+        ChildAnswer answered;
         {
             const HandedOverFile handed(request.filePath, std::move(descriptor), request.inputError);
             answered = answer(request);
         }
-        const bool sent = ScrubWorkerProtocol::sendFrame(output, ScrubWorkerProtocol::encode(answered));
+        const bool sent = ReadingChildProtocol::sendFrame(output, ReadingChildProtocol::encode(answered));
         // A gallery's item came as bytes: nothing of them stays in the child's memory for the next request.
         wipeInPlace(request.content);
         if (!sent) return;

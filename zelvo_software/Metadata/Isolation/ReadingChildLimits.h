@@ -21,10 +21,10 @@ namespace nuvra {
 
 // AddressSanitizer reserves far more address space than any limit would allow: under it the child's
 // resident memory is what is watched (by the sanitizer itself), elsewhere its address space.
-inline constexpr bool kScrubWorkerLimitsAddressSpace = !NUVRA_ADDRESS_SANITIZER;
+inline constexpr bool kReadingChildLimitsAddressSpace = !NUVRA_ADDRESS_SANITIZER;
 
 // What one child that reads files from outside may take, and how long its parent waits for it.
-struct ScrubWorkerLimits {
+struct ReadingChildLimits {
     // Address space (or, under AddressSanitizer, resident memory) of the child.
     std::uint64_t memoryBytes = std::uint64_t(600) << 20;
     // Processor time for one file, counted from the request (the soft limit, set again with each request).
@@ -56,8 +56,8 @@ struct ScrubWorkerLimits {
 
 // The gallery's child: a page or a picture is drawn in a moment, or the item is not one to show (a bomb
 // shows the gallery's failure within about two seconds). Its memory is that of the other readers.
-inline ScrubWorkerLimits previewWorkerLimits() {
-    ScrubWorkerLimits limits;
+inline ReadingChildLimits previewWorkerLimits() {
+    ReadingChildLimits limits;
     limits.processorTimePerFile = std::chrono::seconds(2);
     // Many pages a life, each of a moment: ended after a few dozen of the longest.
     limits.processorTimePerChild = std::chrono::seconds(30);
@@ -70,15 +70,15 @@ inline ScrubWorkerLimits previewWorkerLimits() {
 }
 
 // How often a waiting parent looks at its job's cancellation.
-inline constexpr std::chrono::milliseconds kScrubWorkerCancellationPoll{20};
+inline constexpr std::chrono::milliseconds kReadingChildCancellationPoll{20};
 // How long a new child may take to greet its parent (loading its libraries on a busy machine).
-inline constexpr std::chrono::milliseconds kScrubWorkerStartup{30'000};
+inline constexpr std::chrono::milliseconds kReadingChildStartup{30'000};
 
 // Where the pool's children come from, how many may run, and their limits.
-struct ScrubWorkerSettings {
+struct ReadingChildSettings {
     QString program;
     std::size_t childCount = 1;
-    ScrubWorkerLimits limits;
+    ReadingChildLimits limits;
 };
 
 }  // namespace nuvra

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "Core/CancellationToken.h"
-#include "Metadata/Isolation/ScrubWorkerLimits.h"
-#include "Metadata/Isolation/ScrubWorkerProtocol.h"
+#include "Metadata/Isolation/ReadingChildLimits.h"
+#include "Metadata/Isolation/ReadingChildProtocol.h"
 
 namespace nuvra {
 
@@ -18,30 +18,30 @@ namespace nuvra {
 // time over its life and the size of a file it writes, with an owner-only work folder in the temporary root as
 // its own temporary base, the one place its fence lets it write. It answers one request at a time. A child that ends a
 // request in any other way than by answering is stopped and must be dropped: its work folder goes with it.
-class ScrubWorkerProcess {
+class ReadingChildProcess {
 public:
     // Returns once the child is ready for a request, so that its start counts in no file's time; it may
     // write files of at most `writableBytes`. Throws SystemError when the work folder, the socket or the
     // process cannot be made or the child does not greet in time or greets as a child of another build or as
     // another program than `settings.program`'s file name, TaskCancelled when `token` is cancelled meanwhile.
-    static std::unique_ptr<ScrubWorkerProcess> start(const ScrubWorkerSettings& settings,
-                                                     const CancellationToken& token, std::uint64_t writableBytes);
-    ~ScrubWorkerProcess();
-    ScrubWorkerProcess(const ScrubWorkerProcess&) = delete;
-    ScrubWorkerProcess& operator=(const ScrubWorkerProcess&) = delete;
+    static std::unique_ptr<ReadingChildProcess> start(const ReadingChildSettings& settings,
+                                                      const CancellationToken& token, std::uint64_t writableBytes);
+    ~ReadingChildProcess();
+    ReadingChildProcess(const ReadingChildProcess&) = delete;
+    ReadingChildProcess& operator=(const ReadingChildProcess&) = delete;
 
     // notStarted: no child could be started for the request (its program missing, silent, or of another build).
     enum class Ending { answered, died, timedOut, cancelled, notStarted };
     struct Exchange {
         Ending ending = Ending::died;
-        ScrubAnswer answer;
+        ChildAnswer answer;
     };
     // Sends the request, with the file it asks about opened and handed over, and waits for the answer, the
     // sending and the waiting together at most `wallClock`, looking at `token` as it waits; the
     // processor-time limit starts again with the request. Stops the child unless it answered. A scrub's
     // copy is written in the work folder and, when the child made one, renamed to the request's output path
     // (a failure to do so is answered as the SystemError it is).
-    Exchange exchange(const ScrubRequest& request, std::chrono::milliseconds wallClock, const CancellationToken& token);
+    Exchange exchange(const ChildRequest& request, std::chrono::milliseconds wallClock, const CancellationToken& token);
 
     // Ends its request from another thread while its owner waits on it: the socket is shut, so the owner's
     // wait ends at once and it stops the child. Safe while the owner holds it.
@@ -62,21 +62,21 @@ public:
 private:
     using Deadline = std::chrono::steady_clock::time_point;
 
-    ScrubWorkerProcess(QString workFolder, QString program, ScrubWorkerLimits limits, std::uint64_t writableBytes)
+    ReadingChildProcess(QString workFolder, QString program, ReadingChildLimits limits, std::uint64_t writableBytes)
         : m_workFolder(std::move(workFolder)),
           m_program(std::move(program)),
           m_limits(limits),
           m_writableBytes(writableBytes) {}
 
-    void spawn(const ScrubWorkerSettings& settings);
-    Exchange waitForAnswer(const ScrubRequest& request, Deadline deadline, const CancellationToken& token);
+    void spawn(const ReadingChildSettings& settings);
+    Exchange waitForAnswer(const ChildRequest& request, Deadline deadline, const CancellationToken& token);
     enum class Wait { ready, timedOut, cancelled, failed };
     // Until the socket is ready for `events` (or shut), `deadline` passes, or `token` is cancelled.
     Wait awaitSocket(short events, Deadline deadline, const CancellationToken& token) const;
     // One framed message by `deadline`; nothing (and the child stopped) otherwise, `ending` saying why.
     std::optional<QByteArray> receive(Deadline deadline, const CancellationToken& token, Ending& ending);
     void awaitReadiness(const CancellationToken& token);
-    static void takeCopy(const QString& copyPath, const QString& destinationPath, ScrubAnswer& answer);
+    static void takeCopy(const QString& copyPath, const QString& destinationPath, ChildAnswer& answer);
     // The processor time it has used, in whole seconds; nothing once it cannot be read.
     std::optional<std::int64_t> processorSecondsUsed() const;
     void armProcessorTime() const;
@@ -86,7 +86,7 @@ private:
 
     QString m_workFolder;
     QString m_program;  // the file name it greets with
-    ScrubWorkerLimits m_limits;
+    ReadingChildLimits m_limits;
     std::uint64_t m_writableBytes;
     int m_socket = -1;
     pid_t m_pid = -1;

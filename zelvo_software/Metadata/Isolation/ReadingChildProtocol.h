@@ -20,10 +20,10 @@ namespace nuvra {
 // (or, with none, from `filePath`), and answers its pixels.
 // checkPicture: whether the JPEG or PNG at `filePath` decodes whole (a vault's carrier picture); the answer's
 // flag says it does, its width and height are the header's.
-enum class ScrubRequestKind : quint8 { auditEntry, carriesMetadata, sanitize, renderPage, decodePicture, checkPicture };
+enum class ChildRequestKind : quint8 { auditEntry, carriesMetadata, sanitize, renderPage, decodePicture, checkPicture };
 
-struct ScrubRequest {
-    ScrubRequestKind kind = ScrubRequestKind::auditEntry;
+struct ChildRequest {
+    ChildRequestKind kind = ChildRequestKind::auditEntry;
     MetadataProtectionMode mode = MetadataProtectionMode::standard;
     QString filePath;
     QString entryPath;   // auditEntry: the file's path as the report shows it
@@ -42,10 +42,10 @@ struct ScrubRequest {
 };
 
 // How the child ended a request: its answer, or the error the scrub threw.
-enum class ScrubOutcome : quint8 { answered, archiveError, systemError, failed };
+enum class ChildOutcome : quint8 { answered, archiveError, systemError, failed };
 
-struct ScrubAnswer {
-    ScrubOutcome outcome = ScrubOutcome::answered;
+struct ChildAnswer {
+    ChildOutcome outcome = ChildOutcome::answered;
     bool flag = false;                        // carriesMetadata, sanitize
     std::optional<MetadataAuditEntry> entry;  // auditEntry, its texts the string table's keys
     int errorCode = 0;                        // archiveError, systemError
@@ -59,9 +59,9 @@ struct ScrubAnswer {
     qint32 pageCount = 0;
 
     // An ending other than an answer, with the error it carries.
-    static ScrubAnswer ending(ScrubOutcome outcome, int errorCode = 0, QString errorDomain = {},
+    static ChildAnswer ending(ChildOutcome outcome, int errorCode = 0, QString errorDomain = {},
                               QString errorText = {}) {
-        ScrubAnswer answer;
+        ChildAnswer answer;
         answer.outcome = outcome;
         answer.errorCode = errorCode;
         answer.errorDomain = std::move(errorDomain);
@@ -76,7 +76,7 @@ struct ScrubAnswer {
 // another build (an upgrade under a running application) greets with another version, or with nothing a parent
 // of this build reads as a greeting, and is not asked anything; nor is another program than the one the parent
 // started (a preview child where a scrub child was meant).
-struct ScrubWorkerProtocol {
+struct ReadingChildProtocol {
     // The longest a gallery's item (kMaxContentBytes) or its image (kMaxImagePixels) make a frame.
     static constexpr quint32 kMaxContentBytes = 16u << 20;
     static constexpr qint64 kMaxImagePixels = qint64(4096) * 4096;
@@ -89,11 +89,11 @@ struct ScrubWorkerProtocol {
     // The fence `program` of this build greeted with; nothing when `message` is no greeting of it.
     static std::optional<ChildFence> readGreeting(const QByteArray& message, const QByteArray& program);
 
-    static QByteArray encode(const ScrubRequest& request);
-    static QByteArray encode(const ScrubAnswer& answer);
+    static QByteArray encode(const ChildRequest& request);
+    static QByteArray encode(const ChildAnswer& answer);
     // Throws std::runtime_error on a malformed message.
-    static ScrubRequest decodeRequest(const QByteArray& message);
-    static ScrubAnswer decodeAnswer(const QByteArray& message);
+    static ChildRequest decodeRequest(const QByteArray& message);
+    static ChildAnswer decodeAnswer(const QByteArray& message);
 
     // Sends a framed message whole, with `descriptor` (a copy of it) when one is given; false when the peer
     // is gone. With `awaitWritable`, no send blocks: while the peer takes nothing more it is asked to wait
@@ -109,7 +109,7 @@ struct ScrubWorkerProtocol {
     // `answer`, the file handed over with it held meanwhile, until its input ends or a request is malformed.
     // What a request carried is wiped once it is answered.
     static void serve(int input, int output, const QByteArray& program, const ChildFence& fence,
-                      const std::function<ScrubAnswer(const ScrubRequest&)>& answer);
+                      const std::function<ChildAnswer(const ChildRequest&)>& answer);
 };
 
 }  // namespace nuvra

@@ -9,6 +9,6 @@ namespace nuvra {
 // and enters its fence (FileService/Processes/ChildFence.h) with its work folder (NUVRA_TEMP_BASE) the one
 // place it may write. Returns what of the fence held, for its greeting. Built into the worker programs only,
 // which link the fence.
-ChildFence startScrubWorker();
+ChildFence startReadingChild();
 
 }  // namespace nuvra

@@ -1,10 +1,10 @@
-#include "Metadata/Isolation/ScrubWorkerPool.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
 
 #include "Core/ComputePool.h"
-#include "Metadata/Isolation/ScrubWorkerProgram.h"
+#include "Metadata/Isolation/ReadingChildProgram.h"
 
 namespace nuvra {
 
@@ -12,21 +12,21 @@ namespace {
 
 // Why a child could not start is said to the user once, in their language, by the audit and the pack; the
 // technical reason stays off their terminal unless this category is asked for (QT_LOGGING_RULES).
-Q_LOGGING_CATEGORY(lcScrubWorkers, "com.zelvosoftware.archive.ScrubWorkers", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcReadingChildren, "com.zelvosoftware.archive.ScrubWorkers", QtWarningMsg)
 
-std::shared_ptr<ScrubWorkerPool> poolOf(QString program) {
-    ScrubWorkerSettings settings;
+std::shared_ptr<ReadingChildPool> poolOf(QString program) {
+    ReadingChildSettings settings;
     settings.program = std::move(program);
     settings.childCount = std::max<std::size_t>(1, ComputePool::shared().threadCount());
-    return std::make_shared<ScrubWorkerPool>(std::move(settings));
+    return std::make_shared<ReadingChildPool>(std::move(settings));
 }
 
 }  // namespace
 
-ScrubWorkerPool::ScrubWorkerPool(ScrubWorkerSettings settings)
+ReadingChildPool::ReadingChildPool(ReadingChildSettings settings)
     : m_settings(std::move(settings)), m_reaper([this](pid_t pid) { return takeIdle(pid); }) {}
 
-ScrubWorkerPool::~ScrubWorkerPool() {
+ReadingChildPool::~ReadingChildPool() {
     m_aheadCancellation.cancel();
     if (m_ahead.joinable()) m_ahead.join();
     std::lock_guard lock(m_mutex);
@@ -35,43 +35,43 @@ ScrubWorkerPool::~ScrubWorkerPool() {
     idleChanged();
 }
 
-const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::shared() {
-    static const std::shared_ptr<ScrubWorkerPool> pool = poolOf(ScrubWorkerProgram::path());
+const std::shared_ptr<ReadingChildPool>& ReadingChildPool::shared() {
+    static const std::shared_ptr<ReadingChildPool> pool = poolOf(ReadingChildProgram::path());
     return pool;
 }
 
-const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::sharedForMovies() {
-    static const std::shared_ptr<ScrubWorkerPool> pool = poolOf(ScrubWorkerProgram::moviePath());
+const std::shared_ptr<ReadingChildPool>& ReadingChildPool::sharedForMovies() {
+    static const std::shared_ptr<ReadingChildPool> pool = poolOf(ReadingChildProgram::moviePath());
     return pool;
 }
 
-const std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::sharedForPreviews() { return previewSlot(); }
+const std::shared_ptr<ReadingChildPool>& ReadingChildPool::sharedForPreviews() { return previewSlot(); }
 
-std::shared_ptr<ScrubWorkerPool>& ScrubWorkerPool::previewSlot() {
-    static std::shared_ptr<ScrubWorkerPool> pool = [] {
-        ScrubWorkerSettings settings;
-        settings.program = ScrubWorkerProgram::previewPath();
+std::shared_ptr<ReadingChildPool>& ReadingChildPool::previewSlot() {
+    static std::shared_ptr<ReadingChildPool> pool = [] {
+        ReadingChildSettings settings;
+        settings.program = ReadingChildProgram::previewPath();
         settings.limits = previewWorkerLimits();
-        return std::make_shared<ScrubWorkerPool>(std::move(settings));
+        return std::make_shared<ReadingChildPool>(std::move(settings));
     }();
     return pool;
 }
 
-std::vector<pid_t> ScrubWorkerPool::idleProcessIds() const {
+std::vector<pid_t> ReadingChildPool::idleProcessIds() const {
     std::lock_guard lock(m_mutex);
     std::vector<pid_t> ids;
     for (const auto& process : m_idle) ids.push_back(process->processId());
     return ids;
 }
 
-ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token, std::uint64_t writableBytes) {
+ReadingChildPool::Taken ReadingChildPool::acquire(const CancellationToken& token, std::uint64_t writableBytes) {
     Taken taken;
     {
         std::unique_lock lock(m_mutex);
         while (!taken.process) {
             const bool anyIdle = !m_idle.empty();
             while (!m_idle.empty() && !taken.process) {
-                std::unique_ptr<ScrubWorkerProcess> candidate = std::move(m_idle.back());
+                std::unique_ptr<ReadingChildProcess> candidate = std::move(m_idle.back());
                 m_idle.pop_back();
                 // One that may not write this file's copy, or whose life's processor time is nearly spent,
                 // makes room for a new one.
@@ -88,7 +88,7 @@ ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token, 
             if (!awaitAhead && m_busy + m_idle.size() < m_settings.childCount) break;
             token.throwIfCancelled();
             if (awaitAhead) ++m_awaitingAhead;
-            m_freed.wait_for(lock, kScrubWorkerCancellationPoll);
+            m_freed.wait_for(lock, kReadingChildCancellationPoll);
             if (awaitAhead) --m_awaitingAhead;
         }
         ++m_busy;
@@ -97,7 +97,7 @@ ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token, 
     }
     if (taken.process) return taken;
     try {
-        taken.process = ScrubWorkerProcess::start(m_settings, token, writableBytes);
+        taken.process = ReadingChildProcess::start(m_settings, token, writableBytes);
         noteFence(*taken.process);
     } catch (const TaskCancelled&) {
         release(std::move(taken), false);
@@ -105,7 +105,7 @@ ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token, 
     } catch (const std::exception& error) {
         // Once a run: the run's report says it to the user (IsolatedMetadataSanitizer::takeUnstartedReader).
         if (!m_startFailed.exchange(true))
-            qCInfo(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
+            qCInfo(lcReadingChildren) << "cannot start a child to read files:" << error.what();
         release(std::move(taken), false);
         return {};
     }
@@ -122,28 +122,28 @@ ScrubWorkerPool::Taken ScrubWorkerPool::acquire(const CancellationToken& token, 
     return taken;
 }
 
-bool ScrubWorkerPool::enlist(Taken& taken) {
+bool ReadingChildPool::enlist(Taken& taken) {
     if (taken.endings != m_endings) return false;
     taken.serial = ++m_serials;
     m_working.push_back({taken.serial, taken.process.get()});
     return true;
 }
 
-void ScrubWorkerPool::startAhead() {
+void ReadingChildPool::startAhead() {
     std::lock_guard lock(m_mutex);
     if (m_busy + m_idle.size() > 0 || m_settings.childCount == 0) return;
     // An earlier start ahead has handed its child over (it counted as busy until then): the reaper joins its
     // thread, which may still be ending a child started for nothing.
     if (m_ahead.joinable()) m_reaper.join(std::move(m_ahead));
     m_ahead = std::thread([this, startedAfter = m_endings] {
-        std::unique_ptr<ScrubWorkerProcess> process;
+        std::unique_ptr<ReadingChildProcess> process;
         try {
-            process = ScrubWorkerProcess::start(m_settings, m_aheadCancellation, m_settings.limits.fileBytesFor(0));
+            process = ReadingChildProcess::start(m_settings, m_aheadCancellation, m_settings.limits.fileBytesFor(0));
             noteFence(*process);
         } catch (const TaskCancelled&) {
         } catch (const std::exception& error) {
             if (!m_startFailed.exchange(true))
-                qCInfo(lcScrubWorkers) << "cannot start a child to read files:" << error.what();
+                qCInfo(lcReadingChildren) << "cannot start a child to read files:" << error.what();
         }
         finishStartAhead(std::move(process), startedAfter);
     });
@@ -151,19 +151,20 @@ void ScrubWorkerPool::startAhead() {
     ++m_startingAhead;
 }
 
-void ScrubWorkerPool::noteFence(const ScrubWorkerProcess& process) {
+void ReadingChildPool::noteFence(const ReadingChildProcess& process) {
     const ChildFence& fence = process.fence();
     if (fence.isWhole() || m_saidUnfenced.exchange(true)) return;
     // Once: every child of the program starts on the same kernel. The user is told by each run's report
     // (takeUnfencedReading()), or the gallery's footer (readsUnfenced()); which part failed is for whoever
     // asks for this category.
-    qCInfo(lcScrubWorkers).nospace()
-        << "files are read unfenced by " << m_settings.program << ":"
-        << (fence.filtered ? "" : " no system-call filter")
-        << (fence.landlockAbi > 0 ? "" : " no Landlock (every file of the user is readable by name)");
+    qCInfo(lcReadingChildren).nospace() << "files are read unfenced by " << m_settings.program << ":"
+                                        << (fence.filtered ? "" : " no system-call filter")
+                                        << (fence.landlockAbi > 0
+                                                ? ""
+                                                : " no Landlock (every file of the user is readable by name)");
 }
 
-void ScrubWorkerPool::finishStartAhead(std::unique_ptr<ScrubWorkerProcess> process, quint64 startedAfter) {
+void ReadingChildPool::finishStartAhead(std::unique_ptr<ReadingChildProcess> process, quint64 startedAfter) {
     {
         std::lock_guard lock(m_mutex);
         --m_startingAhead;
@@ -178,7 +179,7 @@ void ScrubWorkerPool::finishStartAhead(std::unique_ptr<ScrubWorkerProcess> proce
     m_reaper.end(std::move(process));  // ended meanwhile
 }
 
-bool ScrubWorkerPool::release(Taken taken, bool keep) {
+bool ReadingChildPool::release(Taken taken, bool keep) {
     bool ended = false;
     {
         std::lock_guard lock(m_mutex);
@@ -196,24 +197,24 @@ bool ScrubWorkerPool::release(Taken taken, bool keep) {
     return ended;
 }
 
-void ScrubWorkerPool::idleChanged() {
+void ReadingChildPool::idleChanged() {
     std::vector<std::pair<pid_t, int>> idle;
     for (const auto& process : m_idle) idle.emplace_back(process->processId(), process->socketDescriptor());
     m_reaper.watch(std::move(idle));
 }
 
-std::unique_ptr<ScrubWorkerProcess> ScrubWorkerPool::takeIdle(pid_t pid) {
+std::unique_ptr<ReadingChildProcess> ReadingChildPool::takeIdle(pid_t pid) {
     std::lock_guard lock(m_mutex);
     const auto found =
         std::find_if(m_idle.begin(), m_idle.end(), [pid](const auto& process) { return process->processId() == pid; });
     if (found == m_idle.end()) return nullptr;
-    std::unique_ptr<ScrubWorkerProcess> process = std::move(*found);
+    std::unique_ptr<ReadingChildProcess> process = std::move(*found);
     m_idle.erase(found);
     idleChanged();
     return process;
 }
 
-void ScrubWorkerPool::endChildren() {
+void ReadingChildPool::endChildren() {
     std::lock_guard lock(m_mutex);
     ++m_endings;
     // Each idle one ends at the end of its input, at once: it is waiting for a request.
@@ -227,16 +228,16 @@ void ScrubWorkerPool::endChildren() {
     for (const Working& working : m_working) working.process->interrupt();
 }
 
-ScrubWorkerProcess::Exchange ScrubWorkerPool::exchange(const ScrubRequest& request, qint64 fileBytes) {
+ReadingChildProcess::Exchange ReadingChildPool::exchange(const ChildRequest& request, qint64 fileBytes) {
     const CancellationToken token = CancellationToken::current();
     Taken taken = acquire(token, m_settings.limits.fileBytesFor(fileBytes));
     if (!taken.process) {
-        ScrubWorkerProcess::Exchange unstarted;
-        unstarted.ending = ScrubWorkerProcess::Ending::notStarted;
+        ReadingChildProcess::Exchange unstarted;
+        unstarted.ending = ReadingChildProcess::Ending::notStarted;
         return unstarted;
     }
     if (!taken.process->fence().isWhole()) m_readUnfenced.store(true);
-    ScrubWorkerProcess::Exchange result;
+    ReadingChildProcess::Exchange result;
     try {
         result = taken.process->exchange(request, m_settings.limits.wallClockFor(fileBytes), token);
     } catch (...) {
@@ -244,10 +245,10 @@ ScrubWorkerProcess::Exchange ScrubWorkerPool::exchange(const ScrubRequest& reque
         throw;
     }
     // A child that did not answer is gone, and its work folder with it, before anyone is told.
-    const bool answered = result.ending == ScrubWorkerProcess::Ending::answered;
+    const bool answered = result.ending == ReadingChildProcess::Ending::answered;
     const bool ended = release(std::move(taken), answered);
     // A request ended by endChildren() is cancelled, not a child that failed on its file.
-    if (result.ending == ScrubWorkerProcess::Ending::cancelled || (ended && !answered)) throw TaskCancelled{};
+    if (result.ending == ReadingChildProcess::Ending::cancelled || (ended && !answered)) throw TaskCancelled{};
     return result;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FileService/Files/UniqueFd.h"
-#include "Metadata/Isolation/ScrubWorkerProcess.h"
+#include "Metadata/Isolation/ReadingChildProcess.h"
 
 namespace nuvra {
 
@@ -20,18 +20,18 @@ namespace nuvra {
 // dies while it waits for a request is reaped at once rather than at the next request or the application's
 // end. Threading: its mutex guards what it was handed and the list it watches; it calls `takeIdle` holding
 // none of them, and every other call returns at once.
-class ScrubWorkerReaper {
+class ReadingChildReaper {
 public:
     // `takeIdle(pid)` lets go of the idle child of that pid, which has ended (or said something unasked);
     // nothing when it is no longer idle.
-    using TakeIdle = std::function<std::unique_ptr<ScrubWorkerProcess>(pid_t)>;
-    explicit ScrubWorkerReaper(TakeIdle takeIdle);
+    using TakeIdle = std::function<std::unique_ptr<ReadingChildProcess>(pid_t)>;
+    explicit ReadingChildReaper(TakeIdle takeIdle);
     // Ends what it was handed, and returns once it is done.
-    ~ScrubWorkerReaper();
-    ScrubWorkerReaper(const ScrubWorkerReaper&) = delete;
-    ScrubWorkerReaper& operator=(const ScrubWorkerReaper&) = delete;
+    ~ReadingChildReaper();
+    ReadingChildReaper(const ReadingChildReaper&) = delete;
+    ReadingChildReaper& operator=(const ReadingChildReaper&) = delete;
 
-    void end(std::unique_ptr<ScrubWorkerProcess> process);
+    void end(std::unique_ptr<ReadingChildProcess> process);
     void join(std::thread thread);
     // The idle children, each by its pid and its socket (which the child's end closes): replaces the last list.
     void watch(std::vector<std::pair<pid_t, int>> idle);
@@ -43,7 +43,7 @@ private:
     TakeIdle m_takeIdle;
     UniqueFd m_wake;
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<ScrubWorkerProcess>> m_ending;
+    std::vector<std::unique_ptr<ReadingChildProcess>> m_ending;
     std::vector<std::thread> m_finished;
     std::vector<std::pair<pid_t, int>> m_idle;
     bool m_stopping = false;

@@ -1,4 +1,4 @@
-#include "Metadata/Isolation/ScrubWorkerStartup.h"
+#include "Metadata/Isolation/ReadingChildStartup.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@ constexpr int kKeptHeapBytes = 32 << 20;
 
 }  // namespace
 
-ChildFence startScrubWorker() {
+ChildFence startReadingChild() {
     // Nothing of the parent's but the socket: descriptors it left open by mistake go before any file is read.
     ::close_range(STDERR_FILENO + 1, ~0U, 0);
     // One file after another: what one file freed serves the next, instead of going back to the system and
