@@ -8,11 +8,13 @@
 #include <QTest>
 
 #include "Browser/BrowserVaultFixture.h"
+#include "Core/Wiping.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Gallery/GalleryEndings.h"
 #include "Gallery/GalleryFixtures.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/InRAMGalleryView.h"
+#include "Views/Gallery/PreparedPreview.h"
 #include "Views/Gallery/PreviewWindow.h"
 #include "support/ProcessMemoryScan.h"
 #include "support/SessionControllerTestPeer.h"
@@ -102,6 +104,26 @@ TEST_F(PreviewPlaintextTest, NothingOfAnItemIsLeftInMemoryAfterAnyEnding) {
             if (ending.closesTheVault) break;
         }
     }
+}
+
+// A text made ready for a request that a newer one (or a clear) overtook before the window's thread heard of
+// it is let go unshown: wiped as it goes.
+TEST_F(PreviewPlaintextTest, ATextOvertakenWhileItWasMadeReadyIsWiped) {
+    m_words.erase();  // what packing the vault left
+    // The words alone make the text: built so that the test itself leaves no copy of them behind.
+    QByteArray words = m_words.needle();
+    SharedSecureBytes text = shareSecurely(words);
+    wipeInPlace(words);
+    {
+        GalleryContentView view;
+        view.showBytes(std::move(text), QStringLiteral("txt"));
+        // The preview thread is done with it (a job queued behind it has run), and the window's thread has not
+        // yet taken the answer when the clear comes.
+        PreparedPreview::executor().run(CancellationToken(), [] {}).waitForFinished();
+        view.clear();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(leftAfter(nullptr, m_words).size(), 0);
 }
 
 TEST_F(PreviewPlaintextTest, NothingOfACopyIsLeftInMemoryAfterThePreviewWindowCloses) {

@@ -179,6 +179,7 @@ void GalleryContentView::prepareInBackground(Fn prepare) {
         if (!self || generation != self->m_generation) {
             GalleryRendering::forget(prepared.picture);
             GalleryRendering::forget(prepared.firstPage);
+            if (prepared.text) wipeInPlace(*prepared.text);
             co_return;
         }
         self->m_preparing.reset();

@@ -37,6 +37,8 @@ bool AuditFindingsView::viewportEvent(QEvent* event) {
 }
 
 int AuditFindingsView::tagsOffset(const QModelIndex& cell) const {
+    // Asked on every paint of a tags cell: no persistent index is made while no strip was scrolled.
+    if (m_tagsOffsets.isEmpty()) return 0;
     return m_tagsOffsets.value(QPersistentModelIndex(cell.siblingAtColumn(tagsColumn)), 0);
 }
 
