@@ -57,7 +57,10 @@ LocalEntry localEntry(FileHandle& file, const ZIPArchiveEntry& entry) {
     local.dataEnd = local.dataStart + std::min(entry.compressedSize, UINT64_MAX - local.dataStart);
     file.seek(entry.localHeaderOffset);
     const QByteArray header = file.readExactly(qint64(local.dataStart - entry.localHeaderOffset));
+    // Read twice (here and for the data's start): a file changed between the two holds other lengths.
+    if (header.size() < qsizetype(zf::local::kSize)) fail(ZIPArchiveReaderError::invalidLocalHeader);
     const uint16_t nameLength = *uint16LE(header, zf::local::kNameLengthOffset);
+    if (header.size() < qsizetype(zf::local::kSize) + nameLength) fail(ZIPArchiveReaderError::invalidLocalHeader);
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString name = utf8.decode(QByteArrayView(header).sliced(zf::local::kSize, nameLength));

@@ -88,8 +88,10 @@ std::vector<Rest> receive(int socket) {
         for (cmsghdr* attached = CMSG_FIRSTHDR(&message); attached; attached = CMSG_NXTHDR(&message, attached))
             if (attached->cmsg_level == SOL_SOCKET && attached->cmsg_type == SCM_RIGHTS)
                 std::memcpy(&fd, CMSG_DATA(attached), sizeof fd);
-        if (text[0] == handed::kHold && fd >= 0) {
-            rests.push_back(Rest{fd});
+        if (text[0] == handed::kHold) {
+            // Numbered as the stop numbers them, also when its descriptor was lost on the way: that one is left
+            // alone, and the later files keep their numbers.
+            rests.push_back(Rest{fd, 0, fd < 0});
             continue;
         }
         if (fd >= 0) ::close(fd);
@@ -167,7 +169,7 @@ int main(int argc, char**) {
             ::sync_file_range(rest.fd, 0, rest.from,
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
         }
-        ::close(rest.fd);
+        if (rest.fd >= 0) ::close(rest.fd);
     }
     return 0;
 }

@@ -193,7 +193,13 @@ bool ReadingChildPool::release(Taken taken, bool keep) {
         }
     }
     m_freed.notify_one();
-    taken.process.reset();  // stopped already unless it answered: its work folder goes outside the lock
+    // One still running (it answered, but the pool was ended meanwhile; or it started after an ending) is
+    // the reaper's to end: the asking thread waits for no child. A stopped one's work folder goes here,
+    // outside the lock.
+    if (taken.process && taken.process->processId() > 0)
+        m_reaper.end(std::move(taken.process));
+    else
+        taken.process.reset();
     return ended;
 }
 

@@ -158,8 +158,9 @@ ChildRequest ReadingChildProtocol::decodeRequest(const QByteArray& message) {
     return read<ChildRequest>(message, [](QDataStream& in, ChildRequest& request) {
         quint8 kind = 0;
         quint8 mode = 0;
-        in >> kind >> mode >> request.filePath >> request.entryPath >> request.outputPath >> request.content >>
-            request.extension >> request.page >> request.boundWidth >> request.boundHeight >> request.inputError;
+        in >> kind >> mode >> request.filePath >> request.entryPath >> request.outputPath;
+        request.content = wholeBytes(in);  // a gallery's item: no outgrown copy of it is left behind
+        in >> request.extension >> request.page >> request.boundWidth >> request.boundHeight >> request.inputError;
         if (kind > quint8(ChildRequestKind::checkPicture) || mode > quint8(MetadataProtectionMode::aggressive))
             throw std::runtime_error("malformed request");
         request.kind = ChildRequestKind(kind);
@@ -276,8 +277,12 @@ void ReadingChildProtocol::serve(int input, int output, const QByteArray& progra
             const HandedOverFile handed(request.filePath, std::move(descriptor), request.inputError);
             answered = answer(request);
         }
-        const bool sent = ReadingChildProtocol::sendFrame(output, ReadingChildProtocol::encode(answered));
-        // A gallery's item came as bytes: nothing of them stays in the child's memory for the next request.
+        QByteArray frame = ReadingChildProtocol::encode(answered);
+        const bool sent = ReadingChildProtocol::sendFrame(output, frame);
+        // A gallery's item came as bytes and went back drawn: nothing of either stays in the child's memory
+        // for the next request.
+        wipeInPlace(frame);
+        wipeInPlace(answered.pixels);
         wipeInPlace(request.content);
         if (!sent) return;
     }
