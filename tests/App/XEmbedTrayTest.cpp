@@ -186,10 +186,13 @@ TEST_F(XEmbedTray, AfterTheSettingsWereOpenTheWindowThatCameBackQuitsWhenClosed)
 TEST_F(XEmbedTray, AWindowThatCameBackCoveredAfterTheSettingsQuitsWhenClosed) {
     MainWindow& window = showWindowWithAnOpenVault();
     const QString item = workingFile();
+    // The keys go to the active window: on a loaded machine the manager may take a moment to make it so.
     window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60'000));
     QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
-    QWidget* settings = shell->settingsWindow().window();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 60'000));
+    QWidget* settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (settings = shell->settingsWindow().window()) && settings->isVisible(); },
+                                60'000));
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
     settings->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isVisible(); }, 60'000));
