@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -287,6 +288,9 @@ void RawDeflater::deflate(QByteArrayView input, Flush flush, const Sink& sink) {
 
 struct RawInflater::State {
     inflate_state stream;
+    // All the stream gave so far: ISA-L decodes through its own output buffer and keeps the window there,
+    // moving it down as it goes, so no count it keeps says how much of that buffer ever held output.
+    std::uint64_t produced;
 };
 
 // Left uninitialised: the init call sets what inflating reads, and zeroing the 85 KiB state (window and
@@ -294,16 +298,18 @@ struct RawInflater::State {
 RawInflater::RawInflater() : m_state(std::make_unique_for_overwrite<State>()) {
     isal_inflate_init(&m_state->stream);
     m_state->stream.crc_flag = ISAL_DEFLATE;
+    m_state->produced = 0;
 }
 
 RawInflater::~RawInflater() {
-    // What of the output (and of a stored block's input) the state kept; only the part used, since wiping
-    // the whole state for every small entry would cost more than reading it.
+    // What of the output (and of a stored block's input) the state kept. The output buffer never held more
+    // than was decoded (what the stream gave and what waits to be given), and a decoder's wide stores run at
+    // most a look-ahead past it; a small entry's wipe stays small.
     inflate_state& s = m_state->stream;
-    OPENSSL_cleanse(s.tmp_out_buffer,
-                    std::clamp<std::size_t>(std::size_t(std::max(s.tmp_out_valid, 0)), 0, sizeof s.tmp_out_buffer));
-    OPENSSL_cleanse(s.tmp_in_buffer,
-                    std::clamp<std::size_t>(std::size_t(std::max<int>(s.tmp_in_size, 0)), 0, sizeof s.tmp_in_buffer));
+    const std::uint64_t waiting = std::uint64_t(std::max(s.tmp_out_valid - s.tmp_out_processed, 0));
+    const std::uint64_t written = m_state->produced + waiting + ISAL_LOOK_AHEAD;
+    OPENSSL_cleanse(s.tmp_out_buffer, std::size_t(std::min<std::uint64_t>(written, sizeof s.tmp_out_buffer)));
+    OPENSSL_cleanse(s.tmp_in_buffer, sizeof s.tmp_in_buffer);
 }
 
 void RawInflater::setInput(QByteArrayView input) {
@@ -327,6 +333,7 @@ RawInflater::Status RawInflater::inflate(char* out, qsizetype room, qsizetype& p
     s.avail_out = uint32_t(room);
     const int result = isal_inflate(&s);
     produced = room - qsizetype(s.avail_out);
+    m_state->produced += std::uint64_t(produced);
     if (result != ISAL_DECOMP_OK) return Status::failed;
     return s.block_state == ISAL_BLOCK_FINISH ? Status::streamEnd : Status::progress;
 }
