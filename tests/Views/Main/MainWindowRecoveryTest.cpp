@@ -6,7 +6,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QList>
+#include <QPointer>
 #include <QSize>
+#include <QTest>
 
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
@@ -14,6 +16,7 @@
 #include "Views/Main/MainWindowFixture.h"
 #include "Views/Main/PasswordPromptState.h"
 #include "support/EngineStateTestPeer.h"
+#include "support/SessionControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -114,6 +117,41 @@ TEST_F(MainWindowFixture, AComparisonReplaysPromptComesWholeAndNamesItsVault) {
         EXPECT_FALSE(engine().recovery().pendingComparisonPassword());
     }
     qApp->removeEventFilter(&shows);
+}
+
+// A cancelled replay's prompt goes later than it closes (its deletion waits for the event loop): however late,
+// the next replay's prompt, already shown, stays and its job keeps waiting for the password.
+TEST_F(MainWindowFixture, AnEarlierPromptGoingLateLeavesTheNextReplaysPromptAlone) {
+    MainWindow& w = makeWindow();
+    w.show();
+    const QString vault = makeVault(QStringLiteral("Yedek.nv"));
+    const auto ask = [&](const QString& job) {
+        EngineStateTestPeer::put(engine().recovery(), "pendingComparisonPassword",
+                                 QVariant::fromValue(std::optional<ComparisonPasswordRequest>(
+                                     ComparisonPasswordRequest{job, vault, std::nullopt})));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return w.vaultActions()->comparisonPrompt() && w.vaultActions()->comparisonPrompt()->isVisible(); },
+            30'000));
+        return w.vaultActions()->comparisonPrompt();
+    };
+    const QPointer<PasswordPromptSheet> first = ask(QStringLiteral("JOB-1"));
+    ASSERT_TRUE(first);
+    // Closed now, gone when the test says.
+    first->setAttribute(Qt::WA_DeleteOnClose, false);
+    w.vaultActions()->cancelVaultComparison();
+    PasswordPromptSheet* second = ask(QStringLiteral("JOB-2"));
+    ASSERT_TRUE(second && first);
+    ASSERT_NE(second, first.data());
+    delete first.data();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(w.vaultActions()->comparisonPrompt(), second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(engine().recovery().pendingComparisonPassword());
+
+    // The prompt that is showing, closed with the window's other sheets by the lock, puts its job off.
+    SessionControllerTestPeer::setIsLockedByInactivity(engine(), true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine().recovery().pendingComparisonPassword(); }, 10'000));
+    EXPECT_FALSE(w.vaultActions()->comparisonPrompt());
 }
 
 }  // namespace

@@ -115,9 +115,10 @@ void OpenVaultActions::applyComparisonHeader(const QString& path, bool isEncrypt
         connect(m_prompt, &PasswordPromptSheet::selectKeyfileRequested, this,
                 &OpenVaultActions::selectComparisonKeyfile);
         // However the prompt goes unanswered (closed with the window's other sheets by a lock), a replay
-        // waiting for it is put off.
+        // waiting for it is put off. A prompt already closed goes later than that, when the next replay's
+        // may be showing: that one is not its to put off.
         connect(m_prompt, &QObject::destroyed, this, [this] {
-            if (m_replayJobID) cancelVaultComparison();
+            if (!m_prompt && m_replayJobID) cancelVaultComparison();
         });
     }
     refreshPrompt();
