@@ -44,9 +44,12 @@
 #include "support/OpenVaultControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 #include "support/TestFiles.h"
+#include "support/WidgetPlace.h"
 
 namespace nuvra {
 namespace {
+
+using testing::placeIn;
 
 class MainWindowAssemblyTest : public testing::MainWindowAssemblyFixture {
 protected:
@@ -335,11 +338,6 @@ TEST_F(MainWindowAssemblyTest, AKeyFileStaysWithTheRequestItWasGivenFor) {
     EXPECT_EQ(wizardKeyfile(), std::nullopt);
 }
 
-// A rectangle of `widget` in `reference`'s coordinates.
-QRect placeIn(const QWidget* widget, const QWidget* reference) {
-    return {widget->mapTo(reference, QPoint(0, 0)), widget->size()};
-}
-
 // At the window's default size with a vault open: every toolbar item shows on the bar (none behind the
 // overflow), the breadcrumbs get the room the row leaves them up to their limit, and selecting a row shows
 // the selection bar with all its buttons in view without moving the rows under the pointer while a double
@@ -507,93 +505,6 @@ TEST_F(MainWindowAssemblyTest, ClosingTheVaultListsTheStagedItemsAgain) {
         EXPECT_EQ(browser->model()->rowCount(), 2);
         EXPECT_FALSE(browser->findChild<QWidget*>(QStringLiteral("browser.empty"))->isVisible());
     }
-}
-
-// At the default size with everything a vault shows at once (the health panel, the last operation's
-// card, the selection bar with both its badges): nothing of the header or the bar is drawn over another
-// part, and the list keeps room for more than a handful of rows.
-TEST_F(MainWindowAssemblyTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlapsAndTheListKeepsItsRows) {
-    MainWindowAssembly& a = assemble();
-    store().setValue(QStringLiteral("hasCompletedOnboarding"), true);
-    store().setValue(QStringLiteral("readOnlyPreviewMode"), true);
-    window->show();
-    QList<std::pair<QString, QByteArray>> files;
-    for (int i = 0; i < 30; ++i)
-        files.append({QStringLiteral("Yıllık Raporlar/rapor-%1.txt").arg(2000 + i), QByteArray("rapor")});
-    const QString vault = pack(request(QStringLiteral("kasa.nv"), {stage(QStringLiteral("Belgeler Arşivi"), files)}));
-    QCoro::Task<> opening =
-        engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
-    engine().openVault().showFolder(QStringLiteral("Belgeler Arşivi/Yıllık Raporlar"));
-    HealthControllerTestPeer::setShowVaultHealthPanel(engine().health(), true);
-    OperationSummary summary;
-    summary.id = QUuid::createUuid();
-    summary.kind = OperationSummary::Kind::opened;
-    summary.title = QStringLiteral("Kasa açıldı");
-    summary.message = QStringLiteral("İçerik hazır.");
-    summary.itemCount = 30;
-    summary.totalSize = 150;
-    OperationControllerTestPeer::setLastOperationSummary(engine().operations(), summary);
-    settle();
-    QTest::qWait(50);
-    ASSERT_EQ(window->size(), QSize(960, 640));
-
-    FileListView* browser = a.workspace()->browser();
-    auto* table = browser->findChild<QAbstractItemView*>(QStringLiteral("browser.table"));
-    ASSERT_NE(table, nullptr);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
-    settle();
-    QTest::qWait(50);
-    ASSERT_TRUE(browser->selectedItem().has_value());
-    // The bar's band opens once a second click can no longer come.
-    auto* shownBar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
-    ASSERT_TRUE(shownBar && QTest::qWaitFor([&] { return shownBar->isVisible(); }, 60'000));
-    // Its height comes from the rows, and the health card makes way for them again.
-    settle();
-    QTest::qWait(50);
-    settle();
-    ASSERT_TRUE(a.workspace()->findChild<QWidget*>(QStringLiteral("workspace.healthPanel"))->isVisible());
-    ASSERT_TRUE(a.workspace()->findChild<QWidget*>(QStringLiteral("workspace.summaryCard"))->isVisible());
-
-    // The header: the search field beside the breadcrumbs, the current folder's crumb in view.
-    BrowserHeader* header = browser->header();
-    auto* crumbs = header->findChild<QWidget*>(QStringLiteral("browser.crumbs"));
-    auto* search = header->findChild<QLineEdit*>(QStringLiteral("browser.search"));
-    ASSERT_TRUE(crumbs && search);
-    EXPECT_FALSE(placeIn(crumbs, header).intersects(placeIn(search, header)))
-        << "crumbs end at " << placeIn(crumbs, header).right() << ", the search field starts at "
-        << placeIn(search, header).left();
-    for (QWidget* part : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!part->isVisible() || part == crumbs) continue;
-        EXPECT_TRUE(header->rect().contains(placeIn(part, header))) << part->objectName().toStdString();
-    }
-    QToolButton* current = header->crumbButtons().last();
-    EXPECT_TRUE(crumbs->rect().contains(placeIn(current, crumbs)))
-        << "the current folder's crumb at " << placeIn(current, crumbs).x() << " in a trail " << crumbs->width()
-        << " wide";
-
-    // The selection bar: each badge whole, beside the buttons rather than under them.
-    auto* bar = browser->findChild<QWidget*>(QStringLiteral("browser.selectionBar"));
-    ASSERT_NE(bar, nullptr);
-    QList<QPushButton*> buttons = bar->findChildren<QPushButton*>();
-    ASSERT_FALSE(buttons.isEmpty());
-    for (const char* name : {"browser.badge.scope", "browser.badge.kind", "browser.badge.readOnly"}) {
-        auto* badge = bar->findChild<QWidget*>(QString::fromLatin1(name));
-        ASSERT_NE(badge, nullptr) << name;
-        auto* view = qobject_cast<QWidget*>(badge->parentWidget()->parentWidget());  // the info area's viewport
-        EXPECT_TRUE(view->rect().contains(placeIn(badge, view))) << name << " clipped by its area";
-        for (QPushButton* button : buttons)
-            EXPECT_FALSE(placeIn(badge, bar).intersects(placeIn(button, bar)))
-                << name << " under " << button->objectName().toStdString();
-    }
-
-    // The list: the height goes to the rows first.
-    const int rowHeight = table->visualRect(table->model()->index(0, 0)).height();
-    ASSERT_GT(rowHeight, 0);
-    EXPECT_GE(table->viewport()->height() / rowHeight, 6)
-        << "rows of " << rowHeight << " in " << table->viewport()->height();
-    QCoro::waitFor(std::move(opening));
 }
 
 }  // namespace

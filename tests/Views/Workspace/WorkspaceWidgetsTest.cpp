@@ -210,6 +210,35 @@ TEST_F(WorkspaceWidgetTest, HealthPanelDrawsItsBadgeTileAndChipsWithSymbols) {
     }
 }
 
+// The figures stand beside the chips where the card is wide enough for both on one line, under them
+// where it is not; either way every chip and figure is whole.
+TEST_F(WorkspaceWidgetTest, HealthPanelPutsItsFiguresBesideTheChipsWhereTheyFit) {
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->runner(), engine->openVault());
+    openFakeVault(VaultVerificationStatus::verified);
+    for (const int width : {1200, 700}) {
+        SCOPED_TRACE(width);
+        testing::prepareForScreenshot(panel, QSize(width, 200));
+        settle();
+        const QList<Pill*> chips = panel.findChildren<Pill*>(QStringLiteral("workspace.healthPanel.chip"));
+        const QList<QLabel*> figures = panel.findChildren<QLabel*>(QStringLiteral("workspace.healthPanel.figure"));
+        ASSERT_EQ(chips.size(), 4);
+        ASSERT_EQ(figures.size(), 4);
+        const QRect lastChip(chips.last()->mapTo(&panel, QPoint(0, 0)), chips.last()->size());
+        const QRect firstFigure(figures.first()->mapTo(&panel, QPoint(0, 0)), figures.first()->size());
+        if (width == 1200) {
+            EXPECT_GT(firstFigure.left(), lastChip.right());
+            EXPECT_LT(firstFigure.top(), lastChip.bottom());
+        } else {
+            EXPECT_GT(firstFigure.top(), lastChip.bottom());
+        }
+        for (Pill* chip : chips) EXPECT_TRUE(chipIsWhole(chip)) << chip->text().toStdString() << " is cut";
+        for (QLabel* figure : figures) {
+            EXPECT_TRUE(figure->isVisible());
+            EXPECT_TRUE(panel.rect().contains(QRect(figure->mapTo(&panel, QPoint(0, 0)), figure->size())));
+        }
+    }
+}
+
 TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
     ArchiverToolbarContent toolbar(WorkspaceControllers::of(*engine), engine->session(), store.get());
     toolbar.show();

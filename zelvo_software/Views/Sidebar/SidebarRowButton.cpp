@@ -75,8 +75,6 @@ void SidebarRowButton::fitDetail() {
                               : m_detailText;
     if (shown == m_detail->text()) return;
     showPlainText(m_detail, shown);
-    // The row may grow or shrink by a line: what it drew beyond its new height is the column's to redraw.
-    if (parentWidget()) parentWidget()->update();
 }
 
 QString SidebarRowButton::title() const { return m_title->text(); }

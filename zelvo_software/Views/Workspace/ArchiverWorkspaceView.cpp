@@ -31,7 +31,7 @@ constexpr int kSideMargin = 14;
 constexpr int kEdgeMargin = 10;
 constexpr int kSpacing = 10;
 constexpr int kNotesWidth = 260;
-// The rows the list keeps before the health card gives up its chips and figures.
+// The rows the list keeps before the last operation's card steps aside for the health card.
 constexpr int kListRowsFirst = 6;
 
 // A child placed with the column's side margins.
@@ -93,10 +93,12 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(const WorkspaceControllers& control
     rowLayout->addWidget(m_notesColumn);
     column->addWidget(browserRow, 1);
 
-    auto* summaryRow = new QWidget(this);
-    m_summarySlot = new QVBoxLayout(summaryRow);
+    // Shown only with a card in it: an empty row would still take the column's spacing.
+    m_summaryRow = new QWidget(this);
+    m_summarySlot = new QVBoxLayout(m_summaryRow);
     m_summarySlot->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
-    column->addWidget(summaryRow);
+    m_summaryRow->hide();
+    column->addWidget(m_summaryRow);
     column->addWidget(
         padded(new CompactInfoBar(controllers.operations, controllers.openVault, controllers.creation), this));
 
@@ -170,12 +172,14 @@ void ArchiverWorkspaceView::refreshSummaryCard() {
     m_shownSummaryID = id;
     delete m_summary;
     m_summary = nullptr;
+    m_summaryRow->hide();
     if (!summary) return;
     m_summary = new OperationSummaryCard(*summary, true);
     m_summary->setObjectName(QStringLiteral("workspace.summaryCard"));
     connect(m_summary, &OperationSummaryCard::dismissed, &m_controllers.operations,
             &OperationController::dismissOperationSummary);
     m_summarySlot->addWidget(m_summary);
+    m_fitList->schedule();
 }
 
 bool ArchiverWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
@@ -184,11 +188,16 @@ bool ArchiverWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ArchiverWorkspaceView::fitListFirst() {
-    if (m_healthRow->isHidden() || m_pane->currentWidget() != m_browser) return m_health->setCompact(false);
-    // The rows' height as it would be with the whole card.
-    const int rowsHeight =
-        m_browser->listRowsHeight() - (m_health->isCompact() ? m_health->heightSavedWhenCompact() : 0);
-    m_health->setCompact(rowsHeight < kListRowsFirst * m_browser->listRowHeight());
+    if (!m_summary) return m_summaryRow->hide();
+    // In a short window the health card keeps all it shows and the list its rows: the last operation's card
+    // steps aside until there is room again or the health card goes.
+    bool stepAside = false;
+    if (!m_healthRow->isHidden() && m_pane->currentWidget() == m_browser) {
+        const int cardRoom = m_summaryRow->sizeHint().height() + kSpacing;
+        const int rowsWithCard = m_browser->listRowsHeight() - (m_summaryRow->isHidden() ? cardRoom : 0);
+        stepAside = rowsWithCard < kListRowsFirst * m_browser->listRowHeight();
+    }
+    m_summaryRow->setVisible(!stepAside);
 }
 
 void ArchiverWorkspaceView::paintEvent(QPaintEvent*) {

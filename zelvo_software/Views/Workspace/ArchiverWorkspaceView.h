@@ -80,6 +80,7 @@ private:
     EmptyDropZoneView* m_dropZone;
     QWidget* m_notesColumn;
     SecureNotesPanel* m_notes;
+    QWidget* m_summaryRow;
     QVBoxLayout* m_summarySlot;
     OperationSummaryCard* m_summary = nullptr;
     QUuid m_shownSummaryID;

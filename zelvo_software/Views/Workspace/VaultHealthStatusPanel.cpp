@@ -1,5 +1,6 @@
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -102,8 +103,9 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     row->addWidget(m_close);
     m_card->body()->addLayout(row);
 
-    // The chips and the figures stand under the row, across the card from the title's edge: beside the
-    // buttons they would be cut.
+    // The chips and the figures stand under the row, across the card from the title's edge (beside the
+    // buttons they would be cut): on one line where the card is wide enough for both, else the figures
+    // under the chips. Never left out: a short window makes room elsewhere.
     m_chips = new QWidget(m_card);
     auto* chips = new QHBoxLayout(m_chips);
     chips->setContentsMargins(0, 0, 0, 0);
@@ -117,22 +119,27 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
         chips->addWidget(chip);
     }
     chips->addStretch(1);
+    // The card's least width is not the chips' and the figures' side by side: placeFigures() decides.
+    m_chips->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_metrics = new QWidget(m_card);
+    m_metrics->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* metrics = new QHBoxLayout(m_metrics);
     metrics->setContentsMargins(0, 0, 0, 0);
     metrics->setSpacing(10);
     for (int i = 0; i < 4; ++i) {
         auto* cell = makePlainLabel({}, m_metrics);
+        cell->setObjectName(QStringLiteral("workspace.healthPanel.figure"));
         cell->setFixedWidth(70);
         m_metricLabels << cell;
         metrics->addWidget(cell);
     }
-    metrics->addStretch(1);
-    m_extras = new QVBoxLayout;
+    m_extras = new QGridLayout;
     m_extras->setContentsMargins(m_badge->sizeHint().width() + row->spacing(), 0, 0, 0);
-    m_extras->setSpacing(column->spacing());
-    m_extras->addWidget(m_chips);
-    m_extras->addWidget(m_metrics);
+    m_extras->setHorizontalSpacing(row->spacing());
+    m_extras->setVerticalSpacing(column->spacing());
+    m_extras->setColumnStretch(0, 1);
+    m_extras->addWidget(m_chips, 0, 0);
+    m_extras->addWidget(m_metrics, 1, 0, Qt::AlignLeft);
     m_card->body()->addLayout(m_extras);
 
     connect(m_check, &QPushButton::clicked, &m_health, &HealthController::startHealthCheck);
@@ -171,15 +178,14 @@ void VaultHealthStatusPanel::refresh() {
     m_percent->setVisible(s.progress.has_value());
     if (s.progress) m_bar->setValue(int(*s.progress * 1000.0));
     showPlainText(m_percent, s.progressLine);
-    m_chips->setVisible(!s.progress.has_value() && !m_compact);
+    m_chips->setVisible(!s.progress.has_value());
     const auto chips = healthCheckChips();
     for (int i = 0; i < 4; ++i) {
         m_chipLabels[i]->setText(chips[size_t(i)].first);
         m_chipLabels[i]->setSymbol(chips[size_t(i)].second);
         m_chipLabels[i]->setTint(colorRole(s.chipTint));
     }
-    m_hasFigures = !s.metrics.empty();
-    m_metrics->setVisible(m_hasFigures && !m_compact);
+    m_metrics->setVisible(!s.metrics.empty());
     for (int i = 0; i < 4 && i < int(s.metrics.size()); ++i)
         showPlainText(m_metricLabels[i], s.metrics[size_t(i)].title + QChar(u'\n') + s.metrics[size_t(i)].value);
     m_check->setIcon(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)));
@@ -187,21 +193,26 @@ void VaultHealthStatusPanel::refresh() {
     m_check->setEnabled(s.checkEnabled);
     m_certificate->setEnabled(s.certificateEnabled);
     m_close->setEnabled(s.closeEnabled);
+    placeFigures();
 }
 
-void VaultHealthStatusPanel::setCompact(bool compact) {
-    if (compact == m_compact) return;
-    m_compact = compact;
-    refresh();
+void VaultHealthStatusPanel::placeFigures() {
+    const QMargins padding = m_card->body()->contentsMargins() + m_card->contentsMargins();
+    const int room = width() - padding.left() - padding.right() - m_extras->contentsMargins().left();
+    const int needed = m_chips->sizeHint().width() + m_extras->horizontalSpacing() + m_metrics->sizeHint().width();
+    const bool beside = !m_chips->isHidden() && needed <= room;
+    if (beside == m_figuresBeside) return;
+    m_figuresBeside = beside;
+    m_extras->removeWidget(m_metrics);
+    if (beside)
+        m_extras->addWidget(m_metrics, 0, 1, Qt::AlignRight);
+    else
+        m_extras->addWidget(m_metrics, 1, 0, Qt::AlignLeft);
 }
 
-int VaultHealthStatusPanel::heightSavedWhenCompact() const {
-    // The chips and the figures under the row, as the whole card shows them.
-    int saved = 0;
-    if (m_bar->isHidden()) saved += m_card->body()->spacing() + m_chips->sizeHint().height();
-    if (m_hasFigures)
-        saved += (saved > 0 ? m_extras->spacing() : m_card->body()->spacing()) + m_metrics->sizeHint().height();
-    return saved;
+void VaultHealthStatusPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFigures();
 }
 
 }  // namespace nuvra

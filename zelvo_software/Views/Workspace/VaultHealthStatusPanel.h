@@ -9,8 +9,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QHBoxLayout;
-class QVBoxLayout;
+class QGridLayout;
 
 namespace nuvra {
 
@@ -31,18 +30,16 @@ public:
     static HealthPanelInputs inputsOf(const HealthController& health, const OperationController& operations,
                                       const OperationRunner& runner, const OpenVaultController& openVault);
 
-    // Compact: without the check chips and the figures, where the window is short and the list needs the
-    // height; a running check's progress still shows.
-    bool isCompact() const { return m_compact; }
-    void setCompact(bool compact);
-    // How much lower the card is when compact than when whole.
-    int heightSavedWhenCompact() const;
-
 signals:
     void promptHealthReportExport();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    // The figures beside the chips where one line holds both, else under them.
+    void placeFigures();
     HealthController& m_health;
     OperationController& m_operations;
     const OperationRunner& m_runner;
@@ -56,13 +53,12 @@ private:
     QWidget* m_chips;
     QList<Pill*> m_chipLabels;
     QWidget* m_metrics;
-    QVBoxLayout* m_extras;  // the chips and the figures
+    QGridLayout* m_extras;  // the chips and the figures
     QList<QLabel*> m_metricLabels;
     QPushButton* m_check;
     QPushButton* m_certificate;
     QPushButton* m_close;
-    bool m_compact = false;
-    bool m_hasFigures = false;
+    bool m_figuresBeside = false;
 };
 
 }  // namespace nuvra
