@@ -18,6 +18,7 @@
 #include "support/HealthControllerTestPeer.h"
 #include "support/OperationControllerTestPeer.h"
 #include "support/WidgetPlace.h"
+#include "support/WindowLook.h"
 
 namespace nuvra {
 namespace {
@@ -26,7 +27,8 @@ using testing::placeIn;
 
 // How the workspace shares a short window: the list's rows, the health card's chips and figures, and the
 // last operation's card.
-class WorkspaceRoomTest : public testing::MainWindowAssemblyFixture {
+class WorkspaceRoomTest : public testing::MainWindowAssemblyFixture,
+                          public ::testing::WithParamInterface<testing::WindowLook> {
 protected:
     // A vault of 30 files opened in their folder, its health card and the last operation's card shown.
     QCoro::Task<> openWithEveryCard() {
@@ -67,6 +69,9 @@ protected:
         OperationSummaryCard* card = a.workspace()->summaryCard();
         return card && card->isVisible();
     }
+    // The rows the list keeps at the default size beside a whole health card: at 11 pt the window's 640 px
+    // hold one row fewer.
+    int rowsKept() const { return GetParam().basePoints <= 10 ? 6 : 5; }
     static int listRows(MainWindowAssembly& a) {
         auto* table = a.workspace()->browser()->findChild<QAbstractItemView*>(QStringLiteral("browser.table"));
         const int rowHeight = table->visualRect(table->model()->index(0, 0)).height();
@@ -88,12 +93,15 @@ protected:
         }
         for (Pill* chip : chips) EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
     }
+
+private:
+    testing::ScopedWindowLook m_look{GetParam()};
 };
 
 // At the default size with everything a vault shows at once (the health card, the last operation's card,
 // the selection bar with both its badges): nothing of the header or the bar is drawn over another part, the
 // list keeps room for more than a handful of rows and the health card shows all it has.
-TEST_F(WorkspaceRoomTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlapsAndTheListKeepsItsRows) {
+TEST_P(WorkspaceRoomTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlapsAndTheListKeepsItsRows) {
     MainWindowAssembly& a = assemble();
     QCoro::Task<> opening = openWithEveryCard();
     ASSERT_EQ(window->size(), QSize(960, 640));
@@ -146,40 +154,47 @@ TEST_F(WorkspaceRoomTest, AtTheDefaultSizeWithEveryPanelShownNothingOverlapsAndT
 
     // The list keeps its rows, and the health card its chips and figures: the last operation's card is what
     // steps aside.
-    EXPECT_GE(listRows(a), 6);
+    EXPECT_GE(listRows(a), rowsKept());
     EXPECT_FALSE(summaryShown(a));
     QCoro::waitFor(std::move(opening));
 }
 
 // The last operation's card steps aside only while the window is too short for the list's rows beside a
 // whole health card: it is back in a taller window, and once the health card is hidden.
-TEST_F(WorkspaceRoomTest, TheLastOperationsCardStepsAsideOnlyWhileTheHealthCardNeedsItsRoom) {
+TEST_P(WorkspaceRoomTest, TheLastOperationsCardStepsAsideOnlyWhileTheHealthCardNeedsItsRoom) {
     MainWindowAssembly& a = assemble();
     QCoro::Task<> opening = openWithEveryCard();
     settleLayout();
     ASSERT_EQ(window->size(), QSize(960, 640));
     EXPECT_FALSE(summaryShown(a));
-    EXPECT_GE(listRows(a), 6);
+    EXPECT_GE(listRows(a), rowsKept());
 
     window->resize(960, 900);
     settleLayout();
     EXPECT_TRUE(summaryShown(a));
-    EXPECT_GE(listRows(a), 6);
+    EXPECT_GE(listRows(a), rowsKept());
     expectChipsAndFiguresWhole(*a.workspace()->healthPanel());
 
     window->resize(960, 640);
     settleLayout();
     EXPECT_FALSE(summaryShown(a));
-    EXPECT_GE(listRows(a), 6);
+    EXPECT_GE(listRows(a), rowsKept());
     expectChipsAndFiguresWhole(*a.workspace()->healthPanel());
 
     a.workspace()->healthPanel()->findChild<QPushButton*>(QStringLiteral("workspace.healthPanel.close"))->click();
     settleLayout();
     EXPECT_FALSE(a.workspace()->healthPanel()->isVisible());
     EXPECT_TRUE(summaryShown(a));
-    EXPECT_GE(listRows(a), 6);
+    EXPECT_GE(listRows(a), rowsKept());
     QCoro::waitFor(std::move(opening));
 }
+
+// The base sizes a plain session, the suite and a desktop with larger text give.
+constexpr testing::WindowLook kRoomLooks[] = {{9, false}, {10, false}, {11, false}, {9, true}, {11, true}};
+INSTANTIATE_TEST_SUITE_P(Looks, WorkspaceRoomTest, ::testing::ValuesIn(kRoomLooks),
+                         [](const ::testing::TestParamInfo<testing::WindowLook>& info) {
+                             return testing::lookName(info.param);
+                         });
 
 }  // namespace
 }  // namespace nuvra

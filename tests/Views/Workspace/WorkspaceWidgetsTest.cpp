@@ -21,7 +21,10 @@
 #include "Engine/Session/SessionController.h"
 #include "FileService/FileService.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/ShrinkingLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
@@ -220,7 +223,7 @@ TEST_F(WorkspaceWidgetTest, HealthPanelPutsItsFiguresBesideTheChipsWhereTheyFit)
         testing::prepareForScreenshot(panel, QSize(width, 200));
         settle();
         const QList<Pill*> chips = panel.findChildren<Pill*>(QStringLiteral("workspace.healthPanel.chip"));
-        const QList<QLabel*> figures = panel.findChildren<QLabel*>(QStringLiteral("workspace.healthPanel.figure"));
+        const QList<QWidget*> figures = panel.findChildren<QWidget*>(QStringLiteral("workspace.healthPanel.figure"));
         ASSERT_EQ(chips.size(), 4);
         ASSERT_EQ(figures.size(), 4);
         const QRect lastChip(chips.last()->mapTo(&panel, QPoint(0, 0)), chips.last()->size());
@@ -232,10 +235,39 @@ TEST_F(WorkspaceWidgetTest, HealthPanelPutsItsFiguresBesideTheChipsWhereTheyFit)
             EXPECT_GT(firstFigure.top(), lastChip.bottom());
         }
         for (Pill* chip : chips) EXPECT_TRUE(chipIsWhole(chip)) << chip->text().toStdString() << " is cut";
-        for (QLabel* figure : figures) {
+        for (QWidget* figure : figures) {
             EXPECT_TRUE(figure->isVisible());
             EXPECT_TRUE(panel.rect().contains(QRect(figure->mapTo(&panel, QPoint(0, 0)), figure->size())));
         }
+    }
+}
+
+// Each figure is 70 wide: its title in the small caption and the secondary colour, over its value in the
+// caption font, bold, on one line.
+TEST_F(WorkspaceWidgetTest, HealthPanelFiguresStandTitleOverValue) {
+    VaultHealthStatusPanel panel(engine->health(), engine->operations(), engine->runner(), engine->openVault());
+    openFakeVault(VaultVerificationStatus::verified);
+    testing::prepareForScreenshot(panel, QSize(700, 200));
+    settle();
+    const QList<QWidget*> figures = panel.findChildren<QWidget*>(QStringLiteral("workspace.healthPanel.figure"));
+    ASSERT_EQ(figures.size(), 4);
+    const QStringList titles{QStringLiteral("Dosya"), QStringLiteral("İçerik"), QStringLiteral("Kasa"),
+                             QStringLiteral("Mod")};
+    const QStringList values{QStringLiteral("12"), QStringLiteral("4,5 MB"), QStringLiteral("2,1 MB"),
+                             QStringLiteral("Normal")};
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        SCOPED_TRACE(titles[i].toStdString());
+        auto* title = figures[i]->findChild<QLabel*>(QStringLiteral("workspace.healthPanel.figure.title"));
+        auto* value = figures[i]->findChild<ShrinkingLabel*>(QStringLiteral("workspace.healthPanel.figure.value"));
+        ASSERT_TRUE(title && value);
+        EXPECT_EQ(figures[i]->width(), 70);
+        EXPECT_EQ(title->text(), titles[i]);
+        EXPECT_EQ(value->text(), values[i]);
+        EXPECT_EQ(title->font(), kitFont(TextStyle::caption2, QApplication::font(title)));
+        EXPECT_EQ(value->font(), kitFont(TextStyle::caption, QApplication::font(value), {.bold = true}));
+        EXPECT_EQ(title->palette().color(QPalette::WindowText),
+                  kitColor(ColorRole::secondaryText, figures[i]->palette()));
+        EXPECT_LT(title->geometry().bottom(), value->geometry().top());
     }
 }
 

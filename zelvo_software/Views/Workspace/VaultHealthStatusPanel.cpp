@@ -22,12 +22,17 @@
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/RefreshCoalescer.h"
+#include "Views/Kit/ShrinkingLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/SymbolTile.h"
 #include "Views/Workspace/HealthPanelState.h"
 
 namespace nuvra {
+
+namespace {
+constexpr int kFigureWidth = 70;
+}  // namespace
 
 HealthPanelInputs VaultHealthStatusPanel::inputsOf(const HealthController& health,
                                                    const OperationController& operations, const OperationRunner& runner,
@@ -127,10 +132,27 @@ VaultHealthStatusPanel::VaultHealthStatusPanel(HealthController& health, Operati
     metrics->setContentsMargins(0, 0, 0, 0);
     metrics->setSpacing(10);
     for (int i = 0; i < 4; ++i) {
-        auto* cell = makePlainLabel({}, m_metrics);
+        // The title small and grey over the value, which shrinks to three quarters before it is cut.
+        auto* cell = new QWidget(m_metrics);
         cell->setObjectName(QStringLiteral("workspace.healthPanel.figure"));
-        cell->setFixedWidth(70);
-        m_metricLabels << cell;
+        cell->setFixedWidth(kFigureWidth);
+        auto* lines = new QVBoxLayout(cell);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(2);
+        auto* title = makePlainLabel({}, cell);
+        title->setObjectName(QStringLiteral("workspace.healthPanel.figure.title"));
+        setTextStyle(title, TextStyle::caption2);
+        setTextColorRole(title, ColorRole::secondaryText);
+        auto* value = new ShrinkingLabel(cell);
+        value->setObjectName(QStringLiteral("workspace.healthPanel.figure.value"));
+        setTextStyle(value, TextStyle::caption, {.bold = true});
+        value->setMinimumScale(0.75);
+        lines->addWidget(title);
+        lines->addWidget(value);
+        // Together at the top, whatever height the row gives the cell.
+        lines->addStretch(1);
+        m_figureTitles << title;
+        m_figureValues << value;
         metrics->addWidget(cell);
     }
     m_extras = new QGridLayout;
@@ -186,8 +208,10 @@ void VaultHealthStatusPanel::refresh() {
         m_chipLabels[i]->setTint(colorRole(s.chipTint));
     }
     m_metrics->setVisible(!s.metrics.empty());
-    for (int i = 0; i < 4 && i < int(s.metrics.size()); ++i)
-        showPlainText(m_metricLabels[i], s.metrics[size_t(i)].title + QChar(u'\n') + s.metrics[size_t(i)].value);
+    for (int i = 0; i < 4 && i < int(s.metrics.size()); ++i) {
+        showPlainText(m_figureTitles[i], s.metrics[size_t(i)].title);
+        m_figureValues[i]->setText(s.metrics[size_t(i)].value);
+    }
     m_check->setIcon(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)));
     m_check->setText(s.checkButtonTitle);
     m_check->setEnabled(s.checkEnabled);

@@ -19,6 +19,7 @@ class OpenVaultController;
 class OperationController;
 class OperationRunner;
 class Pill;
+class ShrinkingLabel;
 class SymbolTile;
 struct HealthPanelInputs;
 
@@ -54,7 +55,8 @@ private:
     QList<Pill*> m_chipLabels;
     QWidget* m_metrics;
     QGridLayout* m_extras;  // the chips and the figures
-    QList<QLabel*> m_metricLabels;
+    QList<QLabel*> m_figureTitles;
+    QList<ShrinkingLabel*> m_figureValues;
     QPushButton* m_check;
     QPushButton* m_certificate;
     QPushButton* m_close;
