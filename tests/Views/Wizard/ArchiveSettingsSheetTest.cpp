@@ -83,7 +83,8 @@ protected:
 TEST_F(WizardSheetTest, KeyboardWalksTheFourStepsAndControlReturnFinishes) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
     openWizard();
-    for (int i = 0; i < 4; ++i) EXPECT_NE(find<QToolButton>(QStringLiteral("wizard.step.%1").arg(i).toLatin1()), nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(find<QToolButton>(QStringLiteral("wizard.step.%1").arg(i).toLatin1()), nullptr);
     EXPECT_NE(find("wizard.preset"), nullptr);
     EXPECT_EQ(step(), ArchiveWizardStep::security);
     // Without a credential Return does not move on.
@@ -146,9 +147,9 @@ TEST_F(WizardSheetTest, TheCopyConfirmationIsASheetTheLockClosesWithTheWizardCop
     }
 }
 
-// The keyboard starts in the field a step is for, so that a person types at once; Return goes on, and on
-// the review page finishes where the finish button is enabled.
-TEST_F(WizardSheetTest, EachStepFocusesItsFirstFieldAndReturnFinishesWhereFinishingIsAllowed) {
+// The keyboard starts in the field a step is for, so that a person types at once; Return goes on, but on
+// the review page only Control+Return finishes: Return pressed once too often creates no vault.
+TEST_F(WizardSheetTest, EachStepFocusesItsFirstFieldAndOnlyControlReturnFinishes) {
     stage({writeFile(QStringLiteral("in/a.txt"), "alpha"), writeFile(QStringLiteral("in/b.txt"), "beta")});
     openWizard();
     const auto focused = [] { return QApplication::focusWidget(); };
@@ -171,7 +172,11 @@ TEST_F(WizardSheetTest, EachStepFocusesItsFirstFieldAndReturnFinishesWhereFinish
     ASSERT_EQ(step(), ArchiveWizardStep::review);
     EXPECT_EQ(focused(), find("wizard.finish"));
     EXPECT_EQ(handoff->wizard()->session().draft().packagingMode, PackagingMode::batch);
-    pressReturn();  // the folder panel answers "cancelled"
+    pressReturn();
+    ASSERT_NE(handoff->wizard(), nullptr);
+    EXPECT_EQ(step(), ArchiveWizardStep::review);
+    EXPECT_FALSE(handoff->isHandingOff());
+    finishByKeyboard();  // the folder panel answers "cancelled"
     EXPECT_EQ(handoff->wizard(), nullptr);
     EXPECT_FALSE(handoff->isHandingOff());
 }
@@ -195,7 +200,8 @@ TEST_F(WizardSheetTest, TheReviewNamesSingleVaultAsTheWayOutOfABatchWithHiddenFi
     ASSERT_EQ(step(), ArchiveWizardStep::review);
 
     const QString wayOut = localized(
-        "Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda \"Tek Kasa\" seçeneğine geçin.");
+        "Toplu mod, gizli bölüm dosyaları veya güvenli notlarla kullanılamaz. 1. adımda \"Tek Kasa\" seçeneğine "
+        "geçin.");
     const auto shownNotices = [this] {
         QStringList texts;
         for (QLabel* label : handoff->wizard()->findChildren<QLabel*>())
@@ -343,7 +349,7 @@ TEST_F(WizardSheetTest, NoticesCarryTheKitSymbolOfTheirKind) {
         bool isError;
         const char* symbol;
     } cases[] = {
-        {"gizli parola", "not", false, "info.circle.fill"},  // hidden volume on, only the notes in it yet
+        {"gizli parola", "not", false, "info.circle.fill"},           // hidden volume on, only the notes in it yet
         {"gizli parola", "", true, "exclamationmark.triangle.fill"},  // hidden volume on, nothing to hold
         {" ana parola ", "", true, "exclamationmark.triangle.fill"},  // the same password twice
     };
@@ -457,8 +463,8 @@ TEST_F(WizardSheetTest, TitlesReviewRowsAndBoxesWearTheirSymbolsAndTints) {
                   {ArchiveWizardStep::review, "checkmark.seal.fill", "4. Son Kontrol"}};
     for (const auto& title : titles) {
         SCOPED_TRACE(title.title);
-        auto* heading = handoff->wizard()->findChild<SymbolHeading*>(
-            QStringLiteral("wizard.pageTitle.%1").arg(int(title.step)));
+        auto* heading =
+            handoff->wizard()->findChild<SymbolHeading*>(QStringLiteral("wizard.pageTitle.%1").arg(int(title.step)));
         ASSERT_NE(heading, nullptr);
         EXPECT_EQ(heading->symbol(), QString::fromLatin1(title.symbol));
         EXPECT_TRUE(SymbolMap::contains(heading->symbol()));
@@ -594,10 +600,16 @@ TEST_F(WizardSheetTest, GoldensOfEachStepAndOfTheAuditSheet) {
     MetadataAuditReport report;
     report.scannedFileCount = 4;
     report.mode = MetadataProtectionMode::aggressive;
-    report.entries = {{QStringLiteral("/photos/tatil.jpg"), QStringLiteral("Görsel"), {QStringLiteral("EXIF"), QStringLiteral("GPS")},
-                       QStringLiteral("Görsel yeniden işlenerek EXIF, GPS, XMP, ICC profili ve gömülü küçük resim kayıtları temizlenecek.")},
-                      {QStringLiteral("/photos/tatil.xmp"), QStringLiteral("Yan Dosya"), {QStringLiteral("Üst Veri Yan Dosyası")},
-                       QStringLiteral("Bu üst veri yan dosyası arşive dahil edilmeyecek.")}};
+    report.entries = {
+        {QStringLiteral("/photos/tatil.jpg"),
+         QStringLiteral("Görsel"),
+         {QStringLiteral("EXIF"), QStringLiteral("GPS")},
+         QStringLiteral(
+             "Görsel yeniden işlenerek EXIF, GPS, XMP, ICC profili ve gömülü küçük resim kayıtları temizlenecek.")},
+        {QStringLiteral("/photos/tatil.xmp"),
+         QStringLiteral("Yan Dosya"),
+         {QStringLiteral("Üst Veri Yan Dosyası")},
+         QStringLiteral("Bu üst veri yan dosyası arşive dahil edilmeyecek.")}};
     MetadataAuditReportSheet audit(report);
     testing::prepareForScreenshot(audit, QSize(700, 560));
     EXPECT_MATCHES_GOLDEN(audit, "Wizard/audit_sheet");

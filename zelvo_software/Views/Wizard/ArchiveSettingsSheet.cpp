@@ -71,8 +71,8 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     titleFont.setBold(true);
     title->setFont(titleFont);
     titles->addWidget(title);
-    titles->addWidget(makeCaption(localized(NUVRA_TEXT("Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.")),
-                                  header));
+    titles->addWidget(
+        makeCaption(localized(NUVRA_TEXT("Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.")), header));
     headerRow->addLayout(titles, 1);
     stack->addWidget(header);
     stack->addWidget(divider(this));
@@ -131,15 +131,14 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     connect(m_back, &QPushButton::clicked, &m_session, &WizardSession::goBack);
     connect(m_next, &QPushButton::clicked, &m_session, &WizardSession::goForward);
     connect(m_finish, &QPushButton::clicked, this, &ArchiveSettingsSheet::finish);
-    // Ctrl+Return finishes too, as on the review page's default button, and only while finishing is allowed.
+    // Ctrl+Return finishes, on the review page and only while finishing is allowed.
     auto* finishKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     auto* finishEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
     for (QShortcut* shortcut : {finishKey, finishEnter})
         connect(shortcut, &QShortcut::activated, this, [this] {
             if (m_session.currentStep() == ArchiveWizardStep::review && m_session.canFinish()) finish();
         });
-    // Return belongs to "İleri", and on the review page to the finish button: no other button of the sheet
-    // takes it over when it gets focus.
+    // Return belongs to "İleri": no other button of the sheet takes it over when it gets focus.
     for (QPushButton* button : findChildren<QPushButton*>())
         if (button != m_next) button->setAutoDefault(false);
     connect(m_securityPage, &WizardSecurityPage::copyRequested, this, &ArchiveSettingsSheet::confirmCopy);
@@ -187,8 +186,7 @@ void ArchiveSettingsSheet::refresh() {
     const int current = int(m_session.currentStep());
     const bool stepChanged = m_pages->currentIndex() != current;
     // A page change swaps the page and restyles the chips in one eased step.
-    const CrossFade fade(stepChanged ? this : nullptr, MotionKind::wizardPage,
-                         m_session.context().showAnimations);
+    const CrossFade fade(stepChanged ? this : nullptr, MotionKind::wizardPage, m_session.context().showAnimations);
     for (int i = 0; i < m_chips.size(); ++i) {
         WizardStepChip* chip = m_chips[i];
         const WizardStepChipLook look = wizardStepChipLook(i, current);
@@ -207,15 +205,14 @@ void ArchiveSettingsSheet::refresh() {
     m_finish->setText(localized(finishButtonTitleKey(m_session.draft().packagingMode)));
     const bool canFinish = m_session.canFinish();
     m_finish->setEnabled(canFinish);
-    // Return finishes where the finish button is enabled; a disabled default button takes Return and
-    // does nothing with it.
+    // Return goes on; on the review page only Control+Return finishes, so that a Return pressed once too
+    // often creates no vault.
     m_next->setDefault(!onReview);
-    m_finish->setDefault(onReview);
     m_finish->setIcon(SymbolMap::icon(QStringLiteral("lock.shield.fill"),
                                       tintColor(canFinish ? StateTint::green : StateTint::accent, palette())));
-    m_finish->setStyleSheet(canFinish ? QStringLiteral("font-weight: bold; color: %1")
-                                            .arg(tintColor(StateTint::green, palette()).name())
-                                      : QString());
+    m_finish->setStyleSheet(
+        canFinish ? QStringLiteral("font-weight: bold; color: %1").arg(tintColor(StateTint::green, palette()).name())
+                  : QString());
     if (stepChanged && isVisible()) focusCurrentStep();
 }
 
