@@ -130,7 +130,8 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     QApplication::setActiveWindow(&w);
     std::function<void(bool)> pendingReply;
     QList<DeviceOwnerRequest> requests;
-    engine().deviceOwner().setCheck([&](const DeviceOwnerRequest& request, std::function<void(DeviceOwnerAnswer)> reply) {
+    engine().deviceOwner().setCheck([&](const DeviceOwnerRequest& request,
+                                        std::function<void(DeviceOwnerAnswer)> reply) {
         requests.append(request);
         pendingReply = [reply](bool yes) { reply(yes ? DeviceOwnerAnswer::confirmed : DeviceOwnerAnswer::refused); };
     });
@@ -164,6 +165,50 @@ TEST_F(MainWindowFixture, LockCoverCoversEverythingTakesFocusAndUnlocksOnlyOnATr
     EXPECT_FALSE(w.overlay()->isVisible());
     EXPECT_TRUE(w.contentArea()->isEnabled());
     EXPECT_TRUE(toolbar->isEnabled());
+}
+
+// A reply belongs to the lock it was asked for: one that comes after that lock ended (the vault closed from the
+// cover, opened again and locked anew) lifts nothing. And Return starts the authentication wherever the
+// cover's focus is.
+TEST_F(MainWindowFixture, ALockCoversLateReplyLiftsNoLaterLockAndReturnAsksAnywhere) {
+    MainWindow& w = makeWindow();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QList<std::function<void(bool)>> replies;
+    engine().deviceOwner().setCheck([&](const DeviceOwnerRequest&, std::function<void(DeviceOwnerAnswer)> reply) {
+        replies.append([reply](bool yes) { reply(yes ? DeviceOwnerAnswer::confirmed : DeviceOwnerAnswer::refused); });
+    });
+    const auto lockNow = [&] {
+        setPreviewOpen(engine());
+        engine().session().lockByInactivity();
+        w.refreshNow();
+        QCoreApplication::processEvents();
+    };
+    lockNow();
+    QWidget* cover = w.overlay()->lockCover();
+    auto* unlock = cover->findChild<QPushButton*>(QStringLiteral("lock.unlock"));
+    auto* close = cover->findChild<QPushButton*>(QStringLiteral("lock.closeVault"));
+    ASSERT_TRUE(unlock && close);
+    QTest::mouseClick(unlock, Qt::LeftButton);
+    ASSERT_EQ(replies.size(), 1);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(engine().session().isLockedByInactivity());
+    lockNow();
+    replies.first()(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine().session().isLockedByInactivity()) << "a reply to the ended lock lifted the new one";
+
+    // Return with the focus on the other button, or on the cover itself, asks too.
+    for (QWidget* focused : {static_cast<QWidget*>(close), cover}) {
+        focused->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focused, Qt::Key_Return);
+    }
+    ASSERT_EQ(replies.size(), 3);
+    EXPECT_TRUE(engine().session().isLockedByInactivity());
+    replies.last()(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine().session().isLockedByInactivity());
 }
 
 // The columns of a button's picture that its label darkens, inside the frame; {width, -1} when none.
@@ -248,8 +293,9 @@ TEST_F(MainWindowFixture, ProgressCoverForAnOperationAndTheLockHidesItUntilItCle
     w.setToolbar(toolbar);
     w.show();
     setPreviewOpen(engine());
-    engine().operations().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."), QStringLiteral("Kasa bütünlüğü doğrulanıyor"),
-                             0.12, ForegroundOperationKind::healthCheck);
+    engine().operations().beginProcessing(QStringLiteral("Sağlık kontrolü yapılıyor..."),
+                                          QStringLiteral("Kasa bütünlüğü doğrulanıyor"), 0.12,
+                                          ForegroundOperationKind::healthCheck);
     w.refreshNow();
     EXPECT_EQ(w.overlay()->cover(), CoverKind::progress);
     EXPECT_TRUE(w.overlay()->showsHealthCard());
@@ -279,14 +325,15 @@ TEST_F(MainWindowFixture, EngineRefusesASecondForegroundOperationWhileBusy) {
     makeWindow();
     const QString vault = makeVault();
     engine().operations().beginProcessing(QStringLiteral("Kasa hazırlanıyor..."), std::nullopt, 0.3,
-                             ForegroundOperationKind::singlePackaging);
+                                          ForegroundOperationKind::singlePackaging);
     QCoro::Task<> opening =
         engine().openVault().open({vault, testing::secret(QStringLiteral("ana şifre")), std::nullopt});
     ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
     EXPECT_EQ(engine().operations().runningOperationKind(), ForegroundOperationKind::singlePackaging);
     EXPECT_EQ(engine().operations().statusMessage(), QStringLiteral("Kasa hazırlanıyor..."));
     ASSERT_TRUE(engine().operations().appAlert().has_value());
-    EXPECT_EQ(engine().operations().appAlert()->message, QStringLiteral("Devam eden işlem bitmeden yeni bir işlem başlatılamaz."));
+    EXPECT_EQ(engine().operations().appAlert()->message,
+              QStringLiteral("Devam eden işlem bitmeden yeni bir işlem başlatılamaz."));
     EXPECT_FALSE(engine().openVault().isPreviewMode());
 }
 
@@ -313,8 +360,8 @@ TEST_F(MainWindowFixture, DroppedEncryptedVaultReachesThePromptAndUnlocks) {
     EXPECT_TRUE(unlock->isEnabled());
     QTest::mouseClick(unlock, Qt::LeftButton);
     EXPECT_EQ(w.opening()->prompt(), nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     EXPECT_EQ(engine().openVault().activeArchiveURL(), vault);
     settle(engine());
 }
@@ -337,8 +384,8 @@ TEST_F(MainWindowFixture, CommandLineAndPendingRequestsTakeTheSameRouteAndPlainF
     ASSERT_NE(w.opening()->prompt(), nullptr);
     w.opening()->prompt()->passwordField()->setText(QStringLiteral("ana şifre"));
     w.opening()->unlockPendingArchive();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return engine().openVault().isPreviewMode() && !engine().operations().isProcessing(); }, 60'000));
     settle(engine());
 }
 
@@ -435,8 +482,8 @@ TEST_F(MainWindowFixture, GrantingTheDesktopOpensAPanelAtTheDesktopAndListsItsFi
     dialogs.answers = {desktop};
     engine().desktopFolder().requestDesktopAccess();
     EXPECT_EQ(dialogs.folderStarts, QStringList{desktop});
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return engine().desktopFolder().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 60'000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return engine().desktopFolder().desktopFiles().contains(desktop + QStringLiteral("/not.txt")); }, 60'000))
         << engine().desktopFolder().desktopFiles().join(QLatin1Char(',')).toStdString();
     window.reset();
 }

@@ -1,5 +1,7 @@
 #include "Engine/Session/SessionController.h"
 
+#include <QPointer>
+
 #include "Core/Localization.h"
 #include "Engine/Desktop/DeviceOwnerConfirmation.h"
 #include "Engine/Desktop/Workspace.h"
@@ -20,6 +22,7 @@ SessionController::SessionController(Context context, QObject* parent) : QObject
     connect(&m_context.closing, &VaultClosing::vaultClosing, this, &SessionController::clearInactivityLock);
     connect(&m_context.closing, &VaultClosing::vaultClosed, this, &SessionController::vaultClosed);
     connect(this, &SessionController::isLockedByInactivityChanged, this, [this] {
+        ++m_lockChanges;
         if (!m_isLockedByInactivity) m_context.operations.restoreStatusAfterLock();
         // The gallery's child held the items it drew: under the lock it holds nothing.
         if (m_isLockedByInactivity) ReadingChildPool::sharedForPreviews()->endChildren();
@@ -65,9 +68,13 @@ void SessionController::copyActiveVaultPath() {
 void SessionController::evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply) {
     // Asked from the open vault's lock cover: the prompt names the vault behind it.
     const std::optional<QString> url = m_context.openVault.activeArchiveURL();
+    const QPointer<SessionController> self(this);
+    const quint64 askedUnder = m_lockChanges;
     m_context.deviceOwner.evaluate(
         {DeviceOwnerPurpose::returnToLockedVault, url ? VaultPathRules::lastPathComponent(*url) : QString()},
-        std::move(reply));
+        [self, askedUnder, reply = std::move(reply)](bool confirmed) {
+            reply(confirmed && self && self->m_lockChanges == askedUnder && self->m_isLockedByInactivity);
+        });
 }
 
 WorkspaceServices& SessionController::workspaceServices() { return m_context.workspace.services(); }

@@ -69,7 +69,8 @@ public:
     void revealActiveVaultInFinder();
     void copyActiveVaultPath();
     // Asks the system to confirm the device's owner to lift the lock over the open vault; `reply` runs
-    // exactly once, later, on this thread.
+    // exactly once, later, on this thread. It is true only for a confirmation while the lock it was asked for
+    // still holds: a late one lifts no later lock.
     void evaluateDeviceOwnerAuthentication(std::function<void(bool)> reply);
     // The file manager, the default applications and the clipboard.
     WorkspaceServices& workspaceServices();
@@ -82,6 +83,8 @@ signals:
 private:
     friend struct SessionControllerTestPeer;
     Context m_context;
+    // Counts the lock's changes, so that a reply knows whether the lock it was asked for still holds.
+    quint64 m_lockChanges = 0;
 };
 
 }  // namespace nuvra

@@ -1,5 +1,6 @@
 #include "Views/Main/InactivityLockCover.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -93,6 +94,14 @@ void InactivityLockCover::closeVault() {
 void InactivityLockCover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), withOpacity(kitColor(ColorRole::windowBackground, palette()), kBackdropOpacity));
+}
+
+void InactivityLockCover::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        unlockWithDeviceOwner();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void InactivityLockCover::showEvent(QShowEvent* event) {

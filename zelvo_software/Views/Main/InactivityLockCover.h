@@ -25,6 +25,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Return asks for the confirmation wherever the cover's focus is.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SessionController& m_session;
