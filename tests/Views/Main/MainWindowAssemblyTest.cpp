@@ -23,6 +23,7 @@
 #include "Views/Centres/HistoryCenterView.h"
 #include "Views/Centres/RecoveryCenterView.h"
 #include "Views/Centres/VaultComparisonResultView.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Main/CoverState.h"
 #include "Views/Main/GlobalOverlay.h"
 #include "Views/Main/InactivityLockCover.h"
@@ -151,7 +152,7 @@ TEST_F(MainWindowAssemblyTest, TheStatusBarDropsTheLocksTextOnceUnlocked) {
         engine().operations().beginProcessing(QStringLiteral("Kasa açılıyor..."));
         engine().operations().finishProcessing(QStringLiteral("Kasa açıldı."));
         settle();
-        auto* status = w.findChild<QLabel*>(QStringLiteral("main.status"));
+        auto* status = w.findChild<ElidedLabel*>(QStringLiteral("main.status"));
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->text(), QStringLiteral("Kasa açıldı."));
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Core/Localization.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Main/PasswordPromptSheet.h"
 #include "Views/Main/PasswordPromptState.h"
 
@@ -46,6 +47,24 @@ TEST(PasswordPromptHintTest, AHintReadsFromItsStartWholeOrCutWithAnEllipsis) {
             EXPECT_EQ(shown, whole);
         }
     }
+}
+
+// A long key-file name stays on one line, cut with an ellipsis inside the prompt, which keeps its width.
+TEST(PasswordPromptHintTest, AKeyFilesLongNameStaysOnOneLineInsideThePrompt) {
+    const QString name = QStringLiteral("anahtar-") + QString(120, QChar(u'ş')) + QStringLiteral(".key");
+    PasswordPromptSheet prompt;
+    prompt.setContent(unlockPromptContent(std::nullopt, name));
+    prompt.show();
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    auto* row = prompt.findChild<QWidget*>(QStringLiteral("archive.keyfileRow"));
+    auto* shown = prompt.findChild<ElidedLabel*>(QStringLiteral("archive.keyfileName"));
+    ASSERT_TRUE(row && shown);
+    EXPECT_EQ(shown->text(), name);
+    EXPECT_TRUE(shown->isElided());
+    EXPECT_GE(shown->displayedText().size(), 20) << shown->displayedText().toStdString();
+    EXPECT_TRUE(shown->displayedText().endsWith(QStringLiteral(".key"))) << shown->displayedText().toStdString();
+    EXPECT_TRUE(row->rect().contains(QRect(shown->mapTo(row, QPoint(0, 0)), shown->size())));
+    EXPECT_TRUE(prompt.rect().contains(QRect(row->mapTo(&prompt, QPoint(0, 0)), row->size())));
 }
 
 }  // namespace

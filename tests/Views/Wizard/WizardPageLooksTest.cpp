@@ -13,6 +13,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/SecurePasswordField.h"
@@ -272,6 +273,41 @@ TEST_F(WizardPageLooksTest, TheHiddenFilesCaptionKeepsToOneLine) {
         EXPECT_LT(needed, 2 * label->fontMetrics().lineSpacing()) << caption.toStdString();
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
         handoff.reset();
+    }
+}
+
+// A chosen key file and carrier picture are named on one line with their symbols, a long name cut in the
+// middle so that its end shows: the page never asks the sheet for more width.
+TEST_F(WizardPageLooksTest, ChosenFilesAreNamedOnOneLineWithTheirSymbols) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    const QString longStem = QStringLiteral("çok-uzun-bir-dosya-adı-") + QString(80, QChar(u'ğ'));
+    engine().creation().chooseCarrierImage(writeFile(QStringLiteral("in/") + longStem + QStringLiteral(".png"), "png"));
+    openWizard();
+    const int sheetWidth = sheet().width();
+    session().setKeyfile(writeFile(QStringLiteral("in/") + longStem + QStringLiteral(".key"), "anahtar"));
+    QApplication::processEvents();
+    const struct {
+        ArchiveWizardStep step;
+        const char* name;
+        const char* symbol;
+        const char* ending;
+    } cases[] = {{ArchiveWizardStep::security, "wizard.keyfileName", "wizard.keyfileSymbol", ".key"},
+                 {ArchiveWizardStep::appearance, "wizard.carrierName", "wizard.carrierSymbol", ".png"}};
+    session().setPassword(SecureBytes::copyOf("parola 123"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        goTo(c.step);
+        auto* name = find<ElidedLabel>(QString::fromLatin1(c.name));
+        auto* symbol = find<SymbolLabel>(QString::fromLatin1(c.symbol));
+        ASSERT_TRUE(name && symbol);
+        EXPECT_TRUE(name->isVisible() && symbol->isVisible());
+        EXPECT_TRUE(name->isElided());
+        EXPECT_GE(name->displayedText().size(), 20) << name->displayedText().toStdString();
+        EXPECT_TRUE(name->displayedText().endsWith(QString::fromLatin1(c.ending)))
+            << name->displayedText().toStdString();
+        EXPECT_LE(sheet().minimumSizeHint().width(), sheetWidth);
+        // Across the sheet (the page itself may scroll down).
+        EXPECT_LE(name->mapTo(&sheet(), QPoint(name->width(), 0)).x(), sheet().width());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QUuid>
 
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
@@ -20,6 +21,7 @@
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/SessionController.h"
 #include "FileService/FileService.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -268,6 +270,39 @@ TEST_F(WorkspaceWidgetTest, HealthPanelFiguresStandTitleOverValue) {
         EXPECT_EQ(title->palette().color(QPalette::WindowText),
                   kitColor(ColorRole::secondaryText, figures[i]->palette()));
         EXPECT_LT(title->geometry().bottom(), value->geometry().top());
+    }
+}
+
+// A long status or summary message is cut to one line: it never asks the status bar or the card, and so the
+// window, for more width.
+TEST_F(WorkspaceWidgetTest, LongStatusAndSummaryTextsAreCutToOneLine) {
+    QString longText = QStringLiteral("Kasa dosyası okunamadı: /home/kullanici/Belgeler");
+    while (longText.size() < 600) longText += QStringLiteral("/Çok uzun bir klasör adı");
+    engine->operations().showStatus(longText);
+    CompactInfoBar bar(engine->operations(), engine->openVault(), engine->creation());
+    OperationSummary summary;
+    summary.id = QUuid::createUuid();
+    summary.kind = OperationSummary::Kind::extracted;
+    summary.title = QStringLiteral("Dışa aktarma tamamlandı");
+    summary.message = longText;
+    OperationSummaryCard card(summary, true);
+    const struct {
+        QWidget* widget;
+        const char* text;
+    } cases[] = {{&bar, "main.status"}, {&card, "workspace.summaryCard.message"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.widget->resize(500, c.widget->sizeHint().height());
+        c.widget->show();
+        settle();
+        EXPECT_LE(c.widget->minimumSizeHint().width(), 500);
+        auto* line = c.widget->findChild<ElidedLabel*>(QString::fromLatin1(c.text));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), longText);
+        EXPECT_TRUE(line->isElided());
+        // Cut, and still read: the line keeps the room beside it.
+        EXPECT_GE(line->displayedText().size(), 20) << line->displayedText().toStdString();
+        EXPECT_LE(line->geometry().right(), c.widget->width());
     }
 }
 

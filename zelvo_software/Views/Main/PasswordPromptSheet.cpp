@@ -122,7 +122,11 @@ PasswordPromptSheet::PasswordPromptSheet(QWidget* parent) : QDialog(parent) {
     keyRow->setContentsMargins(8, 8, 8, 8);
     keyRow->setSpacing(6);
     keyRow->addWidget(new SymbolLabel(QStringLiteral("key.fill"), 12, ColorRole::orange, m_keyfileRow));
-    m_keyfileName = captionLabel(QString(), m_keyfileRow, ColorRole::primaryText);
+    // One line, cut in the middle so that the name's end shows: the sheet keeps its width.
+    m_keyfileName = new ElidedLabel(QString(), Qt::ElideMiddle, m_keyfileRow);
+    m_keyfileName->setObjectName(QStringLiteral("archive.keyfileName"));
+    m_keyfileName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setTextStyle(m_keyfileName, TextStyle::caption);
     keyRow->addWidget(m_keyfileName, 1);
     form->addWidget(m_keyfileRow);
 
@@ -230,7 +234,7 @@ void PasswordPromptSheet::refresh() {
     setPlainToolTip(m_eye, eyeLabel);
     m_eye->setAccessibleName(eyeLabel);
     m_keyfileRow->setVisible(m_content.keyfileName.has_value());
-    showPlainText(m_keyfileName, m_content.keyfileName.value_or(QString()));
+    m_keyfileName->setText(m_content.keyfileName.value_or(QString()));
     m_unlock->setText(m_content.actionTitle);
     m_unlock->setEnabled(canUnlock());
 }

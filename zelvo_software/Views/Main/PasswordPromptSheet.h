@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace nuvra {
 
+class ElidedLabel;
+
 class SecurePasswordField;
 class SymbolLabel;
 
@@ -60,7 +62,7 @@ private:
     SecurePasswordField* m_password;
     QToolButton* m_eye;
     QWidget* m_keyfileRow;
-    QLabel* m_keyfileName;
+    ElidedLabel* m_keyfileName;
     QPushButton* m_unlock;
 };
 

@@ -58,16 +58,20 @@ QString localizedRaw(const QString& raw) { return localized(raw.toUtf8().constDa
 
 const char* compressionDetailKey(CompressionLevel level) {
     switch (level) {
-        case CompressionLevel::fast: return NUVRA_TEXT("Hızlı işlem, daha büyük dosya boyutu.");
-        case CompressionLevel::normal: return NUVRA_TEXT("Hız ve boyut dengesi.");
-        case CompressionLevel::max: return NUVRA_TEXT("En küçük dosya boyutu, daha uzun işlem süresi.");
+        case CompressionLevel::fast:
+            return NUVRA_TEXT("Hızlı işlem, daha büyük dosya boyutu.");
+        case CompressionLevel::normal:
+            return NUVRA_TEXT("Hız ve boyut dengesi.");
+        case CompressionLevel::max:
+            return NUVRA_TEXT("En küçük dosya boyutu, daha uzun işlem süresi.");
     }
     return "";
 }
 
 const char* metadataModeDetailKey(MetadataProtectionMode mode) {
     switch (mode) {
-        case MetadataProtectionMode::disabled: return NUVRA_TEXT("Üst veri temizliği kapalı.");
+        case MetadataProtectionMode::disabled:
+            return NUVRA_TEXT("Üst veri temizliği kapalı.");
         case MetadataProtectionMode::standard:
             return NUVRA_TEXT(
                 "Görsel, PDF, video ve OpenXML belgelerde temel üst veri temizliği uyumluluk odaklı uygulanır.");
@@ -92,7 +96,8 @@ QCoro::Task<> chooseCarrierImage(QPointer<QWidget> page, QPointer<WizardSession>
 
 }  // namespace
 
-WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
+WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent)
+    : QWidget(parent), m_session(session) {
     auto* page = new QVBoxLayout(this);
     page->setSpacing(18);
     page->addWidget(makeWizardPageTitle(ArchiveWizardStep::appearance, this));
@@ -141,18 +146,23 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
     auto* carrierRow = new QHBoxLayout;
     m_chooseCarrier = new PaddedButton(localized(NUVRA_TEXT("Görsel Seç (JPEG / PNG)")), this);
     m_chooseCarrier->setObjectName(QStringLiteral("wizard.chooseCarrier"));
-    m_carrierLabel = makePlainLabel({}, this);
+    const ChosenFileLine carrier = makeChosenFileLine(QStringLiteral("photo"), 14, TextStyle::callout,
+                                                      ColorRole::secondaryText, QStringLiteral("wizard.carrier"), this);
+    m_carrierSymbol = carrier.symbol;
+    m_carrierLabel = carrier.name;
     m_removeCarrier = new QToolButton(this);
     m_removeCarrier->setAutoRaise(true);
     m_removeCarrier->setIcon(SymbolMap::icon(QStringLiteral("xmark.circle.fill"), kitColor(ColorRole::secondaryText)));
     m_removeCarrier->setObjectName(QStringLiteral("wizard.removeCarrier"));
     m_removeCarrier->setAccessibleName(localized(NUVRA_TEXT("Taşıyıcı görseli kaldır")));
     carrierRow->addWidget(m_chooseCarrier);
+    carrierRow->addWidget(m_carrierSymbol);
     carrierRow->addWidget(m_carrierLabel);
     carrierRow->addStretch(1);
     carrierRow->addWidget(m_removeCarrier);
     page->addLayout(carrierRow);
-    page->addWidget(makeCaption(localized(NUVRA_TEXT("Arşiv seçilen görselin içine gizlenir (steganografi).")), this, true));
+    page->addWidget(
+        makeCaption(localized(NUVRA_TEXT("Arşiv seçilen görselin içine gizlenir (steganografi).")), this, true));
     page->addStretch(1);
 
     connect(m_preset, &WizardSegmentedControl::activated, this,
@@ -183,9 +193,10 @@ void WizardPackagingPage::refresh() {
     showPlainText(m_metadataDetail, localized(metadataModeDetailKey(mode)));
     const bool hasCarrier = context.carrierImageURL.has_value();
     m_chooseCarrier->setVisible(!hasCarrier);
+    m_carrierSymbol->setVisible(hasCarrier);
     m_carrierLabel->setVisible(hasCarrier);
     m_removeCarrier->setVisible(hasCarrier);
-    showPlainText(m_carrierLabel, hasCarrier ? QFileInfo(*context.carrierImageURL).fileName() : QString());
+    m_carrierLabel->setText(hasCarrier ? QFileInfo(*context.carrierImageURL).fileName() : QString());
 }
 
 WizardReviewPage::WizardReviewPage(WizardSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
@@ -199,8 +210,7 @@ WizardReviewPage::WizardReviewPage(WizardSession& session, QWidget* parent) : QW
     m_rows = rows->body();
     m_rows->setSpacing(0);
     page->addWidget(rows);
-    CardFrame* overview =
-        makeWizardBox(QStringLiteral("wizard.securityOverview"), {ColorRole::green, 10, 12, 8}, this);
+    CardFrame* overview = makeWizardBox(QStringLiteral("wizard.securityOverview"), {ColorRole::green, 10, 12, 8}, this);
     overview->body()->addWidget(new SymbolHeading(QStringLiteral("shield.lefthalf.filled"),
                                                   localized(NUVRA_TEXT("Güvenlik Özeti")), TextStyle::caption,
                                                   ColorRole::secondaryText, {.bold = true}, overview));

@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace nuvra {
 
+class ElidedLabel;
 class SecurePasswordField;
 class SymbolLabel;
 class WizardNoticeBox;
@@ -46,7 +47,8 @@ private:
     SymbolLabel* m_strengthSymbol;
     QLabel* m_strengthLabel;
     QLabel* m_copiedLabel;
-    QLabel* m_keyfileLabel;
+    SymbolLabel* m_keyfileSymbol;
+    ElidedLabel* m_keyfileLabel;
     QPushButton* m_removeKeyfile;
     WizardNoticeBox* m_hiddenNotice;
     QLabel* m_copyFootnote;
@@ -93,7 +95,8 @@ private:
     QLabel* m_auditState;
     QLabel* m_metadataDetail;
     QPushButton* m_chooseCarrier;
-    QLabel* m_carrierLabel;
+    SymbolLabel* m_carrierSymbol;
+    ElidedLabel* m_carrierLabel;
     QToolButton* m_removeCarrier;
 };
 

@@ -115,13 +115,17 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     m_strengthLabel->setObjectName(QStringLiteral("wizard.strengthLabel"));
     m_copiedLabel = makePlainLabel(localized(NUVRA_TEXT("• Panoya kopyalandı")), this);
     m_copiedLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::green, palette()).name()));
-    m_keyfileLabel = makePlainLabel({}, this);
-    m_keyfileLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::orange, palette()).name()));
+    const ChosenFileLine keyfile =
+        makeChosenFileLine(QStringLiteral("key.fill"), kStrengthSymbolSize, TextStyle::caption, ColorRole::orange,
+                           QStringLiteral("wizard.keyfile"), this);
+    m_keyfileSymbol = keyfile.symbol;
+    m_keyfileLabel = keyfile.name;
     strengthRow->addWidget(m_strengthSymbol);
     strengthRow->addWidget(m_strengthLabel);
     strengthRow->addSpacing(4);
     strengthRow->addWidget(m_copiedLabel);
     strengthRow->addStretch(1);
+    strengthRow->addWidget(m_keyfileSymbol);
     strengthRow->addWidget(m_keyfileLabel);
     passwordBox->addLayout(strengthRow);
     page->addWidget(passwordCard);
@@ -152,7 +156,8 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     page->addStretch(1);
 
     connect(m_password, &QLineEdit::textEdited, this, [this] { m_session.setPassword(m_password->secret()); });
-    connect(m_reveal, &QToolButton::clicked, this, [this] { m_session.setPasswordVisible(!m_session.isPasswordVisible()); });
+    connect(m_reveal, &QToolButton::clicked, this,
+            [this] { m_session.setPasswordVisible(!m_session.isPasswordVisible()); });
     connect(m_copy, &QToolButton::clicked, this, &WizardSecurityPage::copyRequested);
     connect(generate, &QToolButton::clicked, this, [this] { m_session.generatePassword(); });
     connect(chooseKey, &QPushButton::clicked, this, &WizardSecurityPage::chooseKeyfile);
@@ -200,7 +205,8 @@ void WizardSecurityPage::refresh() {
             ? localized(NUVRA_TEXT("Toplu mod, ana hazırlık listesindeki her öğeyi ayrı bir kasaya dönüştürür."))
             : localized(NUVRA_TEXT("Tek mod, tüm seçili içeriği tek bir kasada toplar.")));
     if (!isBatchCompatible(context))
-        m_batchNotice->showNotice(localized(NUVRA_TEXT("Toplu mod için gizli bölüm ve güvenli not alanı boş olmalı.")), false);
+        m_batchNotice->showNotice(localized(NUVRA_TEXT("Toplu mod için gizli bölüm ve güvenli not alanı boş olmalı.")),
+                                  false);
     else
         m_batchNotice->hide();
 
@@ -223,8 +229,9 @@ void WizardSecurityPage::refresh() {
     showPlainText(m_strengthLabel, localized(strength.labelKey));
     m_strengthLabel->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
     m_copiedLabel->setVisible(m_session.showCopiedText());
+    m_keyfileSymbol->setVisible(context.selectedKeyfile.has_value());
     m_keyfileLabel->setVisible(context.selectedKeyfile.has_value());
-    showPlainText(m_keyfileLabel, context.selectedKeyfile ? QFileInfo(*context.selectedKeyfile).fileName() : QString());
+    m_keyfileLabel->setText(context.selectedKeyfile ? QFileInfo(*context.selectedKeyfile).fileName() : QString());
     m_removeKeyfile->setVisible(context.selectedKeyfile.has_value());
     if (auto notice = m_session.hiddenVolumeNotice())
         m_hiddenNotice->showNotice(localized(notice->messageKey()), notice->isError());
@@ -252,10 +259,9 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
     // The hidden volume stands apart in its purple box, the box of its files within it.
     CardFrame* hiddenSection =
         makeWizardBox(QStringLiteral("wizard.hiddenVolumeSection"), {ColorRole::purple, 12, 14, 10}, this);
-    hiddenSection->body()->addWidget(new SymbolHeading(QStringLiteral("eye.slash.fill"),
-                                                       localized(NUVRA_TEXT("Gizli Bölüm (ayrı erişim)")),
-                                                       TextStyle::subheadline, ColorRole::primaryText, {.bold = true},
-                                                       hiddenSection));
+    hiddenSection->body()->addWidget(
+        new SymbolHeading(QStringLiteral("eye.slash.fill"), localized(NUVRA_TEXT("Gizli Bölüm (ayrı erişim)")),
+                          TextStyle::subheadline, ColorRole::primaryText, {.bold = true}, hiddenSection));
     hiddenSection->body()->addWidget(
         makeCaption(localized(NUVRA_TEXT("Ayrı parola ile açılan ikinci şifreli içerik katmanıdır; taşıyıcı "
                                          "görsel steganografisinden farklıdır.")),

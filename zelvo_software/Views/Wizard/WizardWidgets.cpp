@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
 
@@ -84,6 +86,18 @@ QLabel* makeCaption(const QString& text, QWidget* parent, bool small) {
         label->setFont(font);
     }
     return label;
+}
+
+ChosenFileLine makeChosenFileLine(const QString& symbol, int symbolSize, TextStyle style, ColorRole role,
+                                  const QString& objectName, QWidget* parent) {
+    auto* mark = new SymbolLabel(symbol, symbolSize, role, parent);
+    mark->setObjectName(objectName + QStringLiteral("Symbol"));
+    auto* name = new ElidedLabel(QString(), Qt::ElideMiddle, parent);
+    name->setObjectName(objectName + QStringLiteral("Name"));
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setTextStyle(name, style);
+    setTextColorRole(name, role);
+    return {mark, name};
 }
 
 }  // namespace nuvra

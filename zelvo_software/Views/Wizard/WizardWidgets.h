@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/Kit/NoticeBox.h"
 #include "Views/Kit/StateTint.h"
 
@@ -12,6 +14,9 @@ class QButtonGroup;
 class QHBoxLayout;
 
 namespace nuvra {
+
+class ElidedLabel;
+class SymbolLabel;
 
 // A row of exclusive, checkable buttons; arrow keys move the choice.
 class WizardSegmentedControl : public QWidget {
@@ -46,5 +51,14 @@ public:
 
 // A caption label in the secondary colour.
 QLabel* makeCaption(const QString& text, QWidget* parent, bool small = false);
+
+// A chosen file's symbol and name: the name on one line, cut in the middle so that its end shows, so that the
+// page never asks for more width. Named `objectName` + "Symbol" and + "Name".
+struct ChosenFileLine {
+    SymbolLabel* symbol;
+    ElidedLabel* name;
+};
+ChosenFileLine makeChosenFileLine(const QString& symbol, int symbolSize, TextStyle style, ColorRole role,
+                                  const QString& objectName, QWidget* parent);
 
 }  // namespace nuvra

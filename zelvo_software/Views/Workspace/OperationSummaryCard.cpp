@@ -13,6 +13,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
@@ -44,8 +45,11 @@ OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool
     texts->setSpacing(2);
     auto* title = makePlainLabel(localized(summary.title.toUtf8().constData()), TextStyle::callout, std::nullopt,
                                  {.bold = true}, card);
-    auto* message = makePlainLabel(localized(summary.message.toUtf8().constData()), TextStyle::caption2,
-                                   ColorRole::secondaryText, {}, card);
+    // One line, cut: a long message never asks the window for more width.
+    auto* message = new ElidedLabel(localized(summary.message.toUtf8().constData()), Qt::ElideRight, card);
+    message->setObjectName(QStringLiteral("workspace.summaryCard.message"));
+    setTextStyle(message, TextStyle::caption2);
+    setTextColorRole(message, ColorRole::secondaryText);
     texts->addWidget(title);
     texts->addWidget(message);
     row->addLayout(texts, 1);
@@ -81,13 +85,14 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     m_symbol = makeTightPlainLabel(this);
-    m_status = makePlainLabel({}, this);
+    // The status and the step are cut to one line: a long one never asks the window for more width.
+    m_status = new ElidedLabel(QString(), Qt::ElideRight, this);
     m_status->setObjectName(QStringLiteral("main.status"));
     m_status->setAccessibleName(localized(NUVRA_TEXT("Durum")));
+    m_status->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_warning = makePlainLabel({}, this);
     m_warning->setObjectName(QStringLiteral("main.statusWarning"));
     m_size = makePlainLabel({}, this);
-    for (QLabel* label : {m_status, m_warning, m_size}) label->setTextFormat(Qt::PlainText);
     setTextStyle(m_status, TextStyle::caption);
     setTextColorRole(m_status, ColorRole::secondaryText);
     setTextStyle(m_warning, TextStyle::caption2);
@@ -96,7 +101,10 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
     const QColor orange = kitColor(ColorRole::orange, palette());
     m_warning->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1, %2, %3, 31); color: %4; border-radius: 8px;"
                                             " padding: 2px 6px; }")
-                                 .arg(orange.red()).arg(orange.green()).arg(orange.blue()).arg(orange.name()));
+                                 .arg(orange.red())
+                                 .arg(orange.green())
+                                 .arg(orange.blue())
+                                 .arg(orange.name()));
     setTextStyle(m_size, TextStyle::caption2);
     setTextColorRole(m_size, ColorRole::secondaryText);
     row->addWidget(m_symbol);
@@ -109,7 +117,7 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
     auto* block = new QVBoxLayout(m_progressBlock);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(3);
-    m_detail = makePlainLabel({}, m_progressBlock);
+    m_detail = new ElidedLabel(QString(), Qt::ElideRight, m_progressBlock);
     setTextStyle(m_detail, TextStyle::caption2);
     m_bar = new QProgressBar(m_progressBlock);
     m_bar->setObjectName(QStringLiteral("main.statusProgress"));
@@ -125,8 +133,7 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
         connect(&m_operations, signal, this, queue);
     for (auto signal : {&CreationController::stagingURLsChanged, &CreationController::stagingSizeSummaryChanged})
         connect(&m_creation, signal, this, queue);
-    for (auto signal : {&OpenVaultController::archiveWarningMessageChanged,
-                        &OpenVaultController::isPreviewModeChanged})
+    for (auto signal : {&OpenVaultController::archiveWarningMessageChanged, &OpenVaultController::isPreviewModeChanged})
         connect(&m_openVault, signal, this, queue);
     refresh();
 }
@@ -135,7 +142,7 @@ void CompactInfoBar::refresh() {
     const StatusBarState state =
         makeStatusBarState(StatusBarInputs::fromControllers(m_operations, m_openVault, m_creation));
     m_symbol->setPixmap(SymbolMap::pixmap(state.symbol, 12, kitColor(ColorRole::secondaryText, palette())));
-    showPlainText(m_status, state.status);
+    m_status->setText(state.status);
     m_status->setAccessibleDescription(state.status);
     m_warning->setVisible(state.warning.has_value());
     showPlainText(m_warning, state.warning.value_or(QString()));
@@ -143,7 +150,7 @@ void CompactInfoBar::refresh() {
     showPlainText(m_size, state.sizeText.value_or(QString()));
     m_progressBlock->setVisible(state.showsProgress);
     m_detail->setVisible(state.detail.has_value());
-    showPlainText(m_detail, state.detail.value_or(QString()));
+    m_detail->setText(state.detail.value_or(QString()));
     if (state.fraction) {
         m_bar->setRange(0, 1000);
         m_bar->setValue(int(*state.fraction * 1000.0));

@@ -14,6 +14,7 @@ class QProgressBar;
 namespace nuvra {
 
 class CreationController;
+class ElidedLabel;
 class OpenVaultController;
 class OperationController;
 
@@ -38,11 +39,11 @@ private:
     OpenVaultController& m_openVault;
     CreationController& m_creation;
     QLabel* m_symbol;
-    QLabel* m_status;
+    ElidedLabel* m_status;
     QLabel* m_warning;
     QLabel* m_size;
     QWidget* m_progressBlock;
-    QLabel* m_detail;
+    ElidedLabel* m_detail;
     QProgressBar* m_bar;
 };
 
