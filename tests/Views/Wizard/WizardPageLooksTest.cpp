@@ -15,6 +15,7 @@
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolHeading.h"
@@ -308,6 +309,33 @@ TEST_F(WizardPageLooksTest, ChosenFilesAreNamedOnOneLineWithTheirSymbols) {
         EXPECT_LE(sheet().minimumSizeHint().width(), sheetWidth);
         // Across the sheet (the page itself may scroll down).
         EXPECT_LE(name->mapTo(&sheet(), QPoint(name->width(), 0)).x(), sheet().width());
+    }
+}
+
+// The key file's "Kaldır" is a destructive plain button: no border, the caption font, red text.
+TEST_F(WizardPageLooksTest, RemovingTheKeyFileIsAPlainRedCaptionButton) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    session().setKeyfile(writeFile(QStringLiteral("in/anahtar.key"), "anahtar"));
+    QApplication::processEvents();
+    auto* remove = find<QPushButton>(QStringLiteral("wizard.removeKeyfile"));
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(remove->isVisible());
+    EXPECT_TRUE(remove->isFlat());
+    EXPECT_EQ(remove->font().toString(), kitFont(TextStyle::caption, QApplication::font(remove)).toString());
+    const QColor red = kitColor(ColorRole::red, remove->palette());
+    EXPECT_LE(colourGap(remove->palette().color(QPalette::ButtonText), red), 2);
+    // Its picture: red text, and at the edges the page behind it, not a border.
+    const QImage shot = picture();
+    bool redText = false;
+    for (int y = 0; y < remove->height(); ++y)
+        for (int x = 0; x < remove->width(); ++x)
+            redText = redText || colourGap(pixelOf(shot, remove, QPoint(x, y)), red) <= 40;
+    EXPECT_TRUE(redText);
+    const QColor behind = pixelOf(shot, remove->parentWidget(), remove->geometry().topLeft() - QPoint(2, 0));
+    for (const QPoint edge : {QPoint(1, remove->height() / 2), QPoint(remove->width() / 2, 1)}) {
+        const QColor at = pixelOf(shot, remove, edge);
+        EXPECT_LE(colourGap(at, behind), 4) << at.name().toStdString();
     }
 }
 

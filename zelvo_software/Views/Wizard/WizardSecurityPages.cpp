@@ -135,6 +135,7 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     chooseKey->setObjectName(QStringLiteral("wizard.chooseKeyfile"));
     m_removeKeyfile = new PaddedButton(localized(NUVRA_TEXT("Kaldır")), this);
     m_removeKeyfile->setObjectName(QStringLiteral("wizard.removeKeyfile"));
+    setDestructivePlainLook(m_removeKeyfile);
     keyRow->addWidget(chooseKey);
     keyRow->addWidget(m_removeKeyfile);
     keyRow->addStretch(1);

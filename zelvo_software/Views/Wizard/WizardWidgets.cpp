@@ -76,6 +76,14 @@ void WizardNoticeBox::showNotice(const QString& message, bool isError) {
     show();
 }
 
+void setDestructivePlainLook(QPushButton* button) {
+    button->setFlat(true);
+    setTextStyle(button, TextStyle::caption);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, kitColor(ColorRole::red, palette));
+    button->setPalette(palette);
+}
+
 QLabel* makeCaption(const QString& text, QWidget* parent, bool small) {
     QLabel* label = makePlainLabel(text, parent);
     label->setWordWrap(true);

@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QHBoxLayout;
+class QPushButton;
 
 namespace nuvra {
 
@@ -48,6 +49,9 @@ public:
     explicit WizardNoticeBox(QWidget* parent = nullptr);
     void showNotice(const QString& message, bool isError);
 };
+
+// A destructive action's plain button: no border, the caption font, red text.
+void setDestructivePlainLook(QPushButton* button);
 
 // A caption label in the secondary colour.
 QLabel* makeCaption(const QString& text, QWidget* parent, bool small = false);
