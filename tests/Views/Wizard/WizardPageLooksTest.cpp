@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -336,6 +337,38 @@ TEST_F(WizardPageLooksTest, RemovingTheKeyFileIsAPlainRedCaptionButton) {
     for (const QPoint edge : {QPoint(1, remove->height() / 2), QPoint(remove->width() / 2, 1)}) {
         const QColor at = pixelOf(shot, remove, edge);
         EXPECT_LE(colourGap(at, behind), 4) << at.name().toStdString();
+    }
+}
+
+// Only the current step's chip is checked, for the eye and for assistive technology: clicking a later
+// chip or the current one changes nothing, an earlier one moves there.
+TEST_F(WizardPageLooksTest, OnlyTheCurrentStepsChipIsChecked) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    session().setPassword(SecureBytes::copyOf("parola 123"));
+    goTo(ArchiveWizardStep::appearance);
+    const struct {
+        int clicked;
+        ArchiveWizardStep after;
+    } cases[] = {{3, ArchiveWizardStep::appearance}, {2, ArchiveWizardStep::appearance},
+                 {3, ArchiveWizardStep::appearance}, {0, ArchiveWizardStep::security},
+                 {0, ArchiveWizardStep::security},   {1, ArchiveWizardStep::security}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        auto* clicked = find<QToolButton>(QStringLiteral("wizard.step.%1").arg(c.clicked));
+        ASSERT_NE(clicked, nullptr);
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(session().currentStep(), c.after);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            auto* chip = find<QToolButton>(QStringLiteral("wizard.step.%1").arg(i));
+            const bool current = i == int(c.after);
+            EXPECT_EQ(chip->isChecked(), current);
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(chip);
+            ASSERT_NE(reader, nullptr);
+            EXPECT_EQ(bool(reader->state().checked), current);
+        }
     }
 }
 

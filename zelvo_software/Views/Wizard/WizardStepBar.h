@@ -37,6 +37,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Checked is the current step, set by setLook: a click only asks to go to the step.
+    void nextCheckState() override {}
 
 private:
     QFont titleFont() const;
