@@ -372,5 +372,29 @@ TEST_F(WizardPageLooksTest, OnlyTheCurrentStepsChipIsChecked) {
     }
 }
 
+// The segmented pickers are named for assistive technology, in the interface's language.
+TEST_F(WizardPageLooksTest, ThePickersHaveTheirNames) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha"), writeFile(QStringLiteral("in/b.txt"), "beta")});
+    for (bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Turkish");
+        std::optional<EnglishStringTable> table;
+        if (english) table.emplace();
+        openWizard();
+        const struct {
+            const char* name;
+            const char* key;
+        } cases[] = {
+            {"wizard.mode", "Oluşturma Modu"}, {"wizard.preset", "Hazır Ayar"}, {"wizard.compression", "Sıkıştırma"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QWidget* picker = find(QString::fromLatin1(c.name));
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->accessibleName(), localized(c.key));
+            if (english) EXPECT_NE(picker->accessibleName(), QString::fromUtf8(c.key));
+        }
+        handoff.reset();
+    }
+}
+
 }  // namespace
 }  // namespace nuvra

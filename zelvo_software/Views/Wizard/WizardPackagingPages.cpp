@@ -106,6 +106,7 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
     for (VaultPackagingPreset preset : allCases<VaultPackagingPreset>()) presets << localizedRaw(rawValue(preset));
     m_preset = new WizardSegmentedControl(presets, this);
     m_preset->setObjectName(QStringLiteral("wizard.preset"));
+    m_preset->setAccessibleName(localized(NUVRA_TEXT("Hazır Ayar")));
     page->addWidget(m_preset);
     m_presetDetail = makeCaption(QString(), this, true);
     page->addWidget(m_presetDetail);
@@ -116,6 +117,7 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
     for (CompressionLevel level : allCases<CompressionLevel>()) levels << localizedRaw(rawValue(level));
     m_compression = new WizardSegmentedControl(levels, this);
     m_compression->setObjectName(QStringLiteral("wizard.compression"));
+    m_compression->setAccessibleName(localized(NUVRA_TEXT("Sıkıştırma")));
     page->addWidget(m_compression);
     m_compressionDetail = makeCaption(QString(), this, true);
     page->addWidget(m_compressionDetail);

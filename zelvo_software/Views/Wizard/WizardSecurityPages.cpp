@@ -68,6 +68,7 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     m_mode = new WizardSegmentedControl({localized(NUVRA_TEXT("Tek Kasa")), localized(NUVRA_TEXT("Toplu Kasa"))},
                                         m_modeSection);
     m_mode->setObjectName(QStringLiteral("wizard.mode"));
+    m_mode->setAccessibleName(localized(NUVRA_TEXT("Oluşturma Modu")));
     mode->addWidget(m_mode);
     m_modeExplanation = makeCaption(QString(), m_modeSection, true);
     mode->addWidget(m_modeExplanation);
