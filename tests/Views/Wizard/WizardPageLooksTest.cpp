@@ -85,6 +85,15 @@ protected:
         for (const QString& text : shownTexts())
             for (QChar glyph : kGlyphsForSymbols) EXPECT_FALSE(text.contains(glyph)) << text.toStdString();
     }
+    // The colour of the most opaque point of a button's symbol.
+    static QColor symbolColour(const QAbstractButton& button) {
+        const QImage image = button.icon().pixmap(button.iconSize()).toImage();
+        QColor best(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > best.alpha()) best = image.pixelColor(x, y);
+        return best;
+    }
     // The hairlines between the sections of a page.
     int dividersOn(const char* pageTitle) {
         QWidget* title = find(QString::fromLatin1(pageTitle));
@@ -310,6 +319,27 @@ TEST_F(WizardPageLooksTest, ChosenFilesAreNamedOnOneLineWithTheirSymbols) {
         EXPECT_LE(sheet().minimumSizeHint().width(), sheetWidth);
         // Across the sheet (the page itself may scroll down).
         EXPECT_LE(name->mapTo(&sheet(), QPoint(name->width(), 0)).x(), sheet().width());
+    }
+}
+
+// The password row's symbols: showing and copying in the secondary colour, generating in the accent.
+TEST_F(WizardPageLooksTest, TheGenerateSymbolIsAccentAndItsNeighboursSecondary) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    openWizard();
+    session().generatePassword();
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        ColorRole role;
+    } cases[] = {{"wizard.revealPassword", ColorRole::secondaryText},
+                 {"wizard.copyPassword", ColorRole::secondaryText},
+                 {"wizard.generatePassword", ColorRole::accent}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* button = find<QToolButton>(QString::fromLatin1(c.name));
+        ASSERT_NE(button, nullptr);
+        const QColor drawn = symbolColour(*button);
+        EXPECT_LE(colourGap(drawn, kitColor(c.role)), 2) << drawn.name().toStdString();
     }
 }
 

@@ -40,15 +40,16 @@ namespace nuvra {
 
 namespace {
 // The bundled symbols, not emoji: the interface fonts need not have those glyphs.
-QIcon buttonIcon(const char* symbol) {
-    return SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::secondaryText));
+QIcon buttonIcon(const char* symbol, ColorRole role = ColorRole::secondaryText) {
+    return SymbolMap::icon(QString::fromLatin1(symbol), kitColor(role));
 }
 
 constexpr int kStrengthSymbolSize = 12;
 
-QToolButton* iconButton(const char* symbol, const char* name, QWidget* parent) {
+QToolButton* iconButton(const char* symbol, const char* name, QWidget* parent,
+                        ColorRole role = ColorRole::secondaryText) {
     auto* button = new QToolButton(parent);
-    button->setIcon(buttonIcon(symbol));
+    button->setIcon(buttonIcon(symbol, role));
     button->setIconSize(QSize(16, 16));
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
@@ -97,7 +98,7 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     m_copy = iconButton("doc.on.doc", "wizard.copyPassword", this);
     m_copy->setAccessibleName(localized(NUVRA_TEXT("Üretilen parolayı kopyala")));
     row->addWidget(m_copy);
-    auto* generate = iconButton("dice.fill", "wizard.generatePassword", this);
+    auto* generate = iconButton("dice.fill", "wizard.generatePassword", this, ColorRole::accent);
     setPlainToolTip(generate, localized(NUVRA_TEXT("Güçlü parola üret")));
     generate->setAccessibleName(generate->toolTip());
     row->addWidget(generate);
