@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "Core/Localization.h"
 #include "Views/Kit/CardFrame.h"
@@ -84,6 +85,12 @@ protected:
     void expectNoGlyphsForSymbols() {
         for (const QString& text : shownTexts())
             for (QChar glyph : kGlyphsForSymbols) EXPECT_FALSE(text.contains(glyph)) << text.toStdString();
+    }
+    // The shown label that reads `text`.
+    QLabel* shownLabel(const QString& text) {
+        for (QLabel* label : sheet().findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == text) return label;
+        return nullptr;
     }
     // The colour of the most opaque point of a button's symbol.
     static QColor symbolColour(const QAbstractButton& button) {
@@ -367,6 +374,49 @@ TEST_F(WizardPageLooksTest, RemovingTheKeyFileIsAPlainRedCaptionButton) {
     for (const QPoint edge : {QPoint(1, remove->height() / 2), QPoint(remove->width() / 2, 1)}) {
         const QColor at = pixelOf(shot, remove, edge);
         EXPECT_LE(colourGap(at, behind), 4) << at.name().toStdString();
+    }
+}
+
+// The texts in a style of their own: each in its font, not the default one.
+TEST_F(WizardPageLooksTest, NamedTextsWearTheirStyles) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    nuvra::testing::CreationControllerTestPeer::setHiddenStagingURLs(
+        engine().creation(), QStringList{writeFile(QStringLiteral("in/gizli.txt"), "gizli")});
+    openWizard();
+    session().setPassword(SecureBytes::copyOf("parola 123"));
+    const auto hiddenName = [&]() -> QWidget* {
+        QWidget* row = find(QStringLiteral("wizard.hiddenRow"));
+        return row ? row->findChild<ElidedLabel*>() : nullptr;
+    };
+    const struct {
+        const char* what;
+        ArchiveWizardStep step;
+        std::function<QWidget*()> widget;
+        TextStyle style;
+        bool bold;
+    } cases[] = {
+        {"header subtitle", ArchiveWizardStep::security,
+         [&] { return shownLabel(localized("Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.")); },
+         TextStyle::callout, false},
+        {"copied", ArchiveWizardStep::security,
+         [&]() -> QWidget* {
+             for (QLabel* label : sheet().findChildren<QLabel*>())
+                 if (label->text() == localized("• Panoya kopyalandı")) return label;
+             return nullptr;
+         },
+         TextStyle::caption2, false},
+        {"hidden item name", ArchiveWizardStep::advanced, hiddenName, TextStyle::caption, false},
+        {"add hidden files", ArchiveWizardStep::advanced, [&] { return find(QStringLiteral("wizard.addHiddenFiles")); },
+         TextStyle::caption, false},
+        {"metadata mode", ArchiveWizardStep::appearance, [&] { return shownLabel(localized("Dengeli")); },
+         TextStyle::callout, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        goTo(c.step);
+        QWidget* widget = c.widget();
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->font().toString(), kitFont(c.style, QApplication::font(widget), {.bold = c.bold}).toString());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Core/Localization.h"
 #include "Views/Kit/AlertBox.h"
 #include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
@@ -71,8 +72,10 @@ ArchiveSettingsSheet::ArchiveSettingsSheet(WizardSession& session, QWidget* pare
     titleFont.setBold(true);
     title->setFont(titleFont);
     titles->addWidget(title);
-    titles->addWidget(
-        makeCaption(localized(NUVRA_TEXT("Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.")), header));
+    QLabel* subtitle =
+        makeCaption(localized(NUVRA_TEXT("Dosyalarınızı tek adımda koruyup düzenli bir kasada toplayın.")), header);
+    setTextStyle(subtitle, TextStyle::callout);
+    titles->addWidget(subtitle);
     headerRow->addLayout(titles, 1);
     stack->addWidget(header);
     stack->addWidget(divider(this));

@@ -129,7 +129,7 @@ WizardPackagingPage::WizardPackagingPage(WizardSession& session, QWidget* parent
     metadataTitle->setObjectName(QStringLiteral("wizard.metadataTitle"));
     page->addWidget(metadataTitle);
     auto* modeRow = new QHBoxLayout;
-    m_metadataMode = makePlainLabel({}, this);
+    m_metadataMode = makePlainLabel({}, TextStyle::callout, std::nullopt, {.bold = true}, this);
     m_auditSymbol = new SymbolLabel(QStringLiteral("circle.slash"), kAuditSymbolSize, ColorRole::secondaryText, this);
     m_auditSymbol->setObjectName(QStringLiteral("wizard.auditSymbol"));
     m_auditState = makePlainLabel({}, TextStyle::caption, ColorRole::secondaryText, {}, this);

@@ -115,7 +115,8 @@ WizardSecurityPage::WizardSecurityPage(WizardSession& session, QWidget* parent) 
     m_strengthSymbol->setObjectName(QStringLiteral("wizard.strengthSymbol"));
     m_strengthLabel = makePlainLabel({}, TextStyle::caption, std::nullopt, {}, this);
     m_strengthLabel->setObjectName(QStringLiteral("wizard.strengthLabel"));
-    m_copiedLabel = makePlainLabel(localized(NUVRA_TEXT("• Panoya kopyalandı")), this);
+    m_copiedLabel =
+        makePlainLabel(localized(NUVRA_TEXT("• Panoya kopyalandı")), TextStyle::caption2, std::nullopt, {}, this);
     m_copiedLabel->setStyleSheet(QStringLiteral("color: %1").arg(tintColor(StateTint::green, palette()).name()));
     const ChosenFileLine keyfile =
         makeChosenFileLine(QStringLiteral("key.fill"), kStrengthSymbolSize, TextStyle::caption, ColorRole::orange,
@@ -290,6 +291,7 @@ WizardAdvancedPage::WizardAdvancedPage(WizardSession& session, QWidget* parent) 
                                  localized(NUVRA_TEXT("Dosya Ekle")), m_hiddenBox);
     add->setObjectName(QStringLiteral("wizard.addHiddenFiles"));
     add->setFlat(true);
+    setTextStyle(add, TextStyle::caption);
     header->addWidget(add);
     box->addLayout(header);
     m_hiddenEmpty = makeCaption(localized(NUVRA_TEXT("Henüz dosya eklenmedi. Notlar otomatik gizli hacme taşınır.")),
@@ -384,6 +386,7 @@ void WizardAdvancedPage::refreshHiddenRows(const QStringList& paths) {
         symbol->setObjectName(QStringLiteral("wizard.hiddenRow.symbol"));
         layout->addWidget(symbol);
         auto* name = new ElidedLabel(info.fileName(), Qt::ElideMiddle, row);
+        setTextStyle(name, TextStyle::caption);
         setPlainToolTip(name, path);
         layout->addWidget(name, 1);
         auto* remove = new QToolButton(row);
