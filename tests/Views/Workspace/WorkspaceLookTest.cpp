@@ -1,4 +1,5 @@
-// How the workspace looks: at its foot the card of the last operation and the status bar's step line.
+// How the workspace looks: its background, and at its foot the card of the last operation and the status
+// bar's step line.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,14 @@
 #include "Core/ByteCountFormatter.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Session/SessionController.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/SymbolTile.h"
+#include "Views/Kit/ViewServices.h"
+#include "Views/Workspace/ArchiverWorkspaceView.h"
 #include "Views/Workspace/OperationSummaryCard.h"
 #include "Views/Workspace/WorkspaceStates.h"
 #include "support/EngineWidgetFixture.h"
@@ -99,6 +104,40 @@ TEST_F(WorkspaceLookTest, TheStatusBarsStepLineIsSecondary) {
     EXPECT_EQ(step->text(), QStringLiteral("Dosya 3 / 12"));
     EXPECT_EQ(step->font(), kitFont(TextStyle::caption2, QApplication::font(step)));
     EXPECT_EQ(step->palette().color(QPalette::WindowText), kitColor(ColorRole::secondaryText, bar.palette()));
+}
+
+QColor mixedOver(const QColor& under, const QColor& over, double opacity) {
+    return QColor::fromRgbF(under.redF() + (over.redF() - under.redF()) * opacity,
+                            under.greenF() + (over.greenF() - under.greenF()) * opacity,
+                            under.blueF() + (over.blueF() - under.blueF()) * opacity);
+}
+
+void expectNearColour(const QColor& seen, const QColor& expected) {
+    EXPECT_NEAR(seen.red(), expected.red(), 1) << seen.name().toStdString() << " for " << expected.name().toStdString();
+    EXPECT_NEAR(seen.green(), expected.green(), 1)
+        << seen.name().toStdString() << " for " << expected.name().toStdString();
+    EXPECT_NEAR(seen.blue(), expected.blue(), 1)
+        << seen.name().toStdString() << " for " << expected.name().toStdString();
+}
+
+// The background runs from the window colour at the top leading corner to the accent colour at 4 % over it
+// at the bottom trailing one, mirrored for a right-to-left layout.
+TEST_F(WorkspaceLookTest, TheBackgroundRunsFromTheWindowColourToAFaintAccent) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        ArchiverWorkspaceView view(WorkspaceControllers::of(*engine), engine->recovery(), engine->session(), *store,
+                                   ViewServices{});
+        view.setLayoutDirection(direction);
+        view.resize(600, 400);
+        QImage picture(view.size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        view.render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QColor window = view.palette().color(QPalette::Window);
+        const QColor trailing = mixedOver(window, kitColor(ColorRole::accent, view.palette()), 0.04);
+        const bool leftToRight = direction == Qt::LeftToRight;
+        expectNearColour(picture.pixelColor(leftToRight ? 0 : 599, 0), window);
+        expectNearColour(picture.pixelColor(leftToRight ? 599 : 0, 399), trailing);
+    }
 }
 
 }  // namespace
