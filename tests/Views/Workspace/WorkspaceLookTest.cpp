@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <string>
 
 #include "Core/ByteCountFormatter.h"
 #include "Engine/ArchiveEngine.h"
@@ -113,11 +114,10 @@ QColor mixedOver(const QColor& under, const QColor& over, double opacity) {
 }
 
 void expectNearColour(const QColor& seen, const QColor& expected) {
-    EXPECT_NEAR(seen.red(), expected.red(), 1) << seen.name().toStdString() << " for " << expected.name().toStdString();
-    EXPECT_NEAR(seen.green(), expected.green(), 1)
-        << seen.name().toStdString() << " for " << expected.name().toStdString();
-    EXPECT_NEAR(seen.blue(), expected.blue(), 1)
-        << seen.name().toStdString() << " for " << expected.name().toStdString();
+    const std::string both = seen.name().toStdString() + " for " + expected.name().toStdString();
+    EXPECT_NEAR(seen.red(), expected.red(), 1) << both;
+    EXPECT_NEAR(seen.green(), expected.green(), 1) << both;
+    EXPECT_NEAR(seen.blue(), expected.blue(), 1) << both;
 }
 
 // The background runs from the window colour at the top leading corner to the accent colour at 4 % over it
