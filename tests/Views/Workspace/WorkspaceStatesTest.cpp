@@ -250,9 +250,11 @@ TEST(WorkspaceSummaryCard, SevenKindsAndFigures) {
     }
     EXPECT_EQ(symbols.size(), 7);
     OperationSummary summary;
-    EXPECT_TRUE(summaryCardFigures(summary).isEmpty());
+    EXPECT_FALSE(summaryCardFigures(summary).count);
+    EXPECT_FALSE(summaryCardFigures(summary).size);
     summary.itemCount = 0;
-    EXPECT_EQ(summaryCardFigures(summary), QStringList{QStringLiteral("0 dosya")});
+    EXPECT_EQ(summaryCardFigures(summary).count, QStringLiteral("0 dosya"));
+    EXPECT_FALSE(summaryCardFigures(summary).size);
 }
 
 HealthPanelInputs healthInputs(std::optional<VaultVerificationStatus> status, bool checked = false) {

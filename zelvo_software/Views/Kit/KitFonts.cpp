@@ -20,20 +20,23 @@ struct StyleMetrics {
     QFont::Weight weight;
 };
 
-// Relative to a 13-point body text.
+// The body text's size in points, which the styles and the sizes given in points are relative to.
+constexpr double kBodyPoints = 13.0;
+
+// Relative to the body text.
 StyleMetrics metricsOf(TextStyle style) {
     switch (style) {
-        case TextStyle::largeTitle: return {26.0 / 13, QFont::Bold};
-        case TextStyle::title: return {22.0 / 13, QFont::Bold};
-        case TextStyle::title2: return {17.0 / 13, QFont::DemiBold};
-        case TextStyle::title3: return {15.0 / 13, QFont::DemiBold};
+        case TextStyle::largeTitle: return {26.0 / kBodyPoints, QFont::Bold};
+        case TextStyle::title: return {22.0 / kBodyPoints, QFont::Bold};
+        case TextStyle::title2: return {17.0 / kBodyPoints, QFont::DemiBold};
+        case TextStyle::title3: return {15.0 / kBodyPoints, QFont::DemiBold};
         case TextStyle::headline: return {1.0, QFont::Bold};
         case TextStyle::body: return {1.0, QFont::Normal};
-        case TextStyle::callout: return {12.0 / 13, QFont::Normal};
-        case TextStyle::subheadline: return {11.0 / 13, QFont::Normal};
-        case TextStyle::footnote: return {10.0 / 13, QFont::Normal};
-        case TextStyle::caption: return {10.0 / 13, QFont::Normal};
-        case TextStyle::caption2: return {9.5 / 13, QFont::Normal};
+        case TextStyle::callout: return {12.0 / kBodyPoints, QFont::Normal};
+        case TextStyle::subheadline: return {11.0 / kBodyPoints, QFont::Normal};
+        case TextStyle::footnote: return {10.0 / kBodyPoints, QFont::Normal};
+        case TextStyle::caption: return {10.0 / kBodyPoints, QFont::Normal};
+        case TextStyle::caption2: return {9.5 / kBodyPoints, QFont::Normal};
     }
     return {1.0, QFont::Normal};
 }
@@ -58,15 +61,24 @@ double legiblePointSize(const QFont& font, double points) {
     return legible > pixels ? legible / scale : points;
 }
 
+// `font` at `scale` times the base font's size, kept legible.
+QFont scaledFrom(QFont font, const QFont& base, double scale, QFont::Weight weight) {
+    const double basePoints = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
+    font.setWeight(weight);
+    font.setPointSizeF(legiblePointSize(font, std::max(kMinimumPointSize, basePoints * scale)));
+    return font;
+}
+
 }  // namespace
 
 QFont kitFont(TextStyle style, const QFont& base, TextStyleOptions options) {
-    QFont font = options.monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : base;
+    const QFont font = options.monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : base;
     const StyleMetrics metrics = metricsOf(style);
-    const double basePoints = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
-    font.setWeight(options.bold ? std::max(metrics.weight, QFont::Bold) : metrics.weight);
-    font.setPointSizeF(legiblePointSize(font, std::max(kMinimumPointSize, basePoints * metrics.scale)));
-    return font;
+    return scaledFrom(font, base, metrics.scale, options.bold ? std::max(metrics.weight, QFont::Bold) : metrics.weight);
+}
+
+QFont kitFontOfSize(double points, QFont::Weight weight, const QFont& base) {
+    return scaledFrom(base, base, points / kBodyPoints, weight);
 }
 
 QFont kitFont(TextStyle style, TextStyleOptions options) { return kitFont(style, QApplication::font(), options); }

@@ -29,6 +29,8 @@ struct TextStyleOptions {
 
 QFont kitFont(TextStyle style, const QFont& base, TextStyleOptions options = {});
 QFont kitFont(TextStyle style, TextStyleOptions options = {});
+// A size given in points against the 13-point body, outside the styles, scaled from the base font as they are.
+QFont kitFontOfSize(double points, QFont::Weight weight, const QFont& base);
 // Sets the widget's font to the style over its current font.
 void setTextStyle(QWidget* widget, TextStyle style, TextStyleOptions options = {});
 // The whole pixels one line of the text needs in the font: its fractional advance rounded up. Drawing

@@ -1,5 +1,7 @@
 #include "Views/Main/HealthProgressCard.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,10 +11,12 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/LineCut.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/TabularFigureLabel.h"
 #include "Views/Main/HealthStageRow.h"
 
 namespace nuvra {
@@ -20,6 +24,8 @@ namespace nuvra {
 namespace {
 constexpr int kCardWidth = 520;
 constexpr int kBarSteps = 1000;
+constexpr int kDetailLines = 2;
+constexpr double kPercentPoints = 28;
 
 // A scroll area that asks for its whole list, so that the card is as tall as its stages where the window
 // has the room; it scrolls only in a shorter one.
@@ -50,17 +56,18 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* title = makePlainLabel(localized("Kasa Sağlığı Denetleniyor"), TextStyle::title3, std::nullopt, {}, this);
-    m_detail = makePlainLabel({}, this);
+    m_detail = makePlainLabel({}, TextStyle::callout, ColorRole::secondaryText, {}, this);
     m_detail->setObjectName(QStringLiteral("healthProgressDetail"));
     m_detail->setWordWrap(true);
-    setTextStyle(m_detail, TextStyle::callout);
-    setTextColorRole(m_detail, ColorRole::secondaryText);
+    // Cut anew to the width the header leaves it.
+    m_detail->installEventFilter(this);
     texts->addWidget(title);
     texts->addWidget(m_detail);
     header->addLayout(texts, 1);
-    m_percent = makePlainLabel({}, this);
+    // Tabular digits: the figure counts up in place rather than shifting with each digit.
+    m_percent = new TabularFigureLabel(this);
     m_percent->setObjectName(QStringLiteral("healthProgressPercent"));
-    setTextStyle(m_percent, TextStyle::title, {.bold = true});
+    m_percent->setFont(kitFontOfSize(kPercentPoints, QFont::Bold, QApplication::font(m_percent)));
     setTextColorRole(m_percent, ColorRole::green);
     header->addWidget(m_percent);
     body()->addLayout(header);
@@ -123,14 +130,25 @@ HealthProgressCard::HealthProgressCard(QWidget* parent) : CardFrame(parent) {
 void HealthProgressCard::setValues(const QString& task, const std::optional<QString>& detail,
                                    std::optional<double> progress) {
     const QString line = detail ? *detail : task;
-    showPlainText(m_detail, localized(line.toUtf8().constData()));
-    showPlainText(m_percent, roundedPercentText(progress));
+    m_detailText = localized(line.toUtf8().constData());
+    fitDetail();
+    m_percent->setText(roundedPercentText(progress));
     m_bar->setValue(int(clampedHealthFraction(progress) * kBarSteps));
     const QList<HealthProgressStage>& stages = healthProgressStages();
     for (int i = 0; i < m_rows.size(); ++i) m_rows[i]->setState(stageState(stages[i], progress));
 }
 
 QString HealthProgressCard::percentText() const { return m_percent->text(); }
+
+bool HealthProgressCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_detail && event->type() == QEvent::Resize) fitDetail();
+    return CardFrame::eventFilter(watched, event);
+}
+
+void HealthProgressCard::fitDetail() {
+    const int width = m_detail->contentsRect().width();
+    showPlainText(m_detail, width > 0 ? cutToLines(m_detailText, m_detail->font(), width, kDetailLines) : m_detailText);
+}
 
 HealthProgressStageState HealthProgressCard::rowState(int index) const { return m_rows.at(index)->state(); }
 

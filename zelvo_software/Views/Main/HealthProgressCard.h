@@ -12,6 +12,7 @@ class QProgressBar;
 namespace nuvra {
 
 class HealthStageRow;
+class TabularFigureLabel;
 
 // The progress cover's card for a running health check: the check's detail line, a rounded percentage,
 // a green bar and the seven stages derived from the one fraction; "İptal" (or Escape) cancels.
@@ -27,9 +28,16 @@ public:
 signals:
     void cancelRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The detail line cut to its first lines in the width it has.
+    void fitDetail();
+
     QLabel* m_detail;
-    QLabel* m_percent;
+    QString m_detailText;
+    TabularFigureLabel* m_percent;
     QProgressBar* m_bar;
     QList<HealthStageRow*> m_rows;
 };

@@ -30,6 +30,8 @@ namespace {
 constexpr int kSideMargin = 14;
 constexpr int kEdgeMargin = 10;
 constexpr int kSpacing = 10;
+// Of the accent colour, at the background's bottom trailing corner.
+constexpr double kBackgroundAccentOpacity = 0.04;
 constexpr int kNotesWidth = 260;
 // The rows the list keeps before the last operation's card steps aside for the health card.
 constexpr int kListRowsFirst = 6;
@@ -201,11 +203,15 @@ void ArchiverWorkspaceView::fitListFirst() {
 }
 
 void ArchiverWorkspaceView::paintEvent(QPaintEvent*) {
-    // A soft wash from the accent colour at the top into the window colour.
+    // A soft wash from the window colour at the top leading corner into a faint accent at the bottom
+    // trailing one.
     QPainter painter(this);
-    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0.0, withOpacity(kitColor(ColorRole::accent, palette()), 0.06));
-    gradient.setColorAt(1.0, withOpacity(kitColor(ColorRole::purple, palette()), 0.04));
+    const QRectF area(rect());
+    const bool rightToLeft = isRightToLeft();
+    QLinearGradient gradient(rightToLeft ? area.topRight() : area.topLeft(),
+                             rightToLeft ? area.bottomLeft() : area.bottomRight());
+    gradient.setColorAt(0.0, palette().color(QPalette::Window));
+    gradient.setColorAt(1.0, withOpacity(kitColor(ColorRole::accent, palette()), kBackgroundAccentOpacity));
     painter.fillRect(rect(), palette().window());
     painter.fillRect(rect(), gradient);
 }

@@ -18,12 +18,20 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
-#include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Workspace/StatusBarState.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
 namespace nuvra {
+
+namespace {
+// The kind's symbol on a faint tile of its colour.
+constexpr int kTileEdge = 32;
+constexpr int kTileSymbolSize = 18;
+constexpr qreal kTileCornerRadius = 8;
+constexpr qreal kTileFillOpacity = 0.12;
+}  // namespace
 
 OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool dismissible, QWidget* parent)
     : QWidget(parent) {
@@ -38,7 +46,8 @@ OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool
     outer->addWidget(card);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    auto* icon = new SymbolLabel(style.symbol, 18, tint, card);
+    auto* icon =
+        new SymbolTile(style.symbol, tint, kTileEdge, kTileSymbolSize, kTileCornerRadius, kTileFillOpacity, card);
     icon->setObjectName(QStringLiteral("workspace.summaryCard.symbol"));
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
@@ -55,10 +64,20 @@ OperationSummaryCard::OperationSummaryCard(const OperationSummary& summary, bool
     row->addLayout(texts, 1);
     auto* figures = new QVBoxLayout;
     figures->setSpacing(2);
-    for (const QString& figure : summaryCardFigures(summary)) {
-        auto* label = makePlainLabel(figure, card);
+    // The count stands out; the size under it is the quieter figure.
+    const SummaryCardFigures shown = summaryCardFigures(summary);
+    const struct {
+        const std::optional<QString>& text;
+        const char* name;
+        bool bold;
+        std::optional<ColorRole> color;
+    } lines[] = {{shown.count, "workspace.summaryCard.count", true, std::nullopt},
+                 {shown.size, "workspace.summaryCard.size", false, ColorRole::secondaryText}};
+    for (const auto& line : lines) {
+        if (!line.text) continue;
+        auto* label = makePlainLabel(*line.text, TextStyle::caption2, line.color, {.bold = line.bold}, card);
+        label->setObjectName(QString::fromLatin1(line.name));
         label->setAlignment(Qt::AlignRight);
-        setTextStyle(label, TextStyle::caption2, {.bold = true});
         figures->addWidget(label);
     }
     row->addLayout(figures);
@@ -118,7 +137,9 @@ CompactInfoBar::CompactInfoBar(OperationController& operations, OpenVaultControl
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(3);
     m_detail = new ElidedLabel(QString(), Qt::ElideRight, m_progressBlock);
+    m_detail->setObjectName(QStringLiteral("main.statusDetail"));
     setTextStyle(m_detail, TextStyle::caption2);
+    setTextColorRole(m_detail, ColorRole::secondaryText);
     m_bar = new QProgressBar(m_progressBlock);
     m_bar->setObjectName(QStringLiteral("main.statusProgress"));
     m_bar->setTextVisible(false);

@@ -224,10 +224,11 @@ SummaryCardStyle summaryCardStyle(OperationSummary::Kind kind) {
     return {QStringLiteral("info.circle"), StateTint::secondary};
 }
 
-QStringList summaryCardFigures(const OperationSummary& summary) {
-    QStringList figures;
-    if (summary.itemCount) figures << localizedCount(NUVRA_TEXT("%d dosya"), *summary.itemCount, *summary.itemCount);
-    if (summary.totalSize) figures << sharedByteCountFormatter().string(*summary.totalSize);
+SummaryCardFigures summaryCardFigures(const OperationSummary& summary) {
+    SummaryCardFigures figures;
+    if (summary.itemCount)
+        figures.count = localizedCount(NUVRA_TEXT("%d dosya"), *summary.itemCount, *summary.itemCount);
+    if (summary.totalSize) figures.size = sharedByteCountFormatter().string(*summary.totalSize);
     return figures;
 }
 

@@ -119,6 +119,10 @@ struct SummaryCardStyle {
 };
 SummaryCardStyle summaryCardStyle(OperationSummary::Kind kind);
 // The figures column: "%d dosya" when a count is known, the size when known.
-QStringList summaryCardFigures(const OperationSummary& summary);
+struct SummaryCardFigures {
+    std::optional<QString> count;
+    std::optional<QString> size;
+};
+SummaryCardFigures summaryCardFigures(const OperationSummary& summary);
 
 }  // namespace nuvra
