@@ -24,6 +24,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FileService/Files/DescriptorPassing.h"
 #include "FileService/Temporary/HandedOverwrite.h"
 
 namespace {
@@ -75,19 +76,9 @@ std::vector<Rest> receive(int socket) {
     for (;;) {
         char text[handed::kMessageBytesAtMost + 1] = {};
         iovec part{text, handed::kMessageBytesAtMost};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        const ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return rests;
-        int fd = -1;
-        for (cmsghdr* attached = CMSG_FIRSTHDR(&message); attached; attached = CMSG_NXTHDR(&message, attached))
-            if (attached->cmsg_level == SOL_SOCKET && attached->cmsg_type == SCM_RIGHTS)
-                std::memcpy(&fd, CMSG_DATA(attached), sizeof fd);
+        nuvra::UniqueFd attached;
+        if (nuvra::descriptor_passing::receive(socket, &part, 1, attached) <= 0) return rests;
+        const int fd = attached.release();
         if (text[0] == handed::kHold) {
             // Numbered as the stop numbers them, also when its descriptor was lost on the way: that one is left
             // alone, and the later files keep their numbers.

@@ -13,6 +13,7 @@
 
 #include "Core/Localization.h"
 #include "Core/SystemError.h"
+#include "FileService/Files/DescriptorPassing.h"
 #include "FileService/Files/HelperProgram.h"
 #include "FileService/Processes/ChildSpawn.h"
 #include "FileService/Temporary/HandedOverwrite.h"
@@ -93,16 +94,8 @@ bool OverwriteFinisher::send(const QByteArray& message, int fd) noexcept {
     msghdr header{};
     header.msg_iov = &part;
     header.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (fd >= 0) {
-        header.msg_control = control;
-        header.msg_controllen = sizeof control;
-        cmsghdr* const attached = CMSG_FIRSTHDR(&header);
-        attached->cmsg_level = SOL_SOCKET;
-        attached->cmsg_type = SCM_RIGHTS;
-        attached->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(attached), &fd, sizeof fd);
-    }
+    descriptor_passing::DescriptorRoom room;
+    descriptor_passing::attach(header, room, fd);
     // Once sent, the descriptor is the program's even should this process die before it is read.
     for (;;) {
         if (::sendmsg(m_socket.get(), &header, MSG_NOSIGNAL) == message.size()) return true;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Core/Wiping.h"
+#include "FileService/Files/DescriptorPassing.h"
 #include "FileService/Files/HandedOverFile.h"
 
 namespace nuvra {
@@ -75,34 +76,10 @@ QByteArray wholeBytes(QDataStream& in) {
     return bytes;
 }
 
-// The descriptors that came with a read: the first kept in `kept` when it is empty, the rest closed.
-void takeDescriptors(msghdr& header, UniqueFd& kept) {
-    for (cmsghdr* control = CMSG_FIRSTHDR(&header); control != nullptr; control = CMSG_NXTHDR(&header, control)) {
-        if (control->cmsg_level != SOL_SOCKET || control->cmsg_type != SCM_RIGHTS) continue;
-        const std::size_t count = (control->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (std::size_t i = 0; i < count; ++i) {
-            int descriptor;
-            std::memcpy(&descriptor, CMSG_DATA(control) + i * sizeof(int), sizeof descriptor);
-            if (kept)
-                ::close(descriptor);
-            else
-                kept.reset(descriptor);
-        }
-    }
-}
-
 bool readWhole(int fd, char* data, std::size_t size, UniqueFd& descriptor) {
     while (size > 0) {
         iovec part{data, size};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
-        msghdr header{};
-        header.msg_iov = &part;
-        header.msg_iovlen = 1;
-        header.msg_control = control;
-        header.msg_controllen = sizeof control;
-        const ssize_t got = ::recvmsg(fd, &header, MSG_CMSG_CLOEXEC);
-        if (got < 0 && errno == EINTR) continue;
-        if (got > 0) takeDescriptors(header, descriptor);
+        const ssize_t got = descriptor_passing::receive(fd, &part, 1, descriptor);
         if (got <= 0) return false;
         data += got;
         size -= std::size_t(got);
@@ -203,20 +180,12 @@ bool ReadingChildProtocol::sendFrame(int fd, const QByteArray& message, int desc
     std::size_t first = 0;
     const int flags = MSG_NOSIGNAL | (awaitWritable ? MSG_DONTWAIT : 0);
     while (first < 2) {
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        descriptor_passing::DescriptorRoom room;
         msghdr sending{};
         sending.msg_iov = parts + first;
         sending.msg_iovlen = 2 - first;
         // With the first bytes only: the receiver takes it with them.
-        if (descriptor >= 0) {
-            sending.msg_control = control;
-            sending.msg_controllen = sizeof control;
-            cmsghdr* rights = CMSG_FIRSTHDR(&sending);
-            rights->cmsg_level = SOL_SOCKET;
-            rights->cmsg_type = SCM_RIGHTS;
-            rights->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(rights), &descriptor, sizeof descriptor);
-        }
+        descriptor_passing::attach(sending, room, descriptor);
         const ssize_t sent = ::sendmsg(fd, &sending, flags);
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && awaitWritable) {
