@@ -15,6 +15,11 @@ fi
 if command -v ccache >/dev/null 2>&1; then
     options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+    # Every program compiles with a precompiled header, which ccache caches only when told that the header's
+    # own defines and time stamps need no checking (the header is rebuilt just before its users); the
+    # sanitized tree alone takes several gigabytes.
+    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+    export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-30G}
 fi
 # Each program's files compile in batches of eight, one translation unit a batch: the headers are parsed
 # and the shared inline code is generated once per batch instead of once per file, which halves the build,
