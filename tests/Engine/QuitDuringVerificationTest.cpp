@@ -8,6 +8,7 @@
 #include "Engine/LargeVaultFixture.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Session/VaultClosing.h"
+#include "support/TemporaryRootLeftovers.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {

@@ -11,6 +11,7 @@
 #include "Engine/Health/VaultComparisonRequest.h"
 #include "Engine/LargeVaultFixture.h"
 #include "Engine/Session/VaultClosing.h"
+#include "support/TemporaryRootLeftovers.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Metadata/Isolation/ReadingChildPool.h"
+#include "Metadata/Isolation/ReadingChildProcess.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "support/Eventually.h"
 
@@ -87,7 +88,8 @@ protected:
     }
     // A stubborn child whose input ended: one being ended.
     bool aChildLingers() const {
-        for (const QString& folder : QDir(rootPath()).entryList({QStringLiteral("scrub-worker-*")}, QDir::Dirs))
+        for (const QString& folder :
+             QDir(rootPath()).entryList({QString(ReadingChildProcess::kWorkFolderPrefix) + u'*'}, QDir::Dirs))
             if (QFileInfo::exists(rootPath() + u'/' + folder + QStringLiteral("/lingering"))) return true;
         return false;
     }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <set>
@@ -29,6 +30,7 @@
 #include "Metadata/VideoMetadata.h"
 #include "Models/ArchiveError.h"
 #include "support/ArchiveErrors.h"
+#include "support/TemporaryRootLeftovers.h"
 
 namespace nuvra {
 namespace {
@@ -75,9 +77,9 @@ protected:
     QStringList leftInRoot(const ReadingChildPool& pool) const {
         QStringList left =
             QDir(rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        const qsizetype workFolders = left.filter(QStringLiteral("scrub-worker-")).size();
+        const qsizetype workFolders = std::count_if(left.cbegin(), left.cend(), testsupport::isReadingChildWorkFolder);
         EXPECT_EQ(workFolders, qsizetype(pool.idleProcessIds().size()));
-        left.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("scrub-worker-")); });
+        left.removeIf(testsupport::isReadingChildWorkFolder);
         return left;
     }
     void expectNotChecked(const IsolatedMetadataSanitizer& sanitizer, const QString& file) const {
@@ -217,7 +219,8 @@ TEST_F(ScrubWorkerIsolationTest, AChildKilledWhileWritingItsCopyNamesItsFile) {
     ASSERT_TRUE(sanitizer.carriesMetadata(ordinary, MetadataProtectionMode::standard));
     ASSERT_EQ(pool->idleProcessIds().size(), 1u);
     const pid_t child = pool->idleProcessIds().front();
-    const QStringList folders = QDir(rootPath()).entryList({QStringLiteral("scrub-worker-*")}, QDir::Dirs);
+    const QStringList folders =
+        QDir(rootPath()).entryList({QString(ReadingChildProcess::kWorkFolderPrefix) + u'*'}, QDir::Dirs);
     ASSERT_EQ(folders.size(), 1);
     const QDir workFolder(rootPath() + u'/' + folders.front());
 

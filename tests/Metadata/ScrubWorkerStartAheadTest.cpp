@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
+#include "Metadata/Isolation/ReadingChildProcess.h"
 #include "Metadata/Isolation/ReadingChildProgram.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
@@ -39,7 +40,8 @@ protected:
         return file;
     }
     QStringList workFolders() const {
-        return QDir(rootPath()).entryList({QStringLiteral("scrub-worker-*")}, QDir::Dirs | QDir::Hidden);
+        return QDir(rootPath())
+            .entryList({QString(ReadingChildProcess::kWorkFolderPrefix) + u'*'}, QDir::Dirs | QDir::Hidden);
     }
     // The processes this one started that still exist, zombies among them.
     static int childProcesses() {

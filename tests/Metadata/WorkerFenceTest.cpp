@@ -30,6 +30,7 @@
 #include "FileService/Processes/ChildSpawn.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 #include "Metadata/Isolation/ReadingChildProcess.h"
 #include "Metadata/Isolation/ReadingChildProgram.h"
 #include "Metadata/MovieFixtures.h"
@@ -98,7 +99,7 @@ int kernelLandlockAbi() {
 }
 
 // What the pools write to their log.
-const QByteArray kPoolLog = "com.zelvosoftware.archive.ScrubWorkers";
+const QByteArray kPoolLog = ReadingChildPool::kLogCategory;
 
 class WorkerFenceTest : public TemporaryBaseFixture {};
 

@@ -16,6 +16,7 @@
 #include "Core/SystemError.h"
 #include "FileService/TemporaryBaseFixture.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
+#include "Metadata/Isolation/ReadingChildPool.h"
 #include "Metadata/PdfSamples.h"
 #include "Metadata/PictureFixtures.h"
 #include "Vault/Packaging/VaultWriteStatistics.h"
@@ -114,7 +115,8 @@ TEST_F(WorkerGreetingTest, AChildOfAnotherBuildIsNotAskedAndTheAuditAndThePackSa
 // their terminal.
 QStringList g_poolWarnings;
 void keepPoolWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg && QByteArrayView(context.category).contains("ScrubWorkers"))
+    if (type != QtDebugMsg && type != QtInfoMsg &&
+        QByteArrayView(context.category) == QByteArrayView(ReadingChildPool::kLogCategory))
         g_poolWarnings << message;
 }
 

@@ -13,6 +13,7 @@
 #include "support/Eventually.h"
 #include "support/FileEvents.h"
 #include "support/Secrets.h"
+#include "support/TemporaryRootLeftovers.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {

@@ -10,6 +10,7 @@
 #include "FileService/FileService.h"
 #include "Vault/Container/HeaderLocator.h"
 #include "Vault/VaultReadingSupport.h"
+#include "support/TemporaryRootLeftovers.h"
 #include "support/TestFiles.h"
 #include "support/TinyPictures.h"
 

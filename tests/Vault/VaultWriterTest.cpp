@@ -20,6 +20,7 @@
 #include "Vault/VaultInspector.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 #include "support/Secrets.h"
+#include "support/TemporaryRootLeftovers.h"
 #include "support/TestFiles.h"
 #include "support/TinyPictures.h"
 

@@ -47,14 +47,6 @@ inline QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// What a job left in the temporary root: every entry but the work folders of the idle children that read
-// pictures (each keeps its folder while it waits for the next file and takes it along when it ends).
-inline QStringList leftInTemporaryRoot(const QString& root) {
-    QStringList left = entriesOf(root);
-    left.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("scrub-worker-")); });
-    return left;
-}
-
 inline QStringList sortedCopy(QStringList list) {
     list.sort();
     return list;

@@ -12,7 +12,7 @@ namespace {
 
 // Why a child could not start is said to the user once, in their language, by the audit and the pack; the
 // technical reason stays off their terminal unless this category is asked for (QT_LOGGING_RULES).
-Q_LOGGING_CATEGORY(lcReadingChildren, "com.zelvosoftware.archive.ScrubWorkers", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcReadingChildren, ReadingChildPool::kLogCategory, QtWarningMsg)
 
 std::shared_ptr<ReadingChildPool> poolOf(QString program) {
     ReadingChildSettings settings;

@@ -25,6 +25,9 @@ namespace nuvra {
 // and reaps an idle child as soon as it dies. No call but the destructor waits for a child.
 class ReadingChildPool {
 public:
+    // The log category of every pool and its children's starts.
+    static constexpr const char* kLogCategory = "com.zelvosoftware.archive.ReadingChildren";
+
     explicit ReadingChildPool(ReadingChildSettings settings);
     // Stops a child still starting ahead, then ends every idle child; none may be at work.
     ~ReadingChildPool();

@@ -69,7 +69,7 @@ QList<QByteArray> childEnvironment(const QString& workFolder, const ReadingChild
 std::unique_ptr<ReadingChildProcess> ReadingChildProcess::start(const ReadingChildSettings& settings,
                                                                 const CancellationToken& token,
                                                                 std::uint64_t writableBytes) {
-    const QString folder = TemporaryItemNames::newFilePath(QStringLiteral("scrub-worker"), {});
+    const QString folder = TemporaryItemNames::newFilePath(kWorkFolderPrefix, {});
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
         throw SystemError::fromErrno(errno, QStringLiteral("mkdir"));
     std::unique_ptr<ReadingChildProcess> process(

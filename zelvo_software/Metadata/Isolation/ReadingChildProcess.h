@@ -20,6 +20,8 @@ namespace nuvra {
 // request in any other way than by answering is stopped and must be dropped: its work folder goes with it.
 class ReadingChildProcess {
 public:
+    // What each child's work folder in the temporary root is named after (whichever program it runs).
+    static constexpr QLatin1StringView kWorkFolderPrefix{"reading-child"};
     // Returns once the child is ready for a request, so that its start counts in no file's time; it may
     // write files of at most `writableBytes`. Throws SystemError when the work folder, the socket or the
     // process cannot be made or the child does not greet in time or greets as a child of another build or as
