@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "FileService/FileService.h"
 #include "Metadata/HostilePdfs.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
 #include "Metadata/Isolation/ReadingChildProgram.h"
@@ -361,8 +362,14 @@ TEST_F(ScrubWorkerIsolationTest, OrdinaryFilesGetTheInProcessAnswers) {
             EXPECT_EQ(isolated.auditEntry(file, QStringLiteral("a/b.pdf"), mode),
                       inProcess.auditEntry(file, QStringLiteral("a/b.pdf"), mode));
             EXPECT_EQ(isolated.carriesMetadata(file, mode), inProcess.carriesMetadata(file, mode));
+            // A clean file's digest is taken in the child, of the descriptor it read.
+            const auto isolatedAudit = isolated.auditForPacking(file, mode);
+            EXPECT_EQ(isolatedAudit.carriesMetadata, inProcess.carriesMetadata(file, mode));
+            EXPECT_EQ(isolatedAudit.auditedDigest, inProcess.auditForPacking(file, mode).auditedDigest);
         }
     }
+    EXPECT_EQ(isolated.auditForPacking(plain, MetadataProtectionMode::standard).auditedDigest,
+              FileService::sha256Hex(plain));
     ASSERT_TRUE(isolated.sanitizeMetadata(pdf, copyPath(), MetadataProtectionMode::standard));
     EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
     EXPECT_EQ(QFileInfo(copyPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
