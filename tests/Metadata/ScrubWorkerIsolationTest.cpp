@@ -356,7 +356,10 @@ TEST_F(ScrubWorkerIsolationTest, OrdinaryFilesGetTheInProcessAnswers) {
     const QString truncated = path("truncated.pdf");
     QFile::copy(pdf, truncated);
     QFile(truncated).resize(40);
-    for (const QString& file : {pdf, plain, truncated}) {
+    // Its packet is in an object nothing refers to: the child finds it as the mapped bytes show it.
+    const QString unread = path("unread.pdf");
+    metadatatest::writePdfWithUnreadObject(unread, metadatatest::UnreadPdfObject::unreferencedPacket, "Ayse Yilmaz");
+    for (const QString& file : {pdf, plain, truncated, unread}) {
         for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
             SCOPED_TRACE(file.toStdString());
             EXPECT_EQ(isolated.auditEntry(file, QStringLiteral("a/b.pdf"), mode),
