@@ -84,14 +84,18 @@ QByteArray crossReferenceRow(int type, quint32 field1, quint16 field2) {
     return row;
 }
 
-// The objects in order, then a cross-reference table and a trailer naming the catalog and the information.
+// The objects in order, then a cross-reference table and a trailer naming the catalog and the information
+// (none when `info` is 0); an object whose offset is -1 is listed as free.
 void finishWithTable(PdfText& pdf, int info) {
     const qsizetype xref = pdf.bytes.size();
     pdf.bytes += "xref\n0 " + QByteArray::number(pdf.offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : pdf.offsets)
-        pdf.bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf.bytes += "trailer\n<< /Size " + QByteArray::number(pdf.offsets.size() + 1) + " /Root 1 0 R /Info " +
-                 QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    for (qsizetype offset : pdf.offsets) {
+        pdf.bytes += offset < 0 ? QByteArray("0000000000 65535 f \n")
+                                : QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    const QByteArray infoKey = info > 0 ? " /Info " + QByteArray::number(info) + " 0 R" : QByteArray();
+    pdf.bytes += "trailer\n<< /Size " + QByteArray::number(pdf.offsets.size() + 1) + " /Root 1 0 R" + infoKey +
+                 " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -290,6 +294,41 @@ QByteArray writePdfWithTwiceDeflatedContents(const QString& path, quint64 inflat
     finishWithTable(pdf, 4);
     writeBytes(path, pdf.bytes);
     return stored;
+}
+
+void writePdfWithUnreadObject(const QString& path, UnreadPdfObject kind, const QByteArray& author) {
+    PdfText pdf;
+    pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(kPages);
+    pdf.object(kPage);
+    const QByteArray info = "<< /Author (" + author + ") >>";
+    const QByteArray packet =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><dc:creator>" + author + "</dc:creator></x:xmpmeta>";
+    int infoObject = 0;
+    switch (kind) {
+        case UnreadPdfObject::infoBehindOneReference:
+        case UnreadPdfObject::infoBehindThreeReferences: {
+            const int links = kind == UnreadPdfObject::infoBehindOneReference ? 1 : 3;
+            for (int link = 0; link < links; ++link) pdf.object(QByteArray::number(pdf.offsets.size() + 2) + " 0 R");
+            pdf.object(info);
+            infoObject = 4;
+            break;
+        }
+        case UnreadPdfObject::infoInSecondTrailer:
+            pdf.object(info);
+            break;
+        case UnreadPdfObject::unreferencedPacket:
+            pdf.stream("/Type /Metadata /Subtype /XML", packet);
+            break;
+        case UnreadPdfObject::unlistedPacket:
+            pdf.stream("/Type /Metadata /Subtype /XML", packet);
+            pdf.offsets.last() = -1;
+            break;
+    }
+    finishWithTable(pdf, infoObject);
+    if (kind == UnreadPdfObject::infoInSecondTrailer)
+        pdf.bytes += "trailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R >>\n%%EOF\n";
+    writeBytes(path, pdf.bytes);
 }
 
 void writePdfWithObjectStreams(const QString& path, int count, quint64 inflatedBytes) {

@@ -54,4 +54,16 @@ void writePdfWithChainedCrossReferences(const QString& path, int count, int rows
 // `inflatedBytes` (a whole number of MiB) of spaces. Returns the stream's stored bytes.
 QByteArray writePdfWithTwiceDeflatedContents(const QString& path, quint64 inflatedBytes);
 
+// Objects no reader of the document reaches, each holding `author` as an information dictionary's /Author or an
+// XMP packet's creator.
+enum class UnreadPdfObject {
+    infoBehindOneReference,     // the trailer's /Info names an object whose value is only a reference to it
+    infoBehindThreeReferences,  // likewise through three such objects
+    infoInSecondTrailer,        // named only by a second trailer after the end marker
+    unreferencedPacket,         // a /Metadata stream listed in the table, which nothing refers to
+    unlistedPacket,             // the same stream between the objects, which the table does not list
+};
+
+void writePdfWithUnreadObject(const QString& path, UnreadPdfObject kind, const QByteArray& author);
+
 }  // namespace nuvra::metadatatest

@@ -1,6 +1,7 @@
 // A user's file rewritten, resized or removed after planning and before the packer opens it (the audit
 // found it clean, so the file itself is what goes in): packing stops and names the file, in both
-// protection modes, instead of packing what the audit never saw.
+// protection modes, instead of packing what the audit never saw. Also where the file's status says nothing
+// of the change (a network or FUSE file system that keeps its times): the bytes sealed are not those audited.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -58,6 +59,8 @@ TEST_F(PlannedSourceChangeTest, AFileChangedOrRemovedAfterPlanningIsRefusedNamin
         const char* name;
         std::function<void(const QString&, const struct stat&)> change;
         ArchiveError::Code expected;
+        // The file system reports the status it had when planned: the plan takes the status after the change.
+        bool statusKept = false;
     } cases[] = {
         // The same size and times: only the status change time tells.
         {"rewritten in place, its time set back",
@@ -65,6 +68,11 @@ TEST_F(PlannedSourceChangeTest, AFileChangedOrRemovedAfterPlanningIsRefusedNamin
              rewriteKeepingTimes(file, planned.st_size / 2, QByteArray(64, '\x5A'), planned);
          },
          ArchiveError::zipWriterInvariantFailed},
+        {"rewritten in place, its whole status kept",
+         [](const QString& file, const struct stat& planned) {
+             rewriteKeepingTimes(file, planned.st_size / 2, QByteArray(64, '\x5A'), planned);
+         },
+         ArchiveError::zipWriterInvariantFailed, true},
         {"grown",
          [](const QString& file, const struct stat& planned) {
              rewriteKeepingTimes(file, planned.st_size, QByteArray(4096, '\x5A'), planned);
@@ -85,9 +93,12 @@ TEST_F(PlannedSourceChangeTest, AFileChangedOrRemovedAfterPlanningIsRefusedNamin
             request.roots = {folder};
             request.stripMetadata = true;
             request.aggressiveMetadataProtection = aggressive;
-            const PreparedArchivePlan plan =
+            PreparedArchivePlan plan =
                 m_service.prepareArchivePlan(request, FileService::Volume::main, QStringLiteral("Kasa.nv"));
             c.change(file, statusOf(file));
+            for (PlannedArchiveSource& source : plan.sources) {
+                if (c.statusKept && source.sourceURL == file) source.identity = ArchiveFileIdentity::ofFile(file);
+            }
             try {
                 FileService::writeArchive(plan, QStringLiteral("meta.json"), QStringLiteral("manifest.json"),
                                           std::nullopt, 1 << 20, [](QByteArrayView) {});

@@ -18,6 +18,7 @@
 #include <set>
 #include <thread>
 
+#include "FileService/FileService.h"
 #include "Metadata/HostilePdfs.h"
 #include "Metadata/Isolation/IsolatedMetadataSanitizer.h"
 #include "Metadata/Isolation/ReadingChildProgram.h"
@@ -358,14 +359,23 @@ TEST_F(ScrubWorkerIsolationTest, OrdinaryFilesGetTheInProcessAnswers) {
     const QString truncated = path("truncated.pdf");
     QFile::copy(pdf, truncated);
     QFile(truncated).resize(40);
-    for (const QString& file : {pdf, plain, truncated}) {
+    // Its packet is in an object nothing refers to: the child finds it as the mapped bytes show it.
+    const QString unread = path("unread.pdf");
+    metadatatest::writePdfWithUnreadObject(unread, metadatatest::UnreadPdfObject::unreferencedPacket, "Ayse Yilmaz");
+    for (const QString& file : {pdf, plain, truncated, unread}) {
         for (const auto mode : {MetadataProtectionMode::standard, MetadataProtectionMode::aggressive}) {
             SCOPED_TRACE(file.toStdString());
             EXPECT_EQ(isolated.auditEntry(file, QStringLiteral("a/b.pdf"), mode),
                       inProcess.auditEntry(file, QStringLiteral("a/b.pdf"), mode));
             EXPECT_EQ(isolated.carriesMetadata(file, mode), inProcess.carriesMetadata(file, mode));
+            // A clean file's digest is taken in the child, of the descriptor it read.
+            const auto isolatedAudit = isolated.auditForPacking(file, mode);
+            EXPECT_EQ(isolatedAudit.carriesMetadata, inProcess.carriesMetadata(file, mode));
+            EXPECT_EQ(isolatedAudit.auditedDigest, inProcess.auditForPacking(file, mode).auditedDigest);
         }
     }
+    EXPECT_EQ(isolated.auditForPacking(plain, MetadataProtectionMode::standard).auditedDigest,
+              FileService::sha256Hex(plain));
     ASSERT_TRUE(isolated.sanitizeMetadata(pdf, copyPath(), MetadataProtectionMode::standard));
     EXPECT_TRUE(pdfMetadataTags(copyPath(), true).isEmpty());
     EXPECT_EQ(QFileInfo(copyPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());

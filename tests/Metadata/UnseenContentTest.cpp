@@ -1,6 +1,6 @@
 // Content that no viewer shows but that the file still carries: bytes after a picture's end (a cropped
-// screenshot that still holds the whole picture), after a PDF's last end marker, and a PDF's earlier revision
-// kept under an appended update.
+// screenshot that still holds the whole picture), after a PDF's last end marker, a PDF's earlier revision
+// kept under an appended update, and PDF objects that no reader of the document reaches.
 // Both are findings, and the packed copy is without them in both modes.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "FileService/FileService.h"
+#include "Metadata/HostilePdfs.h"
 #include "Metadata/MetadataSanitizer.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/PdfSamples.h"
@@ -20,6 +21,7 @@ namespace nuvra {
 namespace {
 
 using metadatatest::metadataWorkingItems;
+using metadatatest::UnreadPdfObject;
 
 // What each case hides, so that the packed copy can be searched for it.
 const QByteArray kUnseenMarker = "ORIGINAL-SCREENSHOT-Ayse-Yilmaz";
@@ -69,10 +71,23 @@ protected:
     FileService m_service;
 };
 
+// A plain PDF as qpdf rewrites it with `option`: objects that a reader needs without any other object
+// referring to them (a linearized file's dictionary and hint stream, object and cross-reference streams).
+void writeRewrittenPdf(const QString& path, const QString& option) {
+    const QString plain = path + QStringLiteral(".plain");
+    metadatatest::writePdf(plain, {});
+    const auto result = metadatatest::runTool(QStringLiteral("qpdf"), {option, plain, path});
+    ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+    QFile::remove(plain);
+}
+
 TEST_F(UnseenContentTest, IsFoundAndLeftOutOfThePackedCopy) {
     const QString pictureLabel = QStringLiteral("Görüntü Sonrasındaki Veri");
     const QString pdfLabel = QStringLiteral("PDF Belge Bilgileri");
     const std::string author = "(" + kUnseenMarker.toStdString() + ")";
+    const auto unread = [](UnreadPdfObject kind) {
+        return [kind](const QString& path) { metadatatest::writePdfWithUnreadObject(path, kind, kUnseenMarker); };
+    };
     const struct {
         const char* name;
         std::function<void(const QString&)> make;
@@ -106,12 +121,21 @@ TEST_F(UnseenContentTest, IsFoundAndLeftOutOfThePackedCopy) {
              writeUpdatedPdf(path, {}, metadatatest::xmpPacket("dc:creator", kUnseenMarker.toStdString()));
          },
          {pdfLabel}},
+        {"info-behind-a-reference.pdf", unread(UnreadPdfObject::infoBehindOneReference), {pdfLabel}},
+        {"info-behind-three-references.pdf", unread(UnreadPdfObject::infoBehindThreeReferences), {pdfLabel}},
+        {"info-in-a-second-trailer.pdf", unread(UnreadPdfObject::infoInSecondTrailer), {pdfLabel}},
+        {"unreferenced-packet.pdf", unread(UnreadPdfObject::unreferencedPacket), {pdfLabel}},
+        {"unlisted-packet.pdf", unread(UnreadPdfObject::unlistedPacket), {pdfLabel}},
         {"plain.png", [&](const QString& path) { test::makePlainPicture(path); }, {}},
         {"plain.jpg", [&](const QString& path) { test::makePlainPicture(path); }, {}},
         {"plain.tiff", [&](const QString& path) { test::makePlainPicture(path); }, {}},
         {"plain.heic", [&](const QString& path) { test::makePlainPicture(path); }, {}},
         {"plain.pdf", [&](const QString& path) { metadatatest::writePdf(path, {}); }, {}},
         {"updated-without-metadata.pdf", [&](const QString& path) { writeUpdatedPdf(path, {}, {}); }, {}},
+        {"linearized.pdf", [&](const QString& path) { writeRewrittenPdf(path, QStringLiteral("--linearize")); }, {}},
+        {"object-streams.pdf",
+         [&](const QString& path) { writeRewrittenPdf(path, QStringLiteral("--object-streams=generate")); },
+         {}},
     };
     int number = 0;
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "Metadata/LocalMetadataSanitizer.h"
 
 #include "FileService/Planning/MetadataFileTypes.h"
+#include "Metadata/AuditedContent.h"
 #include "Metadata/MetadataAuditTexts.h"
 #include "Metadata/OfficeMetadata.h"
 #include "Metadata/ScrubTrialAnswers.h"
@@ -50,6 +51,11 @@ std::optional<MetadataAuditEntry> LocalMetadataSanitizer::entry(const QString& f
 
 bool LocalMetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const {
     return !MetadataAuditTexts::labelsOf(findings(filePath, mode)).isEmpty();
+}
+
+MetadataSanitizing::PackingAudit LocalMetadataSanitizer::auditForPacking(const QString& filePath,
+                                                                         MetadataProtectionMode mode) const {
+    return AuditedContent::packingAudit(filePath, carriesMetadata(filePath, mode));
 }
 
 bool LocalMetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,

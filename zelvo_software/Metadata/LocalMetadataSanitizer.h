@@ -22,6 +22,8 @@ public:
     std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,
                                                  MetadataProtectionMode mode) const override;
     bool carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const override;
+    // carriesMetadata(), and the digest of a file it read and found without any (AuditedContent).
+    PackingAudit auditForPacking(const QString& filePath, MetadataProtectionMode mode) const override;
     // As MetadataSanitizer::sanitizeMetadata for an office package; false for anything else.
     bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                           MetadataProtectionMode mode) const override;

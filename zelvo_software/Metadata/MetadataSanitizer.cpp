@@ -3,6 +3,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/Planning/MetadataFileTypes.h"
+#include "Metadata/AuditedContent.h"
 #include "Metadata/LocalMetadataSanitizer.h"
 #include "Metadata/MetadataAuditEntries.h"
 #include "Metadata/PdfMetadata.h"
@@ -20,6 +21,11 @@ std::optional<MetadataAuditEntry> MetadataSanitizer::auditEntry(const QString& f
 
 bool MetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const {
     return MetadataAuditEntries::carriesMetadata(filePath, mode);
+}
+
+MetadataSanitizing::PackingAudit MetadataSanitizer::auditForPacking(const QString& filePath,
+                                                                    MetadataProtectionMode mode) const {
+    return AuditedContent::packingAudit(filePath, carriesMetadata(filePath, mode));
 }
 
 bool MetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,

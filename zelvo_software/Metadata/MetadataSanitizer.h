@@ -14,6 +14,8 @@ public:
     std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,
                                                  MetadataProtectionMode mode) const override;
     bool carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const override;
+    // carriesMetadata(), and the digest of a file it read and found without any (AuditedContent).
+    PackingAudit auditForPacking(const QString& filePath, MetadataProtectionMode mode) const override;
 
     // False without reading the source in the disabled mode and for a type that has no scrubber (sidecars,
     // jpe, tif, heif, doc, no extension, ...); ArchiveError::metadataSanitizationFailed for a handled file

@@ -30,7 +30,8 @@ void addRevisionFields(XmpDocumentFields& fields, const PdfRevisionMetadata& rev
 XmpDocumentFields documentFields(const PdfInformation& information) {
     XmpDocumentFields fields;
     addRevisionFields(fields, information);
-    fields.descriptive = fields.descriptive || information.dataAfterEnd;
+    // What no reader shows could hold anything.
+    fields.descriptive = fields.descriptive || information.dataAfterEnd || information.unreadObjects;
     for (const PdfRevisionMetadata& revision : information.earlierRevisions) addRevisionFields(fields, revision);
     return fields;
 }

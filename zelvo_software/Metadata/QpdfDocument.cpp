@@ -27,6 +27,7 @@
 #include "Metadata/QpdfInput.h"
 #include "Metadata/QpdfLoadBound.h"
 #include "Metadata/QpdfStreamCount.h"
+#include "Metadata/QpdfUnreadObjects.h"
 
 namespace nuvra {
 
@@ -109,7 +110,9 @@ std::size_t open(QPDF& pdf, const QpdfInput& input) {
 // detection may not take it for an absent one.
 class RevisionReader {
 public:
-    RevisionReader(QPDF& pdf, std::size_t bound) : m_pdf(pdf), m_budget(bound) {}
+    // `reached` gets every object the trailer reaches.
+    RevisionReader(QPDF& pdf, std::size_t bound, std::set<QPDFObjGen>& reached)
+        : m_pdf(pdf), m_budget(bound), m_reached(reached) {}
 
     PdfRevisionMetadata read() {
         PdfRevisionMetadata fields;
@@ -120,7 +123,8 @@ public:
             fields.descriptive = anyMeaningful(info, kDescriptiveKeys) || anyOtherMeaningful(info);
             fields.technical = anyMeaningful(info, kTechnicalKeys);
         }
-        QpdfDocumentPackets::forEach(m_pdf, [&](QPDFObjectHandle packet) { addPacket(packet, fields); });
+        QpdfDocumentPackets::forEach(
+            m_pdf, [&](QPDFObjectHandle packet) { addPacket(packet, fields); }, &m_reached);
         for (QPDFObjectHandle page : m_pdf.getAllPages()) {
             throwIfCancelled();
             // An application's private data, which the rewrite drops with the page's packet.
@@ -156,9 +160,16 @@ private:
     std::size_t m_budget;
     std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> m_table;
     std::set<QPDFObjGen> m_packetsRead;
+    std::set<QPDFObjGen>& m_reached;
 };
 
-PdfRevisionMetadata revisionMetadata(QPDF& pdf, std::size_t bound) { return RevisionReader(pdf, bound).read(); }
+// The revision's fields; `unread` learns which objects it reads.
+PdfRevisionMetadata revisionMetadata(QPDF& pdf, std::size_t bound, QpdfUnreadObjects& unread) {
+    std::set<QPDFObjGen> reached;
+    PdfRevisionMetadata fields = RevisionReader(pdf, bound, reached).read();
+    unread.addRevision(pdf, reached);
+    return fields;
+}
 
 // Where each revision of the file but the last one ends: after each end marker but the last. A marker that
 // ends no revision (inside a stream, a linearized file's first section) does not open as a document.
@@ -181,7 +192,8 @@ bool hasDataAfterLastEnd(std::string_view file) {
 
 // What each earlier revision holds. One that passes a bound or whose metadata cannot be read whole cannot be
 // checked, and is taken as holding values: the rewrite drops every earlier revision whatever they hold.
-std::vector<PdfRevisionMetadata> earlierRevisions(std::string_view bytes, std::size_t bound) {
+std::vector<PdfRevisionMetadata> earlierRevisions(std::string_view bytes, std::size_t bound,
+                                                  QpdfUnreadObjects& unread) {
     const PdfRevisionMetadata unchecked{true, true, {}};
     std::vector<std::size_t> ends = earlierRevisionEnds(bytes);
     std::vector<PdfRevisionMetadata> revisions;
@@ -198,7 +210,7 @@ std::vector<PdfRevisionMetadata> earlierRevisions(std::string_view bytes, std::s
         try {
             revision.processMemoryFile("earlier revision", bytes.data(), *end);
             requireBoundedObjectStreams(revision, bound);
-            revisions.push_back(revisionMetadata(revision, bound));
+            revisions.push_back(revisionMetadata(revision, bound, unread));
         } catch (const PdfStreamTooLarge&) {
             revisions.push_back(unchecked);
         } catch (const PdfObjectUnreadable&) {
@@ -221,18 +233,22 @@ PdfInformation QpdfDocument::read(const QString& path) {
     QPDF pdf;
     const std::size_t bound = open(pdf, input);
     PdfInformation information;
-    static_cast<PdfRevisionMetadata&>(information) = revisionMetadata(pdf, bound);
-    information.pageCount = pdf.getAllPages().size();
     QFile file;
     UniqueFd fd = HandedOverFile::openForReading(path);
-    if (!fd || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return information;
-    fd.release();
-    if (file.size() <= 0) return information;
-    const uchar* mapped = file.map(0, file.size());
-    if (mapped == nullptr) return information;
+    const uchar* mapped = nullptr;
+    if (fd && file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        fd.release();
+        if (file.size() > 0) mapped = file.map(0, file.size());
+    }
+    // The file's bytes are what tells the objects a revision reads from the others.
+    if (mapped == nullptr) throw std::runtime_error("the document's bytes cannot be mapped");
     const std::string_view bytes(reinterpret_cast<const char*>(mapped), std::size_t(file.size()));
-    information.earlierRevisions = earlierRevisions(bytes, bound);
+    QpdfUnreadObjects unread(bytes);
+    static_cast<PdfRevisionMetadata&>(information) = revisionMetadata(pdf, bound, unread);
+    information.pageCount = pdf.getAllPages().size();
+    information.earlierRevisions = earlierRevisions(bytes, bound, unread);
     information.dataAfterEnd = hasDataAfterLastEnd(bytes);
+    information.unreadObjects = unread.found();
     return information;
 }
 

@@ -26,6 +26,8 @@ struct PdfInformation : PdfRevisionMetadata {
     // Bytes other than line ends after the last end marker: no reader shows them, so nothing tells what they
     // hold (another file appended, a user's notes).
     bool dataAfterEnd = false;
+    // Objects that no revision reaches from its trailer (QpdfUnreadObjects): no reader shows what they hold.
+    bool unreadObjects = false;
 };
 
 // A stream, or the document's streams and objects together, past what the document can plausibly need
@@ -47,7 +49,8 @@ struct QpdfDocument {
 
     // The information dictionary's fields (a value counts unless absent, null, blank text, or an empty list or
     // dictionary; a page's /PieceInfo with a value counts as descriptive), the document's own XMP packets,
-    // the page count and whether data follows the last end marker; the same fields of each earlier revision that
+    // the page count, whether data follows the last end marker and whether the file holds objects that no revision
+    // reaches (or their place cannot be told); the same fields of each earlier revision that
     // opens on its own (the file up to one of its earlier end markers); past kEarlierRevisionsRead markers tried, the
     // rest are taken as holding values, as is one whose metadata cannot be read whole. Throws PdfStreamTooLarge when
     // the document passes its PdfCostBounds or its packets together would inflate past its stream bound (what qpdf

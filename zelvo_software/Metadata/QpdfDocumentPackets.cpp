@@ -24,10 +24,9 @@ bool isPicture(QPDFObjectHandle object) {
 }
 
 // Calls `owner` once with each dictionary the trailer reaches (a stream's own dictionary for a stream) that
-// holds a packet of the document's own; it may remove the key.
-void forEachOwner(QPDF& pdf, const std::function<void(QPDFObjectHandle& owner)>& owner) {
+// holds a packet of the document's own; it may remove the key. `seen` gets each indirect object reached.
+void forEachOwner(QPDF& pdf, const std::function<void(QPDFObjectHandle& owner)>& owner, std::set<QPDFObjGen>& seen) {
     // Each indirect object once; what a direct one holds is walked where it is.
-    std::set<QPDFObjGen> seen;
     std::vector<QPDFObjectHandle> pending{pdf.getTrailer()};
     for (std::size_t walked = 1; !pending.empty(); ++walked) {
         if (walked % kObjectsBetweenCancelTests == 0) throwIfCancelled();
@@ -49,12 +48,17 @@ void forEachOwner(QPDF& pdf, const std::function<void(QPDFObjectHandle& owner)>&
 
 }  // namespace
 
-void QpdfDocumentPackets::forEach(QPDF& pdf, const std::function<void(QPDFObjectHandle packet)>& packet) {
-    forEachOwner(pdf, [&](QPDFObjectHandle& owner) { packet(owner.getKey(kMetadataKey)); });
+void QpdfDocumentPackets::forEach(QPDF& pdf, const std::function<void(QPDFObjectHandle packet)>& packet,
+                                  std::set<QPDFObjGen>* reached) {
+    std::set<QPDFObjGen> seen;
+    forEachOwner(
+        pdf, [&](QPDFObjectHandle& owner) { packet(owner.getKey(kMetadataKey)); }, reached ? *reached : seen);
 }
 
 void QpdfDocumentPackets::remove(QPDF& pdf) {
-    forEachOwner(pdf, [](QPDFObjectHandle& owner) { owner.removeKey(kMetadataKey); });
+    std::set<QPDFObjGen> seen;
+    forEachOwner(
+        pdf, [](QPDFObjectHandle& owner) { owner.removeKey(kMetadataKey); }, seen);
 }
 
 }  // namespace nuvra

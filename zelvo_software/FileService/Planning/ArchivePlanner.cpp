@@ -141,12 +141,15 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     // The file as it was before its audit read it: packing refuses it unless it is still so.
     std::optional<ArchiveFileIdentity> identity = status.state();
     bool keptWithMetadata = false;
+    std::optional<QString> auditedDigest;
     if (stripMetadata) {
         const MetadataProtectionMode mode =
             aggressiveMetadataProtection ? MetadataProtectionMode::aggressive : MetadataProtectionMode::standard;
         const QString copyPath =
             TemporaryItemNames::newFilePath(QStringLiteral("metadata-clean"), ItemNames::extension(itemPath));
-        if (m_sanitizer.carriesMetadata(itemPath, mode)) {
+        const MetadataSanitizing::PackingAudit audit = m_sanitizer.auditForPacking(itemPath, mode);
+        auditedDigest = audit.auditedDigest;
+        if (audit.carriesMetadata) {
             bool cleaned = false;
             // The scrubber reads the user's file, maybe more than once: one rewritten in place meanwhile would
             // give a copy of two versions, or a failure that is no fault of the file's.
@@ -191,7 +194,8 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     if (size > ArchiveLimits::maximumFileSize) throw ArchiveError(ArchiveError::archiveCreationLimitExceeded);
 
     plan.sources.append(PlannedArchiveSource{archivePath, contentPath, false, size, status.creationDate(),
-                                             status.modificationDate(), std::nullopt, identity, keptWithMetadata});
+                                             status.modificationDate(), std::nullopt, identity, keptWithMetadata,
+                                             contentPath == itemPath ? auditedDigest : std::nullopt});
     plan.fileCount = 1;
     plan.totalSize = size;
     return plan;

@@ -29,6 +29,19 @@ public:
         return auditEntry(filePath, filePath, mode).has_value();
     }
 
+    // What packing takes from a file's audit: carriesMetadata(), and for a file the audit read and found
+    // without any (so that it goes in as it is), the SHA-256 of the whole file as that audit read it, in
+    // lower-case hex: packing seals it only if the bytes it reads have the same digest, so a file changed
+    // since, on a file system whose times do not show it, never goes in unaudited.
+    struct PackingAudit {
+        bool carriesMetadata = false;
+        std::optional<QString> auditedDigest;
+    };
+    // Never throws. Without a digest of its own, nothing is compared.
+    virtual PackingAudit auditForPacking(const QString& filePath, MetadataProtectionMode mode) const {
+        return {carriesMetadata(filePath, mode), std::nullopt};
+    }
+
     // Writes a cleaned copy of `sourcePath` at `destinationPath` and returns true, or returns false and
     // writes nothing when it has no scrubber for the kind. The user's file is never changed. Throws
     // ArchiveError::metadataSanitizationFailed when a scrubber fails, a SystemError of unstartedReaderDomain

@@ -27,6 +27,10 @@ struct PlannedArchiveSource {
     // A handled file with metadata that no clean copy could be made of, packed as it is (the balanced
     // mode): the packaging's report names it.
     bool keptWithMetadata = false;
+    // The user's file going in as it is after its audit found no metadata: the SHA-256 (lower-case hex) of
+    // the whole file as the audit read it. Writing refuses the file as a changed source unless what it read
+    // has the same digest.
+    std::optional<QString> auditedDigest;
 };
 
 }  // namespace nuvra

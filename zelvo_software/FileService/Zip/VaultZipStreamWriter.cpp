@@ -5,11 +5,12 @@
 #include <QStringDecoder>
 
 #include "Core/SystemError.h"
-#include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Files/FileIdentity.h"
-#include "FileService/Zip/FileZipEntryProvider.h"
 #include "FileService/Files/ItemStatus.h"
+#include "FileService/Files/SourceReadStamp.h"
+#include "FileService/Zip/DataZipEntryProvider.h"
+#include "FileService/Zip/FileZipEntryProvider.h"
 #include "FileService/Zip/StreamingZIPWriter.h"
 #include "Models/ArchiveError.h"
 
@@ -86,6 +87,9 @@ ArchivePreviewCatalog VaultZipStreamWriter::write(const PreparedArchivePlan& pla
         },
         [&](size_t i, const std::optional<QString>& digest) {
             const PlannedArchiveSource& source = plan.sources[qsizetype(i)];
+            // A file that goes in as it is must be what its audit read, whatever its status says.
+            if (source.auditedDigest && digest != source.auditedDigest)
+                SourceReadStamp::changedWhileRead(source.sourceURL);
             if (isNotes(source)) {
                 if (!source.isDirectory && !notesSource) notesSource = &source;
                 return;

@@ -85,12 +85,19 @@ std::optional<MetadataAuditEntry> IsolatedMetadataSanitizer::auditEntry(const QS
 }
 
 bool IsolatedMetadataSanitizer::carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const {
+    return auditForPacking(filePath, mode).carriesMetadata;
+}
+
+MetadataSanitizing::PackingAudit IsolatedMetadataSanitizer::auditForPacking(const QString& filePath,
+                                                                            MetadataProtectionMode mode) const {
     ReadingChildPool* pool = poolFor(filePath);
-    if (pool == nullptr) return m_inProcess.carriesMetadata(filePath, mode);
+    if (pool == nullptr) return m_inProcess.auditForPacking(filePath, mode);
     const ReadingChildProcess::Exchange exchange =
         ask(*pool, {ChildRequestKind::carriesMetadata, mode, filePath, {}, {}});
-    // What could not be read carries the one finding that says so.
-    return !answered(exchange) || exchange.answer.flag;
+    // What could not be read carries the one finding that says so, as does a clean file without the digest of
+    // what was read: it never goes in unchecked.
+    if (!answered(exchange) || exchange.answer.flag || exchange.answer.contentDigest.isEmpty()) return {true, {}};
+    return {false, exchange.answer.contentDigest};
 }
 
 bool IsolatedMetadataSanitizer::sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,

@@ -27,6 +27,7 @@ public:
     std::optional<MetadataAuditEntry> auditEntry(const QString& filePath, const QString& archivePath,
                                                  MetadataProtectionMode mode) const override;
     bool carriesMetadata(const QString& filePath, MetadataProtectionMode mode) const override;
+    PackingAudit auditForPacking(const QString& filePath, MetadataProtectionMode mode) const override;
     bool sanitizeMetadata(const QString& sourcePath, const QString& destinationPath,
                           MetadataProtectionMode mode) const override;
     // Starts a child of the pictures' and documents' pool ahead. The movies' child, the only one that loads

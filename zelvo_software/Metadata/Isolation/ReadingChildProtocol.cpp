@@ -127,7 +127,7 @@ QByteArray ReadingChildProtocol::encode(const ChildAnswer& answer) {
         out << quint8(answer.outcome) << answer.flag << answer.entry.has_value();
         if (answer.entry) out << *answer.entry;
         out << qint32(answer.errorCode) << answer.errorDomain << answer.errorText << answer.pixels << answer.width
-            << answer.height << answer.pageCount;
+            << answer.height << answer.pageCount << answer.contentDigest;
     });
 }
 
@@ -163,7 +163,7 @@ ChildAnswer ReadingChildProtocol::decodeAnswer(const QByteArray& message) {
         qint32 code = 0;
         in >> code >> answer.errorDomain >> answer.errorText;
         pixels = wholeBytes(in);
-        in >> answer.width >> answer.height >> answer.pageCount;
+        in >> answer.width >> answer.height >> answer.pageCount >> answer.contentDigest;
         answer.errorCode = code;
     });
     decoded.pixels = std::exchange(pixels, QByteArray());

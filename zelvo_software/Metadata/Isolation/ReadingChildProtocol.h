@@ -47,6 +47,8 @@ enum class ChildOutcome : quint8 { answered, archiveError, systemError, failed }
 struct ChildAnswer {
     ChildOutcome outcome = ChildOutcome::answered;
     bool flag = false;                        // carriesMetadata, sanitize
+    // carriesMetadata without any: the file's SHA-256 as the audit read it (AuditedContent), lower-case hex.
+    QString contentDigest;
     std::optional<MetadataAuditEntry> entry;  // auditEntry, its texts the string table's keys
     int errorCode = 0;                        // archiveError, systemError
     QString errorDomain;                      // systemError
@@ -82,7 +84,7 @@ struct ReadingChildProtocol {
     static constexpr qint64 kMaxImagePixels = qint64(4096) * 4096;
     static constexpr quint32 kMaxFrameBytes = quint32(kMaxImagePixels * 4) + (1u << 20);
     // Raised whenever a request or an answer changes shape.
-    static constexpr quint32 kVersion = 3;
+    static constexpr quint32 kVersion = 4;
 
     // `program`: the file name of the child's program, "nuvra-preview-worker" for instance.
     static QByteArray greeting(const QByteArray& program, const ChildFence& fence);

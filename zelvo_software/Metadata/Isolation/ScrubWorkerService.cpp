@@ -46,9 +46,12 @@ ChildAnswer ScrubWorkerService::answer(const ChildRequest& request) const {
             case ChildRequestKind::auditEntry:
                 answer.entry = sanitizer.auditEntry(request.filePath, request.entryPath, request.mode);
                 break;
-            case ChildRequestKind::carriesMetadata:
-                answer.flag = sanitizer.carriesMetadata(request.filePath, request.mode);
+            case ChildRequestKind::carriesMetadata: {
+                const auto audit = sanitizer.auditForPacking(request.filePath, request.mode);
+                answer.flag = audit.carriesMetadata;
+                answer.contentDigest = audit.auditedDigest.value_or(QString());
                 break;
+            }
             case ChildRequestKind::sanitize:
                 answer.flag = sanitizer.sanitizeMetadata(request.filePath, request.outputPath, request.mode);
                 break;
