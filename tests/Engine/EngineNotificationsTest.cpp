@@ -14,7 +14,6 @@
 #include "Engine/Session/SessionController.h"
 #include "Platform/DesktopNotifications.h"
 #include "support/DBusMockSession.h"
-#include "support/NotificationControllerTestPeer.h"
 
 namespace nuvra {
 namespace {
@@ -39,11 +38,10 @@ protected:
             dbusMockTemplate(QStringLiteral("notification_daemon"), R"({"capabilities": "body body-markup actions"})"));
         ASSERT_TRUE(m_mock->isRunning()) << "python3-dbusmock did not start (scripts/setup.sh installs it)";
         m_center = std::make_unique<DesktopNotifications>(m_bus.connect(QStringLiteral("app")));
+        engineHooks().setApplicationActive([this] { return m_active; });
         m_engine = &makeEngine();
         m_engine->notifications().setNotificationCenter(m_center.get());
         m_engine->workspace().use(&m_workspace);
-        nuvra::testing::NotificationControllerTestPeer::setApplicationActiveProbe(m_engine->notifications(),
-                                                                                  [this] { return m_active; });
         m_engine->notifications().registerNotificationCategories();
         store().setValue("showCompletionNotifications", true);
     }

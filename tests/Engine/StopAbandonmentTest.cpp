@@ -85,7 +85,7 @@ TEST_F(StopAbandonmentTest, AStoppedWholeExportAbandonsItsWorkingCopyWithWhatItW
         ASSERT_FALSE(engine.openVault().activeDecryptedArchiveURL());  // the export decrypts a copy of its own
         const QStringList before = temporaryItems();
 
-        ExportWriteGate gate(engine.openVault());
+        ExportWriteGate gate(engineHooks());
         QCoro::Task<> exporting = engine.openVault().exportAllContents(m_destination);
         ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 60'000));
         QStringList working = temporaryItems().filter(QStringLiteral("preview-materialized"));

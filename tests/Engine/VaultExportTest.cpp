@@ -303,7 +303,7 @@ TEST_F(VaultExportTest, ClosingTheVaultCancelsAnUnfinishedExportAndKeepsAFinishe
         const QStringList temporaryBefore = temporaryItems();
         const qsizetype historyBefore = engine.history().operationHistory().size();
 
-        ExportWriteGate gate(engine.openVault());
+        ExportWriteGate gate(engineHooks());
         QCoro::Task<> exporting = c.wholeVault ? engine.openVault().exportAllContents(m_destination)
                                                : engine.openVault().exportItem(item, m_destination);
         ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 60'000));

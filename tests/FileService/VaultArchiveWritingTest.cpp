@@ -2,13 +2,14 @@
 
 #include <QCryptographicHash>
 
-#include "support/ArchiveTestTree.h"
 #include "Core/CancellationToken.h"
-#include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/FileService.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
+#include "FileService/Zip/DataZipEntryProvider.h"
 #include "FileService/Zip/ZIPArchiveIndex.h"
 #include "FileService/Zip/ZIPWriterError.h"
 #include "Models/ArchiveError.h"
+#include "support/ArchiveTestTree.h"
 #include "support/TestFiles.h"
 
 namespace nuvra {
@@ -44,7 +45,7 @@ protected:
         return names;
     }
     QByteArray entryData(const QString& name) const {
-        return FileService::readArchiveEntry(name, zipPath(), 64 * 1024 * 1024);
+        return ArchiveEntryReader::readArchiveEntry(name, zipPath(), 64 * 1024 * 1024);
     }
 
     ArchiveTestTree m_tree;

@@ -5,12 +5,12 @@
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/FileService.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
 #include "FileService/Zip/ZIPArchiveIndex.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
-#include "Models/ArchiveItem.h"
 #include "support/ZipTestSupport.h"
 
 using namespace nuvra;
@@ -45,7 +45,7 @@ Outcome readFirst(const QByteArray& bytes, QByteArray* written = nullptr,
         FileHandle archive = FileHandle::forReading(archivePath);
         FileHandle output = FileHandle::forWriting(outputPath);
         ArchiveProgress progress;
-        FileService::writeEntryData(index.entries.at(0), archive, readChunk, outputChunk, output, progress);
+        ArchiveEntryReader::writeEntryData(index.entries.at(0), archive, readChunk, outputChunk, output, progress);
     } catch (const ZIPArchiveReaderError& e) {
         outcome = e.code();
     } catch (const ArchiveError& e) {
@@ -227,7 +227,7 @@ TEST(ZipEntryReading, ReportsProgressOncePerStep) {
         EXPECT_EQ(total, quint64(content.size()));
         reports.append(processed);
     };
-    FileService::writeEntryData(index.entries[0], archive, 256 * 1024, 256 * 1024, output, progress);
+    ArchiveEntryReader::writeEntryData(index.entries[0], archive, 256 * 1024, 256 * 1024, output, progress);
     const quint64 mib = 1024 * 1024;
     EXPECT_EQ(reports, (QList<quint64>{16 * mib, 32 * mib, 40 * mib}));
     EXPECT_EQ(progress.processed, 40 * mib);
@@ -238,32 +238,33 @@ TEST(ZipEntryReading, ReadArchiveEntryByPath) {
     const QString archive = dir.filePath(QStringLiteral("a.zip"));
     writeArchiveFile(archive,
                      {folderEntry(QStringLiteral("Docs")), fileEntry(QStringLiteral("Docs/Report.TXT"), "0123456789")});
-    EXPECT_EQ(FileService::readArchiveEntry(QStringLiteral("docs/report.txt"), archive, 10), QByteArray("0123456789"));
-    EXPECT_EQ(FileService::readArchiveEntry(QStringLiteral(" docs\\REPORT.txt "), archive, 10),
+    EXPECT_EQ(ArchiveEntryReader::readArchiveEntry(QStringLiteral("docs/report.txt"), archive, 10),
+              QByteArray("0123456789"));
+    EXPECT_EQ(ArchiveEntryReader::readArchiveEntry(QStringLiteral(" docs\\REPORT.txt "), archive, 10),
               QByteArray("0123456789"));
     try {
-        FileService::readArchiveEntry(QStringLiteral("Docs/Report.TXT"), archive, 9);
+        ArchiveEntryReader::readArchiveEntry(QStringLiteral("Docs/Report.TXT"), archive, 9);
         ADD_FAILURE() << "cap ignored";
     } catch (const SystemError& e) {
         EXPECT_EQ(e.domain(), QStringLiteral("FileService.Archive"));
         EXPECT_EQ(e.code(), 2002);
     }
     try {
-        FileService::readArchiveEntry(QStringLiteral("docs"), archive, 100);
+        ArchiveEntryReader::readArchiveEntry(QStringLiteral("docs"), archive, 100);
         ADD_FAILURE() << "folder read";
     } catch (const ArchiveError& e) {
         EXPECT_EQ(e.code(), ArchiveError::invalidArchiveEntry);
     }
     try {
-        FileService::readArchiveEntry(QStringLiteral("docs/other.txt"), archive, 100);
+        ArchiveEntryReader::readArchiveEntry(QStringLiteral("docs/other.txt"), archive, 100);
         ADD_FAILURE() << "missing entry found";
     } catch (const ZIPArchiveReaderError& e) {
         EXPECT_EQ(e.code(), ZIPArchiveReaderError::missingEntry);
     }
-    EXPECT_THROW(FileService::readArchiveEntry(QStringLiteral("../x"), archive, 100), ArchiveError);
+    EXPECT_THROW(ArchiveEntryReader::readArchiveEntry(QStringLiteral("../x"), archive, 100), ArchiveError);
     // A cap of 0 passes only empty entries.
     writeArchiveFile(archive, {fileEntry(QStringLiteral("empty"), {})});
-    EXPECT_EQ(FileService::readArchiveEntry(QStringLiteral("empty"), archive, 0), QByteArray());
+    EXPECT_EQ(ArchiveEntryReader::readArchiveEntry(QStringLiteral("empty"), archive, 0), QByteArray());
 }
 
 TEST(ZipEntryReading, CancelledReadStops) {
@@ -274,7 +275,7 @@ TEST(ZipEntryReading, CancelledReadStops) {
     CancellationToken token;
     CancellationScope scope(token);
     token.cancel();
-    EXPECT_THROW(FileService::loadEntryData(index.entries[0], archive, 1 << 20), TaskCancelled);
+    EXPECT_THROW(ArchiveEntryReader::loadEntryData(index.entries[0], archive, 1 << 20), TaskCancelled);
 }
 
 TEST(ZipEntryReading, PreviewPrefersTheExtractedFile) {
@@ -286,9 +287,9 @@ TEST(ZipEntryReading, PreviewPrefersTheExtractedFile) {
     writeFile(folder + QStringLiteral("/a/small.txt"), "from the folder");
     writeFile(folder + QStringLiteral("/a/large.txt"), QByteArray(100, 'F'));
     const auto preview = [&](const char* path, bool isDirectory, bool withFolder, bool withArchive, qint64 cap) {
-        return FileService::readEntryForPreview(QString::fromUtf8(path), isDirectory,
-                                                withFolder ? std::optional(folder) : std::nullopt,
-                                                withArchive ? std::optional(archive) : std::nullopt, cap);
+        return ArchiveEntryReader::readEntryForPreview(QString::fromUtf8(path), isDirectory,
+                                                       withFolder ? std::optional(folder) : std::nullopt,
+                                                       withArchive ? std::optional(archive) : std::nullopt, cap);
     };
     EXPECT_EQ(preview("a/small.txt", false, true, true, 100), QByteArray("from the folder"));
     EXPECT_EQ(preview("a/small.txt", false, false, true, 100), QByteArray("from the archive"));
@@ -299,11 +300,6 @@ TEST(ZipEntryReading, PreviewPrefersTheExtractedFile) {
     EXPECT_EQ(preview("a/missing.txt", false, true, true, 100), std::nullopt);
     EXPECT_EQ(preview("a/small.txt", false, true, false, 5), std::nullopt);
     EXPECT_EQ(preview("../a/small.txt", false, true, true, 100), std::nullopt);
-    ArchiveItem item;
-    item.path = QStringLiteral("a/small.txt");
-    EXPECT_EQ(FileService::readEntryForPreview(item, std::nullopt, archive, 100), QByteArray("from the archive"));
-    item.isDirectory = true;
-    EXPECT_EQ(FileService::readEntryForPreview(item, folder, archive, 100), std::nullopt);
 }
 
 TEST(ZIPArchiveIndexCacheStore, KeepsTheSixMostRecentlyUsed) {

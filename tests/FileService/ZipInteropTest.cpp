@@ -8,6 +8,7 @@
 
 #include "FileService/Deflate/DeflateEngine.h"
 #include "FileService/FileService.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
 #include "FileService/Zip/ZIPArchiveIndex.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
@@ -63,7 +64,7 @@ void expectReaderSees(const QString& archive, const QList<QPair<QString, QByteAr
         ASSERT_NE(entry, nullptr);
         EXPECT_FALSE(entry->isDirectory);
         EXPECT_EQ(entry->uncompressedSize, quint64(content.size()));
-        EXPECT_EQ(FileService::loadEntryData(*entry, archive, 1 << 30), content);
+        EXPECT_EQ(ArchiveEntryReader::loadEntryData(*entry, archive, 1 << 30), content);
     }
 }
 

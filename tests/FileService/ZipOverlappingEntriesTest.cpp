@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "FileService/FileService.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
 #include "FileService/Zip/ZIPArchiveIndex.h"
 #include "support/ZipTestSupport.h"
 
@@ -70,7 +71,7 @@ TEST_F(ZipOverlappingEntriesTest, TheIndexRefusesEntriesWhoseDirectoryShowsThemO
     // The same entries laid out one after another, as every writer does, are read.
     const QString plain = write(RawArchive({RawEntry::deflated("a.bin", body), b}).build());
     EXPECT_EQ(ZIPArchiveIndex::load(plain).entries.size(), 2);
-    EXPECT_EQ(FileService::readArchiveEntry("a.bin", plain, 1 << 20), body);
+    EXPECT_EQ(ArchiveEntryReader::readArchiveEntry("a.bin", plain, 1 << 20), body);
 }
 
 TEST_F(ZipOverlappingEntriesTest, TheReaderRefusesDataThatALocalHeaderPushesIntoTheNextEntry) {
@@ -88,11 +89,11 @@ TEST_F(ZipOverlappingEntriesTest, TheReaderRefusesDataThatALocalHeaderPushesInto
     const QString zip = write(RawArchive({a, b}).build());
 
     EXPECT_EQ(ZIPArchiveIndex::load(zip).entries.size(), 2);
-    EXPECT_EQ(readerRefusalOf([&] { FileService::readArchiveEntry("a.bin", zip, 1 << 20); }), kRefusedA);
+    EXPECT_EQ(readerRefusalOf([&] { ArchiveEntryReader::readArchiveEntry("a.bin", zip, 1 << 20); }), kRefusedA);
     EXPECT_EQ(readerRefusalOf([&] { FileService::extractItem({QStringLiteral("a.bin")}, zip, destination()); }),
               kRefusedA);
     EXPECT_FALSE(QFileInfo::exists(destination() + "/a.bin"));
-    EXPECT_EQ(FileService::readArchiveEntry("b.bin", zip, 1 << 20), QByteArray("ikinci"));
+    EXPECT_EQ(ArchiveEntryReader::readArchiveEntry("b.bin", zip, 1 << 20), QByteArray("ikinci"));
 }
 
 }  // namespace

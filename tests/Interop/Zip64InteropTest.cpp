@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FileService/FileService.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
 #include "FileService/Zip/FileZipEntryProvider.h"
 #include "FileService/Zip/ZIPArchiveIndex.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
@@ -26,7 +27,7 @@ TEST(ZipInterop, ToolsAcceptZip64ByEntryCount) {
     const ZIPArchiveIndex index = ZIPArchiveIndex::load(archive);
     ASSERT_EQ(index.entries.size(), count);
     EXPECT_EQ(index.entries.last().path, QStringLiteral("d36/f65536.txt"));
-    EXPECT_EQ(FileService::loadEntryData(index.entries.last(), archive, 100), QByteArray("65536"));
+    EXPECT_EQ(ArchiveEntryReader::loadEntryData(index.entries.last(), archive, 100), QByteArray("65536"));
 }
 
 // Over 4 GiB in one entry: a sparse file, so only the deflate work costs time.
@@ -72,7 +73,7 @@ TEST(ZipInterop, SlowToolsAcceptZip64BySize) {
                                });
     EXPECT_EQ(seen, size);
     EXPECT_EQ(last, QByteArray("tail!"));
-    EXPECT_EQ(FileService::loadEntryData(index.entries[2], archive, 100), QByteArray("after the big one"));
+    EXPECT_EQ(ArchiveEntryReader::loadEntryData(index.entries[2], archive, 100), QByteArray("after the big one"));
 }
 
 // The thresholds: 0xFFFFFFFE stays 32-bit, 0xFFFFFFFF needs zip64 everywhere.

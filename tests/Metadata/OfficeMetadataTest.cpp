@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FileService/FileService.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
 #include "Metadata/MetadataAuditEntries.h"
 #include "Metadata/MetadataTestSupport.h"
 #include "Metadata/OfficeMetadata.h"
@@ -129,8 +130,8 @@ TEST_F(OfficeMetadataTest, TheRebuiltPackageOpensKeepsEveryOtherEntryAndDropsOnl
 TEST_F(OfficeMetadataTest, TheReferenceDocumentsLoseOnlyWhatNamesARemovedPart) {
     const QString source = package(QStringLiteral("a.docx"), {QStringLiteral("docx"), kAllParts});
     ASSERT_TRUE(sanitizeOfficeDocument(source, copyPath(), false));
-    const QByteArray types = FileService::readArchiveEntry("[Content_Types].xml", copyPath(), 1 << 20);
-    const QByteArray rels = FileService::readArchiveEntry("_rels/.rels", copyPath(), 1 << 20);
+    const QByteArray types = ArchiveEntryReader::readArchiveEntry("[Content_Types].xml", copyPath(), 1 << 20);
+    const QByteArray rels = ArchiveEntryReader::readArchiveEntry("_rels/.rels", copyPath(), 1 << 20);
 
     EXPECT_TRUE(types.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<Types"));
     EXPECT_TRUE(types.contains("<Override PartName=\"/word/document.xml\""));

@@ -13,10 +13,11 @@
 #include "Core/JsonCodec.h"
 #include "FileService/FileService.h"
 #include "FileService/Planning/VaultSidecarNames.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
+#include "Vault/Container/VolumeSidecarReader.h"
 #include "Vault/VaultAccessContext.h"
 #include "Vault/VaultInspector.h"
 #include "Vault/VaultReadingSupport.h"
-#include "Vault/Container/VolumeSidecarReader.h"
 #include "support/ArchiveTestTree.h"
 #include "support/NestedJson.h"
 #include "support/ZipTestSupport.h"
@@ -308,8 +309,8 @@ TEST_F(VaultOpenerTest, ManifestsLargerThanAMegabyteReadBack) {
 
     const QString zip = scratch() + "/main.zip";
     m_worker.decryptMainVolume(path, secret("ana şifre"), std::nullopt, zip);
-    EXPECT_GT(FileService::readArchiveEntry(VaultSidecarNames::manifestFileName, zip,
-                                            VolumeSidecarReader::maximumManifestLength)
+    EXPECT_GT(ArchiveEntryReader::readArchiveEntry(VaultSidecarNames::manifestFileName, zip,
+                                                   VolumeSidecarReader::maximumManifestLength)
                   .size(),
               1'000'000);
     EXPECT_EQ(m_worker.decodeSidecars(zip).manifest.entries.size(), 3'001u);

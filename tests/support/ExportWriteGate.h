@@ -6,26 +6,24 @@
 #include <memory>
 #include <utility>
 
-#include "Engine/OpenVault/OpenVaultController.h"
-#include "support/OpenVaultControllerTestPeer.h"
+#include "support/SwitchableEngineHooks.h"
 
 namespace nuvra::testing {
 
-// Holds every export the open vault's controller starts while the gate stands at the moment its content is all
-// written, until released, so that a test can close the vault while an export is under way. Each export's job
-// holds its own copy of the wait, so a gate that goes before the job ends only lets it through.
+// Holds every export of the engines built with `hooks` at the moment its content is all written while the gate
+// stands, until released, so that a test can close the vault while an export is under way. A held export keeps
+// its own share of the wait, so a gate that goes before the job ends only lets it through.
 class ExportWriteGate {
 public:
-    explicit ExportWriteGate(OpenVaultController& openVault)
-        : m_openVault(openVault), m_state(std::make_shared<State>()) {
-        OpenVaultControllerTestPeer::setExportWritten(m_openVault, [state = m_state](const QString&) {
+    explicit ExportWriteGate(SwitchableEngineHooks& hooks) : m_hooks(hooks), m_state(std::make_shared<State>()) {
+        m_hooks.setExportWritten([state = m_state](const QString&) {
             state->reached.store(true);
             state->opened.wait();
         });
     }
     ~ExportWriteGate() {
         release();
-        OpenVaultControllerTestPeer::setExportWritten(m_openVault, {});
+        m_hooks.setExportWritten({});
     }
     ExportWriteGate(const ExportWriteGate&) = delete;
     ExportWriteGate& operator=(const ExportWriteGate&) = delete;
@@ -41,7 +39,7 @@ private:
         std::shared_future<void> opened = open.get_future().share();
         std::atomic<bool> reached{false};
     };
-    OpenVaultController& m_openVault;
+    SwitchableEngineHooks& m_hooks;
     std::shared_ptr<State> m_state;
     bool m_released = false;
 };

@@ -24,11 +24,6 @@ struct OpenVaultControllerTestPeer {
     NUVRA_TEST_PEER_WRITER(OpenVaultController, std::optional<QString>, setActiveArchiveURL)
     NUVRA_TEST_PEER_WRITER(OpenVaultController, std::optional<CompressionLevel>, setDetectedCompressionLevel)
     NUVRA_TEST_PEER_WRITER(OpenVaultController, bool, setIsHiddenVolumeActive)
-
-    // What the exports started from now on tell once their content is all written (nothing when empty).
-    static void setExportWritten(OpenVaultController& controller, std::function<void(const QString&)> observer) {
-        controller.m_exportWritten = std::move(observer);
-    }
 };
 
 }  // namespace nuvra

@@ -19,11 +19,10 @@ struct RecoveryControllerTestPeer {
     static void setIsRecoveryQueueRunning(RecoveryController& recovery, bool running) {
         recovery.setIsRecoveryQueueRunning(running);
     }
-    // Runs `action` as the action of job `jobID`: the foreground operation it starts is the job's replay.
+    // Runs `action` as the action of job `jobID`, as a replay runs a job's: the foreground operation it starts is
+    // the job's replay.
     static void actAsReplayOf(RecoveryController& recovery, const QString& jobID, const std::function<void()>& action) {
-        recovery.m_replayingRecoveryJobID = jobID;
-        action();
-        recovery.m_replayingRecoveryJobID.reset();
+        recovery.runAsJob(jobID, action);
     }
 };
 

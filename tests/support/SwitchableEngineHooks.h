@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "Engine/ArchiveEngine.h"
+#include "Platform/ApplicationActivity.h"
 
 namespace nuvra::testing {
 
@@ -28,6 +30,13 @@ public:
             return measure ? measure(path) : FileService::recursiveSize(path);
         };
         hooks.creation.argon2idParameters = m_state->current(&State::argon2idParameters);
+        hooks.notifications.applicationActive = [state = m_state] {
+            const auto active = state->current(&State::applicationActive);
+            return active ? active() : isApplicationActive();
+        };
+        hooks.openVault.exportWritten = [state = m_state](const QString& folder) {
+            if (auto written = state->current(&State::exportWritten)) written(folder);
+        };
         hooks.health.reportWriteFaults = [state = m_state](ReportFileWriter::Step step) {
             if (auto faults = state->current(&State::reportWriteFaults)) faults(step);
         };
@@ -47,6 +56,14 @@ public:
     void setReportWriteFaults(ReportFileWriter::FaultInjection faults) {
         m_state->set(&State::reportWriteFaults, std::move(faults));
     }
+    // Whether the application counts as the active one; empty: as the desktop says.
+    void setApplicationActive(std::function<bool()> active) {
+        m_state->set(&State::applicationActive, std::move(active));
+    }
+    // Told by each export on its worker once its content is all written; empty: nothing.
+    void setExportWritten(std::function<void(const QString&)> written) {
+        m_state->set(&State::exportWritten, std::move(written));
+    }
     // For the engines built from now on.
     void setArgon2idParameters(const Argon2idParameters& parameters) {
         m_state->set(&State::argon2idParameters, parameters);
@@ -60,6 +77,8 @@ private:
         CreationController::MetadataAuditGate metadataAuditGate;
         CreationController::SizeMeasure stagingSizeMeasure;
         ReportFileWriter::FaultInjection reportWriteFaults;
+        std::function<bool()> applicationActive;
+        std::function<void(const QString&)> exportWritten;
         std::optional<Argon2idParameters> argon2idParameters;
 
         template <typename T>

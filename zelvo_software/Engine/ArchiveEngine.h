@@ -40,6 +40,8 @@ public:
     struct Hooks {
         CreationController::Hooks creation;
         HealthController::Hooks health;
+        NotificationController::Hooks notifications;
+        OpenVaultController::Hooks openVault;
     };
     // With `startServices` false (tests and benchmarks; the application never), construction starts no
     // desktop service, sweeps nothing and only measures the temporary root. `recoverySecrets` says where

@@ -3,52 +3,17 @@
 
 #include "FileService/FileService.h"
 
-#include "FileService/Zip/ArchiveEntryReader.h"
 #include "FileService/Extraction/ArchiveExtractor.h"
-#include "FileService/Files/ArchivePaths.h"
 #include "FileService/Extraction/ArchiveVerifier.h"
 #include "FileService/Extraction/ExtractedTreeVerifier.h"
+#include "FileService/Extraction/ManifestCheckedExtractor.h"
+#include "FileService/Files/ArchivePaths.h"
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Planning/FolderArchiver.h"
-#include "FileService/Extraction/ManifestCheckedExtractor.h"
 #include "FileService/Planning/PassThroughMetadataSanitizer.h"
 #include "FileService/Zip/VaultZipStreamWriter.h"
-#include "Models/ArchiveItem.h"
 
 namespace nuvra {
-
-// --- ZIP entry reading ---
-
-void FileService::writeEntryData(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
-                                 qsizetype outputChunk, FileHandle& output, ArchiveProgress& progress) {
-    ArchiveEntryReader::writeEntryData(entry, archive, readChunk, outputChunk, output, progress);
-}
-
-void FileService::appendEntryData(const ZIPArchiveEntry& entry, FileHandle& archive, qsizetype readChunk,
-                                  qsizetype outputChunk, QByteArray& buffer) {
-    ArchiveEntryReader::appendEntryData(entry, archive, readChunk, outputChunk, buffer);
-}
-
-QByteArray FileService::loadEntryData(const ZIPArchiveEntry& entry, const QString& archivePath, qint64 maxBytes) {
-    return ArchiveEntryReader::loadEntryData(entry, archivePath, maxBytes);
-}
-
-QByteArray FileService::readArchiveEntry(const QString& path, const QString& archivePath, qint64 maxBytes) {
-    return ArchiveEntryReader::readArchiveEntry(path, archivePath, maxBytes);
-}
-
-std::optional<QByteArray> FileService::readEntryForPreview(const QString& itemPath, bool isDirectory,
-                                                           const std::optional<QString>& extractionFolder,
-                                                           const std::optional<QString>& archivePath, qint64 maxBytes) {
-    return ArchiveEntryReader::readEntryForPreview(itemPath, isDirectory, extractionFolder, archivePath, maxBytes);
-}
-
-std::optional<QByteArray> FileService::readEntryForPreview(const ArchiveItem& item,
-                                                           const std::optional<QString>& extractionFolder,
-                                                           const std::optional<QString>& archivePath, qint64 maxBytes) {
-    return ArchiveEntryReader::readEntryForPreview(item.path, item.isDirectory, extractionFolder, archivePath,
-                                                   maxBytes);
-}
 
 // --- Archive paths and file handles ---
 

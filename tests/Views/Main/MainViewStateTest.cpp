@@ -113,13 +113,12 @@ TEST(MainAutoLockCountdown, PeriodsClampsAndStandStills) {
     EXPECT_EQ(AutoLockCountdown::periodSeconds(-4), 60);
     EXPECT_EQ(AutoLockCountdown::periodSeconds(120), 7200);
     AutoLockCountdown countdown;
-    countdown.setTimeRemaining(500);
+    countdown.reset(10);
     EXPECT_FALSE(countdown.tick(true, false, 1));  // lowered from 10 to 1 minute: clamps to 60 first
     EXPECT_EQ(countdown.timeRemaining(), 59);
-    countdown.setTimeRemaining(42);
     EXPECT_FALSE(countdown.tick(false, false, 5));  // no vault open
     EXPECT_FALSE(countdown.tick(true, true, 5));    // already locked
-    EXPECT_EQ(countdown.timeRemaining(), 42);
+    EXPECT_EQ(countdown.timeRemaining(), 59);
 }
 
 TEST(MainIncomingLocations, ExtensionsAreProbedInAnyCaseAndPicturesWithoutVaultsStaged) {

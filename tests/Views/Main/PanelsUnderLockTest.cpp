@@ -43,6 +43,7 @@
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 #include "Views/Workspace/VaultHealthStatusPanel.h"
 #include "Views/Workspace/WorkspaceHeroPanel.h"
+#include "Views/support/ShownWindows.h"
 #include "support/HealthControllerTestPeer.h"
 #include "support/QtPrinters.h"
 
@@ -135,8 +136,8 @@ protected:
         QStringList open;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && qobject_cast<QFileDialog*>(top)) open << QStringLiteral("a file panel");
-        for (QWidget* sheet : window->sheets()->openSheets())
-            if (!qobject_cast<QFileDialog*>(sheet)) open << QString::fromLatin1(sheet->metaObject()->className());
+        for (QWidget* shown : testing::windowsShownOver(window.get()))
+            if (!qobject_cast<QFileDialog*>(shown)) open << QString::fromLatin1(shown->metaObject()->className());
         return open;
     }
 

@@ -33,6 +33,7 @@
 #include "Views/Wizard/WizardSession.h"
 #include "Views/Wizard/WizardWidgets.h"
 #include "Views/support/GoldenImage.h"
+#include "Views/support/ShownWindows.h"
 #include "Wizard/WizardTestSupport.h"
 #include "support/CreationControllerTestPeer.h"
 
@@ -135,7 +136,7 @@ TEST_F(WizardSheetTest, TheCopyConfirmationIsASheetTheLockClosesWithTheWizardCop
             sheets->closeAll();
             QApplication::processEvents();
             EXPECT_EQ(handoff->wizard(), nullptr);
-            EXPECT_TRUE(sheets->openSheets().isEmpty());
+            EXPECT_TRUE(testing::windowsShownOver(&host).isEmpty());
             EXPECT_TRUE(handoff->draft().password.isEmpty());
         } else {
             confirmation->reject();

@@ -68,7 +68,7 @@ void NotificationController::setNotificationCenter(DesktopNotifications* center)
 }
 
 bool NotificationController::isApplicationActive() const {
-    return m_applicationActive ? m_applicationActive() : nuvra::isApplicationActive();
+    return m_context.hooks.applicationActive ? m_context.hooks.applicationActive() : nuvra::isApplicationActive();
 }
 
 void NotificationController::registerNotificationCategories() {

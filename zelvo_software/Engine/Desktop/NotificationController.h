@@ -20,10 +20,6 @@ class EnginePreferences;
 class RecoveryJobQueue;
 class Workspace;
 struct NotificationResponse;
-namespace testing {
-struct NotificationControllerTestPeer;
-}
-
 // Local notifications: the categories, the permission state the settings window shows, the posting
 // rule, posting, the test notification and what a click on a notification does. On the GUI thread; every
 // flow that announces something schedules it here.
@@ -35,11 +31,17 @@ class NotificationController : public QObject {
     NUVRA_ENGINE_STATE(std::optional<nuvra::NotificationServerStatus>, notificationServer, setNotificationServer);
 
 public:
+    // Where a caller of the engine answers for the desktop; the default asks it.
+    struct Hooks {
+        // Whether the application is the active one (a completion is posted only while it is not).
+        std::function<bool()> applicationActive;
+    };
     struct Context {
         const EnginePreferences& preferences;
         Workspace& workspace;
         // A failure's retry looks its job up here.
         const RecoveryJobQueue& recoveryQueue;
+        Hooks hooks;
     };
     explicit NotificationController(Context context, QObject* parent = nullptr);
     ~NotificationController() override;
@@ -74,8 +76,6 @@ signals:
     void alertRequested(const QString& title, const QString& message);
 
 private:
-    friend struct testing::NotificationControllerTestPeer;
-
     QCoro::Task<NotificationPermissionState> readNotificationPermissionState();
     // Posts one local notification; nothing when notifications are not allowed. Never throws.
     QCoro::Task<> deliverNotification(QString title, QString body, QVariantMap userInfo,
@@ -87,8 +87,6 @@ private:
     DesktopNotifications* m_notifications = nullptr;
     std::unique_ptr<DesktopNotifications> m_ownedNotifications;
     QMetaObject::Connection m_notificationResponses;
-    // Whether the application is the active one; none asks the desktop, a test answers for itself.
-    std::function<bool()> m_applicationActive;
 };
 
 }  // namespace nuvra

@@ -68,6 +68,11 @@ class OpenVaultController : public QObject {
     NUVRA_ENGINE_STATE(bool, isHiddenVolumeActive, setIsHiddenVolumeActive);
 
 public:
+    // Where a caller of the engine acts while an export is under way; the default does nothing.
+    struct Hooks {
+        // Told by each export once its content is all written (ExportOutput::contentWritten), on its worker.
+        std::function<void(const QString&)> exportWritten;
+    };
     struct Context {
         OperationRunner& runner;
         OperationController& operations;
@@ -85,6 +90,7 @@ public:
         // The staged items the browser lists without a vault, the compression level an
         // opening reads, and the secure notes it shows.
         CreationController& creation;
+        Hooks hooks;
     };
     explicit OpenVaultController(Context context, QObject* parent = nullptr);
     ~OpenVaultController() override;
@@ -275,10 +281,6 @@ private:
     std::optional<VaultAccessContext> m_activeArchiveRecoveryContext;
     TaskSlot m_filterTask;
     quint64 m_filterRevision = 0;
-    // Told by each export this controller starts once its content is all written (ExportOutput::contentWritten):
-    // nobody in the programs; a test's peer sets it to act while an export is under way. Each export's job gets
-    // its own copy, so it is read on this thread only.
-    std::function<void(const QString&)> m_exportWritten;
 };
 
 }  // namespace nuvra

@@ -7,6 +7,7 @@
 #include "Core/JsonCodec.h"
 #include "FileService/ArchiveLimits.h"
 #include "FileService/FileService.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
 #include "Models/ArchiveError.h"
 
 namespace nuvra {
@@ -18,8 +19,8 @@ QString sidecarName(const char* name) { return QString::fromLatin1(name); }
 }  // namespace
 
 ArchiveManifest VolumeSidecarReader::readManifest(const QString& archivePath) {
-    const QByteArray json = FileService::readArchiveEntry(sidecarName(VaultSidecarNames::manifestFileName), archivePath,
-                                                          maximumManifestLength);
+    const QByteArray json = ArchiveEntryReader::readArchiveEntry(sidecarName(VaultSidecarNames::manifestFileName),
+                                                                 archivePath, maximumManifestLength);
     return json::decodeBoundedDocument<ArchiveManifest>(json, ArchiveLimits::maximumDocumentValues);
 }
 
@@ -29,8 +30,8 @@ VolumeSidecars VolumeSidecarReader::decodeSidecars(const QString& archivePath) {
     validateManifestLimits(sidecars.manifest);
     try {
         sidecars.metadata = json::decodeBoundedDocument<ArchiveMetadata>(
-            FileService::readArchiveEntry(sidecarName(VaultSidecarNames::metadataFileName), archivePath,
-                                          maximumMetadataLength),
+            ArchiveEntryReader::readArchiveEntry(sidecarName(VaultSidecarNames::metadataFileName), archivePath,
+                                                 maximumMetadataLength),
             ArchiveLimits::maximumDocumentValues);
     } catch (const TaskCancelled&) {
         throw;
@@ -38,8 +39,8 @@ VolumeSidecars VolumeSidecarReader::decodeSidecars(const QString& archivePath) {
         sidecars.metadata.reset();
     }
     try {
-        const QByteArray notes = FileService::readArchiveEntry(sidecarName(VaultSidecarNames::notesFileName),
-                                                               archivePath, maximumNotesLength);
+        const QByteArray notes = ArchiveEntryReader::readArchiveEntry(sidecarName(VaultSidecarNames::notesFileName),
+                                                                      archivePath, maximumNotesLength);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(notes);
         if (!decoder.hasError()) sidecars.secureNotes = std::move(text);

@@ -39,7 +39,8 @@ bool holdsWholeFile(const QString& root, const ArchiveItem& item) {
 
 QByteArray readEntry(const ArchiveItem& item, const std::optional<QString>& root, const std::optional<QString>& archive,
                      qint64 maxBytes) {
-    std::optional<QByteArray> data = FileService::readEntryForPreview(item, root, archive, maxBytes);
+    std::optional<QByteArray> data =
+        ArchiveEntryReader::readEntryForPreview(item.path, item.isDirectory, root, archive, maxBytes);
     // The entry is there but does not read back (its data, size or CRC): damage of this item.
     if (!data) throwAboutItem(ArchiveError(ArchiveError::invalidArchiveState), item.path);
     return *std::move(data);

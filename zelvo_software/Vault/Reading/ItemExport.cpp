@@ -15,6 +15,7 @@
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Files/UniqueFd.h"
 #include "FileService/Temporary/AbandonedFiles.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "Models/ArchiveError.h"
@@ -138,7 +139,7 @@ BackgroundItemExportResult ItemExport::exportItem(const ArchiveItem& item, const
     } else {
         FileHandle archiveFile = FileHandle::forReading(*archive);
         ArchiveProgress progress;
-        FileService::writeEntryData(entries.first(), archiveFile, kBlockSize, kBlockSize, file, progress);
+        ArchiveEntryReader::writeEntryData(entries.first(), archiveFile, kBlockSize, kBlockSize, file, progress);
     }
     makeDurable(file, partialPath);
     FileService::restrictPermissions(partialPath);

@@ -5,8 +5,9 @@
 
 #include <QFile>
 
-#include "FileService/Files/FileHandle.h"
 #include "FileService/FileService.h"
+#include "FileService/Files/FileHandle.h"
+#include "FileService/Zip/ArchiveEntryReader.h"
 
 namespace nuvra {
 
@@ -31,7 +32,7 @@ std::optional<QByteArray> readFromFolder(const QString& itemPath, const QString&
 
 std::optional<QByteArray> readFromArchive(const QString& itemPath, const QString& archive, qint64 maxBytes) {
     try {
-        return FileService::readArchiveEntry(itemPath, archive, maxBytes);
+        return ArchiveEntryReader::readArchiveEntry(itemPath, archive, maxBytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }

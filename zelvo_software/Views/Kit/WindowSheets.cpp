@@ -107,13 +107,6 @@ void WindowSheets::closeAll() {
         if (child && child->isVisible()) closeSheet(child);
 }
 
-QList<QWidget*> WindowSheets::openSheets() const {
-    QList<QWidget*> open;
-    for (const QPointer<QWidget>& sheet : m_sheets)
-        if (sheet && sheet->isVisible()) open.append(sheet);
-    return open;
-}
-
 LockWatch::LockWatch(const QWidget* inWindow) : m_sheets(WindowSheets::of(inWindow)) {
     m_watching = !m_sheets.isNull();
     if (m_sheets) m_locks = m_sheets->locks();

@@ -40,8 +40,6 @@ public:
     // dialog is rejected), waiting sheets with them, and flows that asked before now drop their answers.
     void closeAll();
     quint64 locks() const { return m_locks; }
-    // The tracked sheets still shown.
-    QList<QWidget*> openSheets() const;
 
 private:
     void track(QWidget* sheet);

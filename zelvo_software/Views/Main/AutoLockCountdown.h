@@ -10,7 +10,6 @@ public:
     static int periodSeconds(int autoLockMinutes);
 
     int timeRemaining() const { return m_remaining; }
-    void setTimeRemaining(int seconds) { m_remaining = seconds; }
     void reset(int autoLockMinutes) { m_remaining = periodSeconds(autoLockMinutes); }
     // One second passed. True when this tick reached zero: the caller locks the vault.
     bool tick(bool isPreviewMode, bool isLocked, int autoLockMinutes);

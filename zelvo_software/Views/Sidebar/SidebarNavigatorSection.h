@@ -9,27 +9,7 @@ class QTreeView;
 namespace nuvra {
 
 class ArchiveTreeModel;
-class HealthController;
 class OpenVaultController;
-class OperationController;
-class SidebarRowButton;
-
-// The "Performans" row: the newest verified health check of the open vault or else the newest figure;
-// pressing it asks for the performance centre.
-class SidebarPerformanceSection : public QWidget {
-    Q_OBJECT
-public:
-    SidebarPerformanceSection(HealthController& health, OperationController& operations, QWidget* parent = nullptr);
-    void refresh();
-
-signals:
-    void performanceCenterRequested();
-
-private:
-    HealthController& m_health;
-    OperationController& m_operations;
-    SidebarRowButton* m_row;
-};
 
 // The "Gezgin" section: the root row (the staging list, or the open vault's top level) and the open
 // vault's folder tree. Choosing a folder moves the browser there; choosing a file does nothing.

@@ -24,6 +24,7 @@
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/SidebarNavigatorSection.h"
+#include "Views/Sidebar/SidebarPerformanceSection.h"
 #include "Views/Sidebar/SidebarRecentSection.h"
 #include "Views/Sidebar/SidebarRecoveryDesktopSection.h"
 

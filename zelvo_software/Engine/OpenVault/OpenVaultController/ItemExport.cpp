@@ -43,8 +43,8 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
     try {
         // A cancellation (closing the vault is one) stops the export until the item is all written, and
         // the worker then removes what it made; a finished export is the user's whatever comes next.
-        QFuture<BackgroundItemExportResult> exporting =
-            worker->run(task.token(), [worker, item, source, reuseFolders, destination, written = m_exportWritten] {
+        QFuture<BackgroundItemExportResult> exporting = worker->run(
+            task.token(), [worker, item, source, reuseFolders, destination, written = m_context.hooks.exportWritten] {
                 return worker->exportItem(item, source.extraction, reuseFolders, source.decrypted, source.context.get(),
                                           source.hidden, destination, written);
             });

@@ -130,11 +130,12 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
         // worker then removes what it made; a finished export is the user's whatever comes next. Any
         // other cancellation lets it run to its end.
         // A stop abandons the fresh decryption together with what the export wrote.
-        QFuture<QString> exporting = worker->run(m_context.runner.vaultToken(), [run, archive, folder,
-                                                                                 workingCopy = materialized,
-                                                                                 written = m_exportWritten] {
-            return VaultExportJob::exportInto(run->candidate, archive, folder, *run->manifest, workingCopy, written);
-        });
+        QFuture<QString> exporting =
+            worker->run(m_context.runner.vaultToken(),
+                        [run, archive, folder, workingCopy = materialized, written = m_context.hooks.exportWritten] {
+                            return VaultExportJob::exportInto(run->candidate, archive, folder, *run->manifest,
+                                                              workingCopy, written);
+                        });
         const QString exported = co_await exporting;
         if (removeIfOwnerGone(guard, materialized)) co_return;
         // The closed vault's plaintext goes; the export stays.
