@@ -12,6 +12,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Kit/WholeFigures.h"
@@ -85,7 +86,8 @@ SidebarNavigatorSection::SidebarNavigatorSection(OpenVaultController& openVault,
 }
 
 void SidebarNavigatorSection::refresh() {
-    m_root->setText(m_openVault.isPreviewMode() ? localized("Kasa İçeriği") : localized("Hazırlık Listesi"));
+    m_root->setText(
+        plainControlText(m_openVault.isPreviewMode() ? localized("Kasa İçeriği") : localized("Hazırlık Listesi")));
 }
 
 void SidebarNavigatorSection::applyTree() {
