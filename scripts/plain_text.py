@@ -198,7 +198,7 @@ class PlainTextCheck:
                      or self.index.declarations(text, name.group(0)) or self.index.in_headers(name.group(0)))
             if found:
                 types = " ".join(type_text for _, type_text, _, _ in found)
-                if found and ("*" in types or "&" in types.replace("const", "")) and "QString" not in types:
+                if ("*" in types or "&" in types.replace("const", "")) and "QString" not in types:
                     return False
                 if re.search(r'\b(?:QIcon|QWidget|QAction|QMenu|QObject)\b', types):
                     return False
