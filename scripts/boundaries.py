@@ -6,8 +6,8 @@
 - Tests and the bench tools write the state a test peer (tests/support/*TestPeer.h) sets through that peer,
   not by name (a by-name write finds no writer and does nothing).
 - The windows make their labels through the kit (Views/Kit/PlainLabel.h), whose labels show their text as it
-  is: a QLabel of Qt's own takes a name that looks like markup for rich text.
-- The windows hand text to a label, a tooltip or an alert only through the kit (scripts/plain_text.py).
+  is: a QLabel of Qt's own takes a name that looks like markup for rich text; and they hand text to a label,
+  a tooltip, an alert or a control whose text takes a mnemonic only through the kit (scripts/plain_text.py).
 """
 import pathlib
 import re
@@ -26,8 +26,6 @@ STATE = re.compile(r'NUVRA_ENGINE_STATE(?:_CUSTOM)?\(\s*.+?,\s*(\w+),\s*(\w+)\s*
 # A setter a test peer calls, directly or through a row of its table of state writers.
 PEER_CALL = re.compile(r'\.\s*(set\w+)\s*\(|STATE_WRITER\(\s*\w+,\s*\w+,\s*(set\w+)\s*\)')
 BY_NAME = re.compile(r'\bsetProperty\s*\(\s*"(\w+)"')
-RAW_LABEL = re.compile(r'\bnew\s+QLabel\b')
-LABEL_KIT = ROOT / "Views" / "Kit" / "PlainLabel.cpp"
 
 
 def peer_written_states():
@@ -55,23 +53,12 @@ def test_breaches():
                     yield f"{path.relative_to(ROOT.parent)}:{line_no}: {name} written by name (use its test peer)"
 
 
-def raw_labels():
-    for layer in WINDOW_LAYERS:
-        for path in sorted((ROOT / layer).rglob("*")):
-            if path.suffix not in (".h", ".cpp") or path == LABEL_KIT:
-                continue
-            for line_no, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
-                if RAW_LABEL.search(line):
-                    yield f"{path.relative_to(ROOT.parent)}:{line_no}: a label of Qt's own (make it with makePlainLabel or makeTightPlainLabel)"
-
-
 def breaches():
     for path, number, included, why in violations(ROOT):
         yield f"{path}:{number}: #include {included}: {why}" if number else f"{path}: {why}"
     for path, line_no, receiver in named_writes(ROOT, WINDOW_LAYERS):
         yield f"{path.relative_to(ROOT.parent)}:{line_no}: engine state written by name (on {receiver})"
     yield from test_breaches()
-    yield from raw_labels()
     for path, line_no, why in plain_text_breaches(ROOT, WINDOW_LAYERS):
         yield f"{path.relative_to(ROOT.parent)}:{line_no}: {why}"
 

@@ -190,6 +190,47 @@ TEST_F(SinglePackagingFlowTest, AHiddenPasswordIsTrimmedForThePackingAndForBothC
     }
 }
 
+// Hidden items staged while no hidden password is given are not written, so no record counts them; a
+// staged folder counts by the files the vault holds, as its verification counts them.
+TEST_F(SinglePackagingFlowTest, TheSummaryAndTheHistoryCountWhatTheVaultHolds) {
+    for (const char* name : {"set/a.txt", "set/b.txt", "set/c.txt"}) tree.file(name, "x");
+    stage({tree.file("big/rapor.bin", "büyük"), tree.path("set")}, {tree.file("hidden/gizli.txt", "gizli")});
+    struct Row {
+        const char* mode;
+        bool autoVerify;
+        const char* head;
+    };
+    const Row rows[] = {
+        {"İşlem içinde", false, "4 öğe ile kasa hazırlandı."},
+        {"İşlem içinde", true, "4 dosya doğrulandı."},
+        {"Arka planda", true, "4 öğe ile kasa hazırlandı."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.mode) + (row.autoVerify ? "" : ", no check"));
+        setMode(row.mode, row.autoVerify);
+        workspace.revealCalls.clear();
+        single(destination(), "parola-1", "");
+        const QString vault = workspace.revealCalls.value(0).value(0);
+        ASSERT_FALSE(vault.isEmpty()) << engine().operations().appAlert().value_or(AppAlert{}).message.toStdString();
+        const QList<OperationHistoryEntry> history = engine().history().operationHistory();
+        ASSERT_FALSE(history.isEmpty());
+        EXPECT_EQ(history.first().title, "Kasa oluşturuldu");
+        EXPECT_EQ(history.first().itemCount, 4);
+        EXPECT_TRUE(history.first().message.startsWith(QString::fromUtf8(row.head)))
+            << history.first().message.toStdString();
+        ASSERT_TRUE(engine().operations().lastOperationSummary());
+        EXPECT_EQ(engine().operations().lastOperationSummary()->itemCount, 4);
+        EXPECT_EQ(engine().operations().lastOperationSummary()->message, history.first().message);
+        EXPECT_EQ(newestFigure().itemCount, 4);
+        ASSERT_TRUE(engine().health().lastHealthReport());
+        EXPECT_EQ(engine().health().lastHealthReport()->fileCount, 4);
+        EXPECT_FALSE(engine().health().lastHealthReport()->isHiddenVolume);
+        settleBackground();
+        EXPECT_EQ(engine().history().operationHistory().first().itemCount, 4);
+        QFile::remove(vault);
+    }
+}
+
 TEST_F(SinglePackagingFlowTest, ATakenDestinationKeepsItsBytesAndTheVaultTakesTheSiblingName) {
     setMode("İşlem içinde");
     const QString taken = tree.file("out/Kasa.nv", "önceki dosya");
@@ -211,6 +252,7 @@ TEST_F(SinglePackagingFlowTest, RefusalsBeginNothing) {
         const char* hidden;
         const char* alertTitle;  // none: nothing at all happens
         const char* alertMessage = nullptr;
+        QStringList hiddenStaged = {};
     };
     const QString file = tree.file("x.txt", "x");
     const Row rows[] = {
@@ -224,10 +266,18 @@ TEST_F(SinglePackagingFlowTest, RefusalsBeginNothing) {
          "gizli",
          "Kasa Oluşturma",
          VaultCreationRules::kEmptyHiddenVolumeMessage},
+        // Hidden items are written only with a hidden password: without one the vault would hold nothing.
+        {"hidden items alone without a hidden password",
+         {},
+         "parola",
+         "  ",
+         "Kasa Oluşturma",
+         VaultCreationRules::kNothingToWriteMessage,
+         {file}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        stage(row.staged);
+        stage(row.staged, row.hiddenStaged);
         OperationControllerTestPeer::setAppAlert(engine().operations(), std::nullopt);
         const QString status = engine().operations().statusMessage();
         single(destination(), row.password, row.hidden);

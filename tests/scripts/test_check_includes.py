@@ -194,6 +194,8 @@ public:
 };
 class SymbolLabel : public QLabel {};
 class AlertBox : public QMessageBox {};
+QString plainControlText(const QString& text);
+class PaddedButton : public QPushButton {};
 """
 PANEL_HEADER = """
 class Panel : public QWidget {
@@ -207,7 +209,13 @@ private:
     QPushButton* m_action = nullptr;
     QAction* m_copy = nullptr;
     ClipboardAccess* m_clipboard = nullptr;
+    QMenu* m_menu = nullptr;
+    QFormLayout* m_form = nullptr;
+    PaddedButton* m_padded = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QButtonGroup* m_group = nullptr;
 };
+using Caption = QLabel;
 """
 
 
@@ -244,6 +252,37 @@ class PlainTextTest(unittest.TestCase):
             ("auto* progress = new QProgressDialog(this);", [2]),
             ("switch (role) {\ncase Qt::ToolTipRole:\n    return name;\n}", [3]),
             ("if (role == Qt::ToolTipRole) return QVariant(name);", [2]),
+            # Texts that reach a text widget by other roads than a call of its setText.
+            ("connect(this, &Panel::renamed, m_title, &QLabel::setText);", [2]),
+            ("connect(this, &Panel::renamed, m_action, &QWidget::setToolTip);", [2]),
+            ("QMetaObject::invokeMethod(m_title, \"setText\", Q_ARG(QString, name));", [2]),
+            ("m_title->setProperty(\"text\", name);", [2]),
+            ("m_action->setProperty(\"toolTip\", name);", [2]),
+            ("auto* title = new QLabel(name, this);", [2]),
+            ("QLabel label(name);", [2]),
+            ("QLabel label;\nlabel.setText(name);", [2, 3]),
+            ("auto label = std::make_unique<QLabel>(name);", [2]),
+            ("auto label = std::make_unique<QLabel>();\nlabel->setText(name);", [2, 3]),
+            ("m_form->addRow(name, m_search);", [2]),
+            ("QStaticText line(name);", [2]),
+            ("painter.drawStaticText(QPointF(), QStaticText(name));", [2]),
+            ("item->setData(name, Qt::ToolTipRole);\nreturn plainToolTip(name);", [2]),
+            ("auto* caption = new Caption(this);\ncaption->setText(name);", [2, 3]),
+            # A button's, action's or menu's text from outside: an "&" in it makes a keyboard mnemonic.
+            ("auto* open = new QPushButton(name, this);", [2]),
+            ("auto* open = new QPushButton(SymbolMap::icon(name), name, this);", [2]),
+            ("QPushButton open(name);", [2]),
+            ("m_action->setText(name);", [2]),
+            ("m_padded->setText(name);", [2]),
+            ("m_copy->setText(name);", [2]),
+            ("m_menu->addAction(name);", [2]),
+            ("m_toolbar->addAction(SymbolMap::icon(name), name);", [2]),
+            ("m_menu->addMenu(name);", [2]),
+            ("m_menu->setTitle(name);", [2]),
+            ("auto* entry = new QAction(name, this);", [2]),
+            ("auto* check = new QCheckBox(name, this);", [2]),
+            ("AlertBox box(this, name, name);\nbox.addButton(name, AlertBox::AcceptRole);", [3]),
+            ("connect(this, &Panel::renamed, m_action, &QPushButton::setText);", [2]),
             # The kit's roads, and widgets that show their text plain.
             ("showPlainText(m_title, name);", []),
             ("setPlainToolTip(m_action, name);", []),
@@ -252,10 +291,27 @@ class PlainTextTest(unittest.TestCase):
             ("m_name->setText(name);", []),
             ("m_path->setText(name);", []),
             ("m_search->setText(name);", []),
-            ("m_action->setText(name);", []),
             ("m_clipboard->setText(name);", []),
             ("auto* data = new QMimeData;\ndata->setText(name);", []),
-            ("AlertBox box(this, name, name);\nbox.addButton(name, AlertBox::AcceptRole);", []),
+            ("m_title->setProperty(\"shown\", name);", []),
+            ("QMetaObject::invokeMethod(this, \"refresh\", Qt::QueuedConnection);", []),
+            ("m_form->addRow(makePlainLabel(name), m_search);", []),
+            ("QStaticText line;\nQList<QStaticText> lines;", []),
+            ("item->setData(plainToolTip(name), Qt::ToolTipRole);", []),
+            ("connect(this, &Panel::renamed, m_search, &QLineEdit::setText);", []),
+            # Fixed texts of the string table, and outside texts through the kit.
+            ("auto* open = new QPushButton(localized(\"Aç\"), this);", []),
+            ("auto* open = new QPushButton(this);\nauto* row = new QPushButton(m_toolbar);", []),
+            ("auto* open = new QPushButton(plainControlText(name), this);", []),
+            ("m_action->setText(plainControlText(name));", []),
+            ("m_action->setText(QStringLiteral(\"…\"));", []),
+            ("m_copy->setText(tr(\"Kopyala\"));", []),
+            ("m_menu->addAction(plainControlText(name));", []),
+            ("m_menu->addAction(m_copy);\nm_toolbar->addAction(m_copy);", []),
+            ("m_menu->addAction(SymbolMap::icon(name), localized(NUVRA_TEXT(\"Kopyala\")));", []),
+            ("m_group->addButton(m_action, 1);", []),
+            ("AlertBox box(this, name, name);\nbox.addButton(localized(\"Tamam\"), AlertBox::AcceptRole);", []),
+            ("AlertBox box(this, name, name);\nbox.addButton(plainControlText(name), AlertBox::AcceptRole);", []),
             ("// m_title->setText(name); QMessageBox\nconst char* how = \"setToolTip(\";", []),
         ]
         for body, lines in cases:

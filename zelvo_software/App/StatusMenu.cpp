@@ -9,6 +9,7 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/SymbolMap.h"
 
 namespace nuvra {
@@ -17,7 +18,7 @@ namespace {
 
 // A line that shows something but does nothing.
 QAction* addLine(QMenu* menu, const QString& name, const QString& text, const QIcon& icon = {}) {
-    QAction* action = menu->addAction(icon, text);
+    QAction* action = menu->addAction(icon, plainControlText(text));
     action->setObjectName(name);
     action->setEnabled(false);
     return action;

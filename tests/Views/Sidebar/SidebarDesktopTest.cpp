@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 
@@ -92,6 +95,35 @@ TEST_F(SidebarDesktopTest, ListsTheFirstTwelveAndFollowsTheFolderWithARealWatch)
     EXPECT_FALSE(sectionShown("desktop"));
     EXPECT_TRUE(engine.desktopFolder().desktopFiles().isEmpty());
     EXPECT_FALSE(engine.desktopFolder().isWatchingDesktop());
+}
+
+// A name is text, never markup: an "&" in it is shown and makes no keyboard shortcut.
+TEST_F(SidebarDesktopTest, ANameWithAnAmpersandIsShownWholeAndMakesNoShortcut) {
+    touch("Rapor&Kasa.txt");
+    grant();
+    store().setValue("showDesktopFiles", true);
+    ArchiveEngine& engine = makeEngine();
+    showSidebar(engine);
+    QWidget* row = rowOf("Rapor&Kasa.txt");
+    ASSERT_NE(row, nullptr);
+    auto* name = row->findChild<QPushButton*>("sidebar.desktop.name");
+    ASSERT_NE(name, nullptr);
+    // What Qt shows and reads out: the mnemonic marks taken away.
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(name);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(QAccessible::Name), "Rapor&Kasa.txt");
+    EXPECT_TRUE(QKeySequence::mnemonic(name->text()).isEmpty()) << name->text().toStdString();
+
+    QApplication::setActiveWindow(m_sidebar.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_sidebar.get()));
+    QTest::keyClick(m_sidebar.get(), Qt::Key_K, Qt::AltModifier);
+    EXPECT_FALSE(name->isDown());  // a mnemonic presses its button at once and clicks it a moment later
+    QTest::qWait(300);
+    EXPECT_FALSE(engine.session().pendingOpenURL().has_value())
+        << engine.session().pendingOpenURL().value_or(QString()).toStdString();
+    // The name itself still opens it.
+    QTest::mouseClick(name, Qt::LeftButton);
+    EXPECT_EQ(engine.session().pendingOpenURL(), m_desktop + "/Rapor&Kasa.txt");
 }
 
 TEST_F(SidebarDesktopTest, AccessAndEmptyStates) {

@@ -228,6 +228,52 @@ TEST_F(WizardSheetTest, TheReviewNamesSingleVaultAsTheWayOutOfABatchWithHiddenFi
     EXPECT_TRUE(find<QPushButton>("wizard.finish")->isEnabled());
 }
 
+// Hidden items are written only with a hidden password: without one the review names them as left out,
+// and refuses a vault they would leave empty ("Temizle" clears only the main list).
+TEST_F(WizardSheetTest, TheReviewNamesHiddenItemsThatNoHiddenPasswordWillWrite) {
+    stage({writeFile(QStringLiteral("in/a.txt"), "alpha")});
+    const QString hidden = writeFile(QStringLiteral("in/gizli<b>&rapor.txt"), "gizli");
+    panels.openAnswers.push_back({hidden});
+    openWizard();
+    typePassword(QStringLiteral("dogru at pil"));
+    pressReturn();
+    find<QPushButton>("wizard.addHiddenFiles")->click();
+    ASSERT_EQ(engine().creation().hiddenStagingURLs(), QStringList{hidden});
+    pressReturn();
+    pressReturn();
+    ASSERT_EQ(step(), ArchiveWizardStep::review);
+
+    const auto notice = [this] { return find<WizardNoticeBox>("wizard.unwrittenHiddenItems"); };
+    const auto noticeText = [&] {
+        QStringList texts;
+        for (QLabel* label : notice()->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts << label->text();
+        return texts.join(QLatin1Char('\n'));
+    };
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_TRUE(notice()->isVisible());
+    EXPECT_TRUE(noticeText().contains(QStringLiteral("gizli<b>&rapor.txt"))) << noticeText().toStdString();
+    EXPECT_FALSE(notice()->property("isError").toBool());
+    EXPECT_TRUE(find<QPushButton>("wizard.finish")->isEnabled());
+
+    // Only the hidden item is left: the vault would hold nothing.
+    engine().creation().clearStaging();
+    QApplication::processEvents();
+    EXPECT_EQ(engine().creation().hiddenStagingURLs(), QStringList{hidden});
+    EXPECT_TRUE(notice()->isVisible());
+    EXPECT_FALSE(find<QPushButton>("wizard.finish")->isEnabled());
+    EXPECT_TRUE(find<WizardNoticeBox>("wizard.reviewProblem")->isVisible());
+
+    // A hidden password writes it: nothing left out, nothing to refuse.
+    find<QToolButton>("wizard.step.1")->click();
+    typeHiddenPassword(QStringLiteral("gizli parola"));
+    pressReturn();
+    pressReturn();
+    ASSERT_EQ(step(), ArchiveWizardStep::review);
+    EXPECT_FALSE(notice()->isVisible());
+    EXPECT_TRUE(find<QPushButton>("wizard.finish")->isEnabled());
+}
+
 TEST_F(WizardSheetTest, OpeningSeedsFromStoredSettingsWithoutWritingThem) {
     store().setValue(QStringLiteral("metadataProtectionMode"), QStringLiteral("Kapalı"));
     store().setValue(QStringLiteral("defaultCompression"), QStringLiteral("Maksimum"));

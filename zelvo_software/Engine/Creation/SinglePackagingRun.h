@@ -22,6 +22,9 @@ struct CreationController::SinglePackagingRun {
     // as they went in, the notes not counted, as its verification and any later check count them. Never
     // the staging list's figures, which may describe other files by the time a replay packs.
     qint64 packedBytes = 0;
+    // The files it holds, likewise (`VaultWriteStatistics::heldFileCount`): hidden items staged without a
+    // hidden password are not written, and a folder counts by its files.
+    qint64 packedFiles = 0;
     QStringList keptWithMetadata;  // what the packaging worker reports
     std::optional<QString> unstartedReader;  // likewise
     bool readUnfenced = false;               // likewise

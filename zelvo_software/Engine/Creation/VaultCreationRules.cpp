@@ -16,6 +16,10 @@ bool isHiddenVolumeLeftEmpty(bool hasHiddenPassword, const QStringList& hiddenRo
     return hasHiddenPassword && hiddenRoots.isEmpty() && notes.isEmpty();
 }
 
+bool isVaultLeftEmpty(bool hasHiddenPassword, const QStringList& roots, const QString& notes) {
+    return !hasHiddenPassword && roots.isEmpty() && notes.isEmpty();
+}
+
 double batchPackingProgress(qsizetype index, qsizetype count) {
     if (count < 1) return 0.92;
     return std::min(0.92, 0.08 + 0.82 * double(index) / double(count));

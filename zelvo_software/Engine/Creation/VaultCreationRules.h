@@ -40,6 +40,13 @@ inline constexpr const char* kEmptyHiddenVolumeMessage =
     NUVRA_TEXT("Gizli bölüm parolası girildi ancak gizli bölümde ne dosya ne de güvenli not var. Gizli bölüme "
                "dosya ekleyin, güvenli not yazın veya gizli bölüm parolasını silin.");
 
+// Hidden items are written only into a hidden volume: without a hidden password a vault of hidden items
+// alone, with no main items and no notes, would hold nothing. Said before anything starts.
+bool isVaultLeftEmpty(bool hasHiddenPassword, const QStringList& roots, const QString& notes);
+inline constexpr const char* kNothingToWriteMessage = NUVRA_TEXT(
+    "Gizli bölüm parolası girilmediği için gizli bölüme eklenen öğeler kasaya yazılmaz ve kasada "
+    "başka öğe yok. Ana dosya ekleyin veya gizli bölüm parolası girin.");
+
 // The key of a staged root in the staging size summary: its standardized path.
 QString stagingSizeKey(const QString& root);
 

@@ -289,6 +289,13 @@ Item: %@</translation>
             </translation>
         </message>
         <message numerus="yes">
+            <source>%d öğe daha</source>
+            <translation>
+                <numerusform>%d more item</numerusform>
+                <numerusform>%d more items</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%d öğe dosya yöneticisinden eklendi.</source>
             <translation>
                 <numerusform>%d item added from the file manager.</numerusform>
@@ -1735,6 +1742,17 @@ Item: %@</translation>
         <message>
             <source>Gizli bölüm parolası girildi ancak gizli bölümde ne dosya ne de güvenli not var. Gizli bölüme dosya ekleyin, güvenli not yazın veya gizli bölüm parolasını silin.</source>
             <translation>A hidden-volume password is set, but the hidden volume has neither files nor secure notes. Add files to the hidden volume, write a secure note, or clear the hidden-volume password.</translation>
+        </message>
+        <message numerus="yes">
+            <source>Gizli bölüm parolası girilmediği için gizli bölüme eklenen %d öğe bu kasaya yazılmayacak: %@</source>
+            <translation>
+                <numerusform>No hidden volume password was entered, so %d item added to the hidden volume will not be written to this vault: %@</numerusform>
+                <numerusform>No hidden volume password was entered, so %d items added to the hidden volume will not be written to this vault: %@</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Gizli bölüm parolası girilmediği için gizli bölüme eklenen öğeler kasaya yazılmaz ve kasada başka öğe yok. Ana dosya ekleyin veya gizli bölüm parolası girin.</source>
+            <translation>No hidden volume password was entered, so the items added to the hidden volume are not written, and the vault holds nothing else. Add main files or enter a hidden volume password.</translation>
         </message>
         <message>
             <source>Gizli bölüm, kasa biçiminde açık bir işaret taşımayacak şekilde tasarlanmıştır</source>

@@ -24,6 +24,8 @@ struct VaultWriteStatistics {
     // health check counts what this counted.
     qint64 fileBytes = 0;
     qint64 fileCount = 0;    // planned files of both volumes
+    // The files the vault holds, both volumes written, the notes not counted: what its verification counts.
+    qint64 heldFileCount = 0;
     qint64 outputBytes = 0;  // the vault file
     // Handled files with metadata that went in as they are, no clean copy of them being possible (the
     // balanced mode), by their paths in the vault: the main volume's, then the hidden volume's.

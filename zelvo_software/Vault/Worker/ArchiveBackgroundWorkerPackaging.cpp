@@ -199,9 +199,13 @@ QString ArchiveBackgroundWorker::writeVaultMeasured(const SingleVaultPackagingRe
     });
     stats.inputBytes = mainPlan.totalSize + (hiddenPlan ? hiddenPlan->totalSize : 0);
     stats.fileBytes = stats.inputBytes;
-    for (const PreparedArchivePlan* plan : {&mainPlan, hiddenPlan ? &std::as_const(*hiddenPlan) : nullptr})
-        if (plan && CatalogBounds::carriesNotes(*plan)) stats.fileBytes -= plan->sources.last().size;
     stats.fileCount = mainPlan.fileCount + (hiddenPlan ? hiddenPlan->fileCount : 0);
+    stats.heldFileCount = stats.fileCount;
+    for (const PreparedArchivePlan* plan : {&mainPlan, hiddenPlan ? &std::as_const(*hiddenPlan) : nullptr}) {
+        if (!plan || !CatalogBounds::carriesNotes(*plan)) continue;
+        stats.fileBytes -= plan->sources.last().size;
+        stats.heldFileCount -= 1;
+    }
     for (const PreparedArchivePlan* plan : {&mainPlan, hiddenPlan ? &std::as_const(*hiddenPlan) : nullptr}) {
         if (!plan) continue;
         for (const PlannedArchiveSource& source : plan->sources)

@@ -9,12 +9,13 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
-#include "Views/Kit/CardFrame.h"
 #include "Views/About/AboutSheetContent.h"
+#include "Views/Kit/CardFrame.h"
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -141,7 +142,7 @@ QWidget* AboutSheetView::header() {
 
 QWidget* AboutSheetView::footer() {
     auto* bar = new QWidget;
-    auto* close = new PaddedButton(lookedUp("Kapat"));
+    auto* close = new PaddedButton(plainControlText(lookedUp("Kapat")));
     close->setObjectName(QStringLiteral("about.close"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -7,6 +7,7 @@
 #include "Views/Browser/BrowserItemModel.h"
 #include "Views/Browser/BrowserSymbols.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainControlText.h"
 
 namespace nuvra {
 
@@ -18,13 +19,6 @@ constexpr qreal kStrokeInset = 0.5;
 constexpr qreal kCornerRadius = 12;
 constexpr int kPadding = 10;
 constexpr int kSymbolSize = 20;
-
-QStaticText plainLine(const QString& text, const QFont& font) {
-    QStaticText line(text);
-    line.setTextFormat(Qt::PlainText);  // names and snippets are outside data
-    line.prepare(QTransform(), font);
-    return line;
-}
 
 // Up to `lines` lines of `text` broken to `width`, the last one cut in the middle when the text goes on.
 QList<QStaticText> wrapped(const QString& text, const QFont& font, int width, int lines) {
@@ -38,10 +32,10 @@ QList<QStaticText> wrapped(const QString& text, const QFont& font, int width, in
         if (!line.isValid()) break;
         line.setLineWidth(width);
         if (i == lines - 1) {
-            shown << plainLine(metrics.elidedText(text.mid(start), Qt::ElideMiddle, width), font);
+            shown << plainStaticText(metrics.elidedText(text.mid(start), Qt::ElideMiddle, width), font);
             break;
         }
-        shown << plainLine(text.mid(line.textStart(), line.textLength()), font);
+        shown << plainStaticText(text.mid(line.textStart(), line.textLength()), font);
         start = line.textStart() + line.textLength();
     }
     layout.endLayout();
@@ -107,9 +101,10 @@ const BrowserCardDelegate::CardTexts& BrowserCardDelegate::texts(const QModelInd
     // second line rather than lose its time, and a search snippet then keeps one line, so the card's
     // height still holds everything.
     const bool dateFits = small.horizontalAdvance(date) <= width;
-    made->date = dateFits ? QList<QStaticText>{plainLine(date, m_fonts.small)} : balanced(date, m_fonts.small, width);
+    made->date =
+        dateFits ? QList<QStaticText>{plainStaticText(date, m_fonts.small)} : balanced(date, m_fonts.small, width);
     if (!snippet.isEmpty()) made->snippet = wrapped(snippet, m_fonts.small, width, dateFits ? 2 : 1);
-    made->size = plainLine(small.elidedText(size, Qt::ElideRight, width), m_fonts.small);
+    made->size = plainStaticText(small.elidedText(size, Qt::ElideRight, width), m_fonts.small);
     m_texts.insert(key, made);
     return *made;
 }

@@ -19,6 +19,7 @@
 #include "Views/Browser/FolderNavigation.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 
@@ -92,7 +93,7 @@ BrowserHeader::BrowserHeader(OpenVaultController& openVault, QWidget* parent)
     auto* scopes = new QMenu(m_scope);
     auto* scopeGroup = new QActionGroup(scopes);
     for (PreviewSearchScope scope : kScopes) {
-        QAction* option = scopes->addAction(displayName(scope));
+        QAction* option = scopes->addAction(plainControlText(displayName(scope)));
         option->setCheckable(true);
         option->setData(int(scope));
         scopeGroup->addAction(option);
@@ -169,7 +170,7 @@ void BrowserHeader::refresh() {
     const bool preview = m_openVault.isPreviewMode();
     m_scope->setVisible(preview);
     const PreviewSearchScope scope = m_openVault.search().previewSearchScope();
-    m_scope->setText(displayName(scope));
+    m_scope->setText(plainControlText(displayName(scope)));
     for (QAction* option : m_scope->menu()->actions()) option->setChecked(option->data().toInt() == int(scope));
     m_searching->setVisible(preview && m_openVault.search().isContentSearchRunning());
     m_indexing->setVisible(preview && m_openVault.search().isTextIndexBuilding());
@@ -210,7 +211,7 @@ void BrowserHeader::setModeTitles(bool shown) {
         // next resize rather than hold the row wide.
         mode->setMinimumWidth(shown ? mode->sizeHint().width() : 0);
         mode->setToolButtonStyle(shown ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-        mode->setText(shown ? mode->accessibleName() : QString());
+        mode->setText(plainControlText(shown ? mode->accessibleName() : QString()));
     }
 }
 

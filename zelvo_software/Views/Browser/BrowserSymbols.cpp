@@ -32,9 +32,4 @@ QFont scaledFont(const QFont& base, double factor, bool bold) {
     return font;
 }
 
-QString escapedButtonText(const QString& text) {
-    QString escaped = text;
-    return escaped.replace(u'&', QStringLiteral("&&"));
-}
-
 }  // namespace nuvra::BrowserLook

@@ -19,8 +19,6 @@ QColor secondary(const QPalette& palette);
 QColor accent(const QPalette& palette);
 // `base` at `factor` of its size, semibold or regular: the rows' and cards' smaller texts.
 QFont scaledFont(const QFont& base, double factor, bool bold = false);
-// "&" doubled so that a button text built from data shows it and gets no mnemonic.
-QString escapedButtonText(const QString& text);
 
 }  // namespace BrowserLook
 

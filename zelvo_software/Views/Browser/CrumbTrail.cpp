@@ -6,6 +6,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Browser/BrowserSymbols.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 
@@ -24,7 +25,7 @@ constexpr int kCurrentCrumbReadableLetters = 12;
 QToolButton* crumbButton(const QString& text, QWidget* parent) {
     auto* button = new QToolButton(parent);
     // Folder names are data: no mnemonic, shown as they are.
-    button->setText(BrowserLook::escapedButtonText(text));
+    button->setText(plainControlText(text));
     button->setAutoRaise(true);
     QFont font = button->font();
     font.setPointSizeF(font.pointSizeF() * kCrumbFontScale);
@@ -37,7 +38,7 @@ int nameWidth(const QToolButton* crumb, const QString& name, bool crowded) {
     const QFontMetrics metrics = crumb->fontMetrics();
     const int padding =
         crowded ? 2 * kCrowdedCrumbPadding : crumb->sizeHint().width() - metrics.horizontalAdvance(crumb->text());
-    return padding + metrics.horizontalAdvance(BrowserLook::escapedButtonText(name));
+    return padding + metrics.horizontalAdvance(plainControlText(name));
 }
 
 int partWidth(const QWidget* part, bool crowded) {
@@ -172,7 +173,7 @@ void CrumbTrail::arrange() {
         const QString shownName =
             cut ? crumb->fontMetrics().elidedText(m_components.at(i), Qt::ElideMiddle, std::max(0, textRoom))
                 : m_components.at(i);
-        crumb->setText(BrowserLook::escapedButtonText(shownName));
+        crumb->setText(plainControlText(shownName));
         setPlainToolTip(crumb, cut ? m_components.at(i) : QString());
         place(crumb, cut ? std::max(0, room) : whole);
     }

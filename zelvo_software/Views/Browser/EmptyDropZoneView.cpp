@@ -16,6 +16,7 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -111,7 +112,7 @@ void EmptyDropZoneView::refreshRecents() {
         const RecentVault vault = vaults.at(i);
         auto* button = new PaddedButton(
             SymbolMap::icon(QStringLiteral("clock.arrow.circlepath"), kitColor(ColorRole::secondaryText)),
-            BrowserLook::escapedButtonText(vault.name), m_recents);
+            plainControlText(vault.name), m_recents);
         button->setObjectName(QStringLiteral("dropZone.recent.%1").arg(i));
         setTextStyle(button, TextStyle::caption);
         connect(button, &QPushButton::clicked, this, [this, path = vault.path] {

@@ -20,6 +20,7 @@
 #include "Views/Gallery/PreviewWindow.h"
 #include "Views/Info/FileInfoView.h"
 #include "Views/Kit/FileDialogs.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/WindowSheets.h"
 
 namespace nuvra {
@@ -137,7 +138,7 @@ QMenu* FileListView::itemContextMenu(const ArchiveItem& item, QWidget* parent) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(localized(itemMenuEntryLabel(entry)));
+        QAction* action = menu->addAction(plainControlText(localized(itemMenuEntryLabel(entry))));
         // In read-only mode the preview window through a temporary copy is closed: listed, not offered.
         if (entry == ItemMenuEntry::quickLook && readOnly) action->setEnabled(false);
         connect(action, &QAction::triggered, this, [this, entry, item] {

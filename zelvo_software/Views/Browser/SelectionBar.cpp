@@ -18,6 +18,7 @@
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SymbolMap.h"
@@ -130,7 +131,7 @@ void SelectionBar::present(const ArchiveItem& item, const SelectionBarState& sta
     auto addButton = [this](const char* title, const char* symbol, const QString& objectName, auto signal,
                             bool prominent) {
         auto* button = new PaddedButton(SymbolMap::icon(QString::fromLatin1(symbol), kitColor(ColorRole::accent)),
-                                        localized(title), this, kBarButtonPadding);
+                                        plainControlText(localized(title)), this, kBarButtonPadding);
         button->setObjectName(objectName);
         // Small controls, no wider than their titles: the three keep their titles at the window's default width.
         button->setCompact(true);
@@ -216,7 +217,7 @@ void SelectionBar::fitButtons() {
     placeBadges(chosen->twoLines);
     for (const TitledButton& b : m_titled) {
         b.button->setTitlePlacement(chosen->placement.value_or(Placement::besideSymbol));
-        b.button->setText(chosen->placement ? b.title : QString());
+        b.button->setText(plainControlText(chosen->placement ? b.title : QString()));
         setPlainToolTip(b.button, chosen->placement ? QString() : b.title);
     }
     layout()->invalidate();

@@ -17,6 +17,7 @@
 #include "Views/Kit/CardListView.h"
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 
@@ -56,7 +57,7 @@ HistoryCenterView::HistoryCenterView(Controllers engine, const ViewServices& ser
     m_filterButtons = new QButtonGroup(this);
     m_filterButtons->setExclusive(true);
     for (HistoryStatusFilter filter : allCases<HistoryStatusFilter>()) {
-        auto* button = new PaddedButton(localized(rawValue(filter).toUtf8().constData()));
+        auto* button = new PaddedButton(plainControlText(localized(rawValue(filter).toUtf8().constData())));
         button->setObjectName(QStringLiteral("statusFilter%1").arg(int(filter)));
         button->setCheckable(true);
         button->setAutoDefault(false);

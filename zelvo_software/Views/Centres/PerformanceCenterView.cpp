@@ -25,6 +25,7 @@
 #include "Views/Kit/ClipboardAccess.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolMap.h"
@@ -54,8 +55,9 @@ PerformanceCenterView::PerformanceCenterView(Controllers engine, const ViewServi
     picker->addSpacing(8);
     m_filterButtons = new QButtonGroup(this);
     for (PerformanceMetricFilter filter : allCases<PerformanceMetricFilter>()) {
-        auto* button = new PaddedButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
-                                       centreText(rawValue(filter)));
+        auto* button =
+            new PaddedButton(SymbolMap::icon(performanceFilterSymbol(filter), kitColor(ColorRole::primaryText)),
+                             plainControlText(centreText(rawValue(filter))));
         button->setObjectName(QStringLiteral("metricFilter%1").arg(int(filter)));
         button->setCheckable(true);
         button->setAutoDefault(false);

@@ -13,6 +13,7 @@
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/ShrinkingLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
@@ -168,8 +169,9 @@ QWidget* makeLiveHealthPanel(const CentreHealthPanelState& state, const HealthPa
 
     auto* actionsRow = new QHBoxLayout;
     actionsRow->setSpacing(10);
-    auto* check = new PaddedButton(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)),
-                                  sectionText(state.checkButtonText));
+    auto* check =
+        new PaddedButton(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)),
+                         plainControlText(sectionText(state.checkButtonText)));
     check->setObjectName(QStringLiteral("healthCheckButton"));
     check->setAutoDefault(false);
     check->setEnabled(state.isCheckEnabled);

@@ -22,6 +22,7 @@
 #include "Views/Centres/RecoveryListModels.h"
 #include "Views/Kit/CardListView.h"
 #include "Views/Kit/ClipboardAccess.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -207,9 +208,11 @@ void RecoveryCenterView::makeLists(QVBoxLayout* jobs, QVBoxLayout* artifacts, QV
                     if (!pathOf(list, index)) return;
                     auto* menu = new QMenu(this);
                     menu->setAttribute(Qt::WA_DeleteOnClose);
-                    menu->addAction(localized(action), this, [reveal, row = QPersistentModelIndex(index)] {
-                            if (row.isValid()) reveal(row);
-                        })->setObjectName(QStringLiteral("revealAction"));
+                    menu->addAction(plainControlText(localized(action)), this,
+                                    [reveal, row = QPersistentModelIndex(index)] {
+                                        if (row.isValid()) reveal(row);
+                                    })
+                        ->setObjectName(QStringLiteral("revealAction"));
                     addCopyPathAction(menu, *pathOf(list, index));
                     menu->popup(at);
                 });
@@ -223,7 +226,7 @@ QMenu* RecoveryCenterView::makeJobMenu(int row) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (row < 0 || row >= m_shownJobs.size()) return menu;
     auto add = [&](const char* text, const char* name, RecoveryJobTarget target) {
-        menu->addAction(localized(text), this, [this, row, target] { actOnJob(row, target); })
+        menu->addAction(plainControlText(localized(text)), this, [this, row, target] { actOnJob(row, target); })
             ->setObjectName(QString::fromLatin1(name));
     };
     add("Tekrar Dene", "retryJobAction", RecoveryJobTarget::retry);
@@ -290,7 +293,7 @@ void RecoveryCenterView::refresh() {
     setTextColorRole(m_statusValue, colorRole(state.statusTint));
     m_statusCard->setTint(colorRole(state.statusTint));
     m_runningMarker->setVisible(state.showsRunningMarker);
-    m_startPauseButton->setText(lookedUp(state.startPauseText));
+    m_startPauseButton->setText(plainControlText(lookedUp(state.startPauseText)));
     m_startPauseButton->setEnabled(state.isStartPauseEnabled);
     m_clearAllButton->setEnabled(state.isClearAllEnabled);
 

@@ -15,6 +15,7 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/LineCut.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SecurePasswordField.h"
@@ -235,7 +236,7 @@ void PasswordPromptSheet::refresh() {
     m_eye->setAccessibleName(eyeLabel);
     m_keyfileRow->setVisible(m_content.keyfileName.has_value());
     m_keyfileName->setText(m_content.keyfileName.value_or(QString()));
-    m_unlock->setText(m_content.actionTitle);
+    m_unlock->setText(plainControlText(m_content.actionTitle));
     m_unlock->setEnabled(canUnlock());
 }
 

@@ -11,11 +11,12 @@
 
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
-#include "Views/Onboarding/OnboardingPageView.h"
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Onboarding/OnboardingPageView.h"
 
 namespace nuvra {
 
@@ -110,7 +111,7 @@ void OnboardingView::showPage(int page) {
     }
     m_indicator->setCurrent(page);
     m_back->setVisible(onboardingShowsBack(page));
-    m_primary->setText(localized(onboardingPrimaryTitle(page, int(pages.size()))));
+    m_primary->setText(plainControlText(localized(onboardingPrimaryTitle(page, int(pages.size())))));
 }
 
 void OnboardingView::step(int command) {

@@ -9,6 +9,7 @@
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/NoticeBox.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/ToggleSwitch.h"
@@ -66,7 +67,7 @@ QWidget* controlRow(const QString& title, const QString& detail, QWidget* contro
 QWidget* switchRow(const QString& title, const QString& detail, const QString& objectName, ToggleSwitch** toggle) {
     auto* control = new ToggleSwitch;
     control->setObjectName(objectName);
-    control->setText(title);
+    control->setText(plainControlText(title));
     if (toggle) *toggle = control;
     return controlRow(title, detail, control);
 }

@@ -8,6 +8,7 @@
 #include "Engine/Operations/OperationController.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Settings/BoundSettings.h"
 #include "Views/Settings/SettingsLinks.h"
 #include "Views/Settings/SettingsPages.h"
@@ -18,7 +19,7 @@ namespace nuvra {
 namespace {
 
 QPushButton* button(const char* text, const char* name) {
-    auto* control = new PaddedButton(localized(text));
+    auto* control = new PaddedButton(plainControlText(localized(text)));
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }

@@ -14,10 +14,11 @@
 #include "Core/Localization.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
-#include "Views/Kit/SymbolTile.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Settings/SettingsChangeHandlers.h"
 #include "Views/Settings/SettingsPages.h"
 
@@ -138,7 +139,7 @@ QWidget* SettingsWindow::makeCategoryColumn() {
     list->setContentsMargins(8, 0, 8, 0);
     list->setSpacing(4);
     for (SettingsCategory category : allSettingsCategories) {
-        auto* row = new QPushButton(title(category), column);
+        auto* row = new QPushButton(plainControlText(title(category)), column);
         row->setObjectName(nuvra::objectName(category));
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);

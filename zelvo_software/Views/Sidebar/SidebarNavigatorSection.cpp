@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Kit/KitColors.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/SymbolMap.h"
 #include "Views/Sidebar/ArchiveTreeModel.h"
 
@@ -57,7 +58,8 @@ SidebarNavigatorSection::SidebarNavigatorSection(OpenVaultController& openVault,
 }
 
 void SidebarNavigatorSection::refresh() {
-    m_root->setText(m_openVault.isPreviewMode() ? localized("Kasa İçeriği") : localized("Hazırlık Listesi"));
+    m_root->setText(
+        plainControlText(m_openVault.isPreviewMode() ? localized("Kasa İçeriği") : localized("Hazırlık Listesi")));
 }
 
 void SidebarNavigatorSection::applyTree() {

@@ -15,6 +15,7 @@
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/SymbolMap.h"
@@ -115,7 +116,7 @@ QWidget* SidebarDesktopSection::makeRow(const QString& location) {
     auto* symbol = makeTightPlainLabel();
     symbol->setPixmap(info.isDir() ? SymbolMap::pixmap(QStringLiteral("folder.fill"), 12, kitColor(ColorRole::blue))
                                    : SymbolMap::pixmap(QStringLiteral("doc.fill"), 12, kitColor(ColorRole::secondaryText)));
-    auto* name = new QPushButton(info.fileName());
+    auto* name = new QPushButton(plainControlText(info.fileName()));
     name->setObjectName(QStringLiteral("sidebar.desktop.name"));
     name->setFlat(true);
     name->setFont(kitFont(TextStyle::caption, font()));
@@ -155,7 +156,7 @@ void SidebarDesktopSection::refresh() {
             m_rowWidgets.append(row);
         }
     }
-    m_action->setText(state.buttonTitle);
+    m_action->setText(plainControlText(state.buttonTitle));
 }
 
 }  // namespace nuvra

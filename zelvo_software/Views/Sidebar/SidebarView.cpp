@@ -20,6 +20,7 @@
 #include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolMap.h"
@@ -56,7 +57,7 @@ QString sectionKey(SidebarSection section) {
 QToolButton* footerButton(const QString& title, const QString& symbol, const QString& identifier) {
     auto* button = new QToolButton;
     button->setObjectName(identifier);
-    button->setText(title);
+    button->setText(plainControlText(title));
     button->setIcon(SymbolMap::icon(symbol, kitColor(ColorRole::accent)));
     button->setIconSize(QSize(14, 14));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

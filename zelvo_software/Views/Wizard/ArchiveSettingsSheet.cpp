@@ -17,6 +17,7 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SecurePasswordField.h"
 #include "Views/Kit/SymbolMap.h"
@@ -193,7 +194,7 @@ void ArchiveSettingsSheet::refresh() {
     for (int i = 0; i < m_chips.size(); ++i) {
         WizardStepChip* chip = m_chips[i];
         const WizardStepChipLook look = wizardStepChipLook(i, current);
-        chip->setText(localized(wizardStepTitleKey(static_cast<ArchiveWizardStep>(i))));
+        chip->setText(plainControlText(localized(wizardStepTitleKey(static_cast<ArchiveWizardStep>(i)))));
         chip->setLook(look);
         // A done step shows a checkmark on its badge, the others their number.
         chip->setProperty("badge", look.badgeSymbol.isEmpty() ? look.badgeText : look.badgeSymbol);
@@ -205,7 +206,7 @@ void ArchiveSettingsSheet::refresh() {
     m_next->setVisible(!onReview);
     m_next->setEnabled(!(m_session.currentStep() == ArchiveWizardStep::security && !m_session.hasPrimaryCredential()));
     m_finish->setVisible(onReview);
-    m_finish->setText(localized(finishButtonTitleKey(m_session.draft().packagingMode)));
+    m_finish->setText(plainControlText(localized(finishButtonTitleKey(m_session.draft().packagingMode))));
     const bool canFinish = m_session.canFinish();
     m_finish->setEnabled(canFinish);
     // Return goes on; on the review page only Control+Return finishes, so that a Return pressed once too

@@ -1,6 +1,7 @@
 #include "Views/Wizard/ReviewRows.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "Core/DateFormatter.h"
 #include "Views/Wizard/WizardRules.h"
@@ -8,6 +9,9 @@
 namespace nuvra {
 
 namespace {
+// Named in the notice; the rest are counted.
+constexpr qsizetype kNamedUnwrittenItems = 5;
+
 QString lastComponentOr(const std::optional<QString>& path, const char* fallback) {
     return path ? QFileInfo(*path).fileName() : localized(fallback);
 }
@@ -45,6 +49,20 @@ std::vector<ReviewRow> reviewSummaryRows(const PackagingDraft& draft, const Wiza
     add("tray.full.fill", NUVRA_TEXT("Ana Dosyalar"),
         localizedCount(NUVRA_TEXT("%d öğe"), context.stagingURLs.size(), int(context.stagingURLs.size())));
     return rows;
+}
+
+std::optional<QString> unwrittenHiddenItemsText(const PackagingDraft& draft, const WizardContext& context) {
+    const QStringList items = unwrittenHiddenItems(draft, context);
+    if (items.isEmpty()) return std::nullopt;
+    QStringList names;
+    for (const QString& item : items.first(std::min(items.size(), kNamedUnwrittenItems)))
+        names << QFileInfo(item).fileName();
+    const qsizetype unnamed = items.size() - names.size();
+    if (unnamed > 0) names << localizedCount("%d öğe daha", unnamed, unnamed);
+    return localizedCount(
+        "Gizli bölüm parolası girilmediği için gizli bölüme eklenen %d öğe bu kasaya "
+        "yazılmayacak: %@",
+        items.size(), items.size(), names.join(QStringLiteral(", ")));
 }
 
 QStringList securityOverviewItems(const WizardContext& context, VaultPackagingPreset preset) {

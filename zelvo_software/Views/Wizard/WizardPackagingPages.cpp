@@ -220,7 +220,11 @@ WizardReviewPage::WizardReviewPage(WizardSession& session, QWidget* parent) : QW
     m_overviewLines->setSpacing(8);
     overview->body()->addLayout(m_overviewLines);
     page->addWidget(overview);
+    m_unwrittenHidden = new WizardNoticeBox(this);
+    m_unwrittenHidden->setObjectName(QStringLiteral("wizard.unwrittenHiddenItems"));
+    page->addWidget(m_unwrittenHidden);
     m_notice = new WizardNoticeBox(this);
+    m_notice->setObjectName(QStringLiteral("wizard.reviewProblem"));
     page->addWidget(m_notice);
     page->addStretch(1);
     connect(&m_session, &WizardSession::changed, this, &WizardReviewPage::refresh);
@@ -242,6 +246,10 @@ void WizardReviewPage::refresh() {
     for (const QString& line : securityOverviewItems(context, m_session.selectedPreset()))
         m_overviewLines->addWidget(new SymbolHeading(QStringLiteral("checkmark.circle.fill"), line, TextStyle::caption,
                                                      ColorRole::secondaryText, {}, overview));
+    if (const std::optional<QString> unwritten = unwrittenHiddenItemsText(m_session.draft(), context))
+        m_unwrittenHidden->showNotice(*unwritten, false);
+    else
+        m_unwrittenHidden->hide();
     if (const char* problem = reviewProblemKey(m_session.draft(), context, Date::now()))
         m_notice->showNotice(localized(problem), true);
     else

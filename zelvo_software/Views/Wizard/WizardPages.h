@@ -110,6 +110,7 @@ private:
     WizardSession& m_session;
     QVBoxLayout* m_rows;
     QVBoxLayout* m_overviewLines;
+    WizardNoticeBox* m_unwrittenHidden;  // the hidden items left out for want of a hidden password
     WizardNoticeBox* m_notice;
 };
 

@@ -47,10 +47,27 @@ bool isExpiryInPast(const PackagingDraft& draft, Date now) {
     return draft.enableExpiration && VaultExpiry::isInPast(draft.expirationDate, now);
 }
 
+namespace {
+bool hasHiddenPassword(const PackagingDraft& draft) {
+    return !PasswordConfiguration::trimmed(draft.hiddenPassword.view()).isEmpty();
+}
+
+// Its hidden items left out, a single vault would hold nothing.
+bool isVaultLeftEmpty(const PackagingDraft& draft, const WizardContext& context) {
+    return VaultCreationRules::isVaultLeftEmpty(hasHiddenPassword(draft), context.stagingURLs, context.secureNotes);
+}
+}  // namespace
+
+QStringList unwrittenHiddenItems(const PackagingDraft& draft, const WizardContext& context) {
+    if (draft.packagingMode == PackagingMode::batch || hasHiddenPassword(draft)) return {};
+    return context.hiddenStagingURLs;
+}
+
 bool canFinish(const PackagingDraft& draft, const WizardContext& context, Date now) {
     if (!hasPrimaryCredential(draft, context)) return false;
     if (draft.packagingMode == PackagingMode::batch && !isBatchCompatible(context)) return false;
     if (isExpiryInPast(draft, now)) return false;
+    if (isVaultLeftEmpty(draft, context)) return false;
     const auto notice = hiddenVolumeValidationMessage(draft, context);
     if (notice && notice->isError()) return false;
     return true;
@@ -59,6 +76,8 @@ bool canFinish(const PackagingDraft& draft, const WizardContext& context, Date n
 const char* reviewProblemKey(const PackagingDraft& draft, const WizardContext& context, Date now) {
     if (canFinish(draft, context, now)) return nullptr;
     if (isExpiryInPast(draft, now)) return kExpiredDateMessage;
+    if (hasPrimaryCredential(draft, context) && isVaultLeftEmpty(draft, context))
+        return VaultCreationRules::kNothingToWriteMessage;
     const auto notice = hiddenVolumeValidationMessage(draft, context);
     // Only a step can fill the hidden volume: its own message names the way out.
     if (hasPrimaryCredential(draft, context) && notice && notice->kind == HiddenVolumeNoticeKind::emptyHiddenVolume)

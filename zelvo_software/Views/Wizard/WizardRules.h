@@ -38,6 +38,10 @@ bool isExpiryInPast(const PackagingDraft& draft, Date now);
 inline constexpr const char* kExpiredDateTitle = VaultExpiry::refusalTitle;
 inline constexpr const char* kExpiredDateMessage = VaultExpiry::refusalMessage;
 
+// Hidden items are written only into a hidden volume: without a hidden password (blanks are none, as the
+// packing trims it) those staged for a single vault are left out. Empty otherwise.
+QStringList unwrittenHiddenItems(const PackagingDraft& draft, const WizardContext& context);
+
 bool canFinish(const PackagingDraft& draft, const WizardContext& context, Date now);
 // What the review page says while finishing is refused, naming the way out where one step holds it;
 // null while finishing is allowed.

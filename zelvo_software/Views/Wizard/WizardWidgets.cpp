@@ -7,6 +7,7 @@
 
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/PaddedButton.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
 
@@ -18,7 +19,7 @@ WizardSegmentedControl::WizardSegmentedControl(const QStringList& titles, QWidge
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < titles.size(); ++i) {
-        auto* button = new PaddedButton(titles[i], this);
+        auto* button = new PaddedButton(plainControlText(titles[i]), this);
         button->setCheckable(true);
         button->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::NoFocus);
         m_group->addButton(button, i);

@@ -19,6 +19,7 @@
 #include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/RefreshCoalescer.h"
@@ -147,10 +148,9 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         }
         const bool lock = item.action == ToolbarAction::lockAndClose;
         // "Kilitle & Kapat": an ampersand in a tool button's text would be taken for a mnemonic and vanish.
-        QString title = localized(item.titleKey.toUtf8().constData());
-        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* action =
-            addAction(SymbolMap::icon(item.symbol, kitColor(lock ? ColorRole::orange : ColorRole::accent)), title);
+            addAction(SymbolMap::icon(item.symbol, kitColor(lock ? ColorRole::orange : ColorRole::accent)),
+                      plainControlText(localized(item.titleKey.toUtf8().constData())));
         action->setObjectName(item.identifier.isEmpty() ? QStringLiteral("main.toolbar.") + item.titleKey
                                                         : item.identifier);
         setPlainToolTip(action, localized(item.helpKey.toUtf8().constData()));

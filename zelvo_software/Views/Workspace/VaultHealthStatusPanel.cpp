@@ -19,6 +19,7 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/RefreshCoalescer.h"
@@ -213,7 +214,7 @@ void VaultHealthStatusPanel::refresh() {
         m_figureValues[i]->setText(s.metrics[size_t(i)].value);
     }
     m_check->setIcon(SymbolMap::icon(QStringLiteral("checkmark.shield.fill"), kitColor(ColorRole::accent)));
-    m_check->setText(s.checkButtonTitle);
+    m_check->setText(plainControlText(s.checkButtonTitle));
     m_check->setEnabled(s.checkEnabled);
     m_certificate->setEnabled(s.certificateEnabled);
     m_close->setEnabled(s.closeEnabled);

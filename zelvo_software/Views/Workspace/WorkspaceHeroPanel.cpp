@@ -21,6 +21,7 @@
 #include "Views/Kit/LayoutClearing.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/Pill.h"
+#include "Views/Kit/PlainControlText.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -116,9 +117,9 @@ void WorkspaceHeroPanel::refresh() {
     m_size->setText(state.sizeText);
     clearLayout(m_buttons);
     for (const WorkspaceButtonState& b : state.buttons) {
-        auto* button = new PaddedButton(SymbolMap::icon(b.symbol, kitColor(b.isHero ? ColorRole::primaryText
-                                                                                   : ColorRole::accent)),
-                                       localized(b.titleKey.toUtf8().constData()), m_card);
+        auto* button =
+            new PaddedButton(SymbolMap::icon(b.symbol, kitColor(b.isHero ? ColorRole::primaryText : ColorRole::accent)),
+                             plainControlText(localized(b.titleKey.toUtf8().constData())), m_card);
         button->setAccessibleName(button->text());
         button->setEnabled(b.enabled);
         button->setDefault(false);

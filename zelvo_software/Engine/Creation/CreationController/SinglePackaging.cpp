@@ -44,6 +44,11 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
                                           QString::fromUtf8(VaultCreationRules::kEmptyHiddenVolumeMessage));
         co_return;
     }
+    if (VaultCreationRules::isVaultLeftEmpty(!run->hiddenPassword.isEmpty(), stagingURLs(), secureNotes())) {
+        m_context.operations.presentAlert(QStringLiteral("Kasa Oluşturma"),
+                                          QString::fromUtf8(VaultCreationRules::kNothingToWriteMessage));
+        co_return;
+    }
 
     qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
            qlonglong(stagingURLs().size()), qlonglong(hiddenStagingURLs().size()));
@@ -82,6 +87,7 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
         written = placed;
         run->keptWithMetadata = statistics->keptWithMetadata;
         run->packedBytes = statistics->fileBytes;
+        run->packedFiles = statistics->heldFileCount;
         run->unstartedReader = statistics->unstartedReader;
         run->readUnfenced = statistics->readUnfenced;
         vaultSize = FileService::fileSize(placed);
@@ -118,8 +124,7 @@ void CreationController::completeSinglePackaging(const SinglePackagingRun& run, 
                                                  const std::optional<VaultHealthCheckResult>& result,
                                                  const TaskHandle& task) {
     // The notes are no item of the records, as the vault's verification does not count them either.
-    const qint64 itemCount =
-        result ? result->fileCount + result->hiddenFileCount : run.roots.size() + run.hiddenRoots.size();
+    const qint64 itemCount = result ? result->fileCount + result->hiddenFileCount : run.packedFiles;
     const qint64 totalSize = result ? result->totalSize + result->hiddenTotalSize : run.packedBytes;
     const qint64 outputSize = result && result->archiveSize ? *result->archiveSize : vaultSize;
     const CompressionLevel compression =
