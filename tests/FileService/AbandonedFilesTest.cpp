@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QStringList>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -182,6 +185,84 @@ TEST_F(AbandonedFilesTest, AStopKilledOnceTheNamesAreGoneLeavesNothingUnoverwrit
     for (std::size_t i = 0; i < readers.size(); ++i)
         EXPECT_TRUE(overwrittenWithin(readers[i].get(), contents[i], std::chrono::seconds(60))) << i;
     for (std::size_t i = 0; i < readers.size(); ++i) EXPECT_TRUE(overwrittenThroughout(readers[i].get(), contents[i]));
+}
+
+// Every road that lets go of decrypted data without a stop (an extraction's, a whole export's or an item export's
+// failed partial, a check's copy once the check is done) hands the file to the finishing program before its name
+// goes: killed (SIGKILL) at the moment the name is gone, it leaves every block overwritten.
+TEST_F(AbandonedFilesTest, AFailureKilledOnceTheNameIsGoneLeavesNothingUnoverwritten) {
+    const qint64 size = 3 * SecureRemover::kBlockSize + 5;
+    struct Road {
+        const char* name;
+        bool partial;  // else a check's copy
+    };
+    for (const Road road : {Road{"a failed extraction's partial", true}, Road{"a check's decrypted copy", false}}) {
+        SCOPED_TRACE(road.name);
+        const QString folder = scratch() + "/" + (road.partial ? "destination" : "root");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QString file = folder + "/preview-materialized-1.zip";
+        pid_t probe = -1;
+        if (road.partial) {
+            probe = testsupport::runUntilStopped(
+                {NUVRA_TEMPORARY_PROBE, "fail-partial", folder.toStdString(), std::to_string(size)});
+            const QStringList made = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            ASSERT_EQ(made.size(), 1);
+            file = folder + u'/' + made.front();
+        } else {
+            writeFile(file, testsupport::randomBytes(size, 93));
+        }
+        const UniqueFd reader(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(reader);
+        const QByteArray before = contentOf(reader.get(), size);
+        ASSERT_EQ(before.size(), size);
+        if (road.partial)
+            ASSERT_TRUE(probe > 0 && testsupport::continueUntilStopped(probe));
+        else
+            probe = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "fail-copy", file.toStdString()});
+        ASSERT_GT(probe, 0);
+        EXPECT_FALSE(exists(file));
+        testsupport::killAndReap(probe);
+        EXPECT_TRUE(overwrittenWithin(reader.get(), before, std::chrono::seconds(60)));
+        EXPECT_TRUE(overwrittenThroughout(reader.get(), before));
+    }
+}
+
+// A failed run's partial is overwritten here only as long as a stopped one's, and a cancel that comes meanwhile (the
+// user, a signal to the tool) is not kept waiting for the rest: that goes to the finishing program.
+TEST_F(AbandonedFilesTest, ACancelDuringAFailuresRemovalEndsItSoon) {
+    using Clock = std::chrono::steady_clock;
+    const qint64 size = qint64(2) << 30;  // sparse: as large as a multi-gigabyte entry, without writing it first
+    const QString out = scratch() + "/out";
+    ASSERT_TRUE(QDir().mkpath(out));
+    ExtractionRun run(out);
+    const UniqueFd folder(::open(QFile::encodeName(out).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    CancellationToken token;
+    const CancellationScope scope(token);
+    std::optional<ExtractionRun::Partial> partial(run.createPartial(folder.get()));
+    const QString path = out + u'/' + QFile::decodeName(partial->name());
+    {
+        const UniqueFd output = partial->takeDescriptor();
+        ASSERT_EQ(::ftruncate(output.get(), off_t(size)), 0);
+        ASSERT_EQ(::pwrite(output.get(), "plain", 5, 0), 5);
+    }
+    Clock::time_point cancelled{};
+    std::thread user([&] {
+        for (const auto end = Clock::now() + std::chrono::minutes(2); exists(path) && Clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cancelled = Clock::now();
+        token.cancel();
+    });
+    const Clock::time_point began = Clock::now();
+    partial.reset();  // the entry failed its check
+    const Clock::time_point ended = Clock::now();
+    user.join();
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    std::printf("[ figures  ] a 2 GiB failure's removal took %lld ms, %lld ms after its cancel\n",
+                static_cast<long long>(ms(ended - began)), static_cast<long long>(ms(ended - cancelled)));
+    EXPECT_FALSE(exists(path));
+    // Generous beside the half second the bound allows: a loaded machine is slow to write, never to stop.
+    EXPECT_LT(ended - cancelled, std::chrono::seconds(5));
 }
 
 // The signals that end a session or a terminal's job do not end the finishing program part-way, neither while it
