@@ -8,6 +8,9 @@
 - The windows make their labels through the kit (Views/Kit/PlainLabel.h), whose labels show their text as it
   is: a QLabel of Qt's own takes a name that looks like markup for rich text.
 - The windows hand text to a label, a tooltip or an alert only through the kit (scripts/plain_text.py).
+- The layers that hold decrypted data let go of it only through AbandonedFiles, which hands each file to
+  nuvra-finish-overwrite before its name goes: never through a removal that overwrites in place, the name kept
+  meanwhile (what was never decrypted is listed).
 """
 import pathlib
 import re
@@ -28,6 +31,11 @@ PEER_CALL = re.compile(r'\.\s*(set\w+)\s*\(|STATE_WRITER\(\s*\w+,\s*\w+,\s*(set\
 BY_NAME = re.compile(r'\bsetProperty\s*\(\s*"(\w+)"')
 RAW_LABEL = re.compile(r'\bnew\s+QLabel\b')
 LABEL_KIT = ROOT / "Views" / "Kit" / "PlainLabel.cpp"
+DECRYPTED_LAYERS = ("Engine", "Vault", "App", "Views")
+IN_PLACE_REMOVAL = re.compile(
+    r'\bsecurelyRemoveItem\b|\bSecureRemover\s*(?:::\s*removeItem\b|\(\s*\)\s*\.|\s+\w+\s*[;({])')
+# A packing's copies of the user's own files: never decrypted.
+NEVER_DECRYPTED = {"Vault/Packaging/TemporaryArtifactRegistry.cpp"}
 
 
 def peer_written_states():
@@ -65,6 +73,17 @@ def raw_labels():
                     yield f"{path.relative_to(ROOT.parent)}:{line_no}: a label of Qt's own (make it with makePlainLabel or makeTightPlainLabel)"
 
 
+def in_place_removals(root=ROOT):
+    root = pathlib.Path(root)
+    for layer in DECRYPTED_LAYERS:
+        for path in sorted((root / layer).rglob("*")):
+            if path.suffix not in (".h", ".cpp") or path.relative_to(root).as_posix() in NEVER_DECRYPTED:
+                continue
+            for line_no, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+                if not line.lstrip().startswith("//") and IN_PLACE_REMOVAL.search(line):
+                    yield path, line_no, "decrypted data removed in place (let go of it through AbandonedFiles)"
+
+
 def breaches():
     for path, number, included, why in violations(ROOT):
         yield f"{path}:{number}: #include {included}: {why}" if number else f"{path}: {why}"
@@ -73,6 +92,8 @@ def breaches():
     yield from test_breaches()
     yield from raw_labels()
     for path, line_no, why in plain_text_breaches(ROOT, WINDOW_LAYERS):
+        yield f"{path.relative_to(ROOT.parent)}:{line_no}: {why}"
+    for path, line_no, why in in_place_removals():
         yield f"{path.relative_to(ROOT.parent)}:{line_no}: {why}"
 
 

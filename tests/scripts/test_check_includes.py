@@ -267,5 +267,36 @@ class PlainTextTest(unittest.TestCase):
         self.assertEqual(plain_text_places("showPlainText(m_title, name);", kit), [])
 
 
+def in_place_removals(files):
+    """(path, line) of each place the decrypted-data rule of the boundary check names in a tree of these files."""
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            full = pathlib.Path(root, path)
+            full.parent.mkdir(parents=True, exist_ok=True)
+            full.write_text(text, encoding="utf-8")
+        return [(p.relative_to(root).as_posix(), line) for p, line, _ in boundaries.in_place_removals(root)]
+
+
+class DecryptedRemovalTest(unittest.TestCase):
+    def test_each_removal_that_keeps_the_name_while_it_overwrites(self):
+        # (file, line of code, named)
+        cases = [
+            ("Engine/A.cpp", "FileService::securelyRemoveItem(path);", True),
+            ("Vault/Reading/A.cpp", "SecureRemover::removeItem(path);", True),
+            ("Vault/A.h", "SecureRemover().remove(path);", True),
+            ("Views/A.cpp", "SecureRemover remover;", True),
+            ("App/A.cpp", "m_files.securelyRemoveItem(path);", True),
+            ("Engine/A.cpp", "AbandonedFiles::discard(path);", False),
+            ("Engine/A.cpp", "const auto until = SecureRemover::abandonedOverwriteDeadline();", False),
+            ("Engine/A.cpp", "// never FileService::securelyRemoveItem(path) here", False),
+            ("FileService/Planning/A.cpp", "SecureRemover::removeItem(copyPath);", False),
+            ("Vault/Packaging/TemporaryArtifactRegistry.cpp", "m_fileService.securelyRemoveItem(url);", False),
+        ]
+        for path, code, named in cases:
+            with self.subTest(path=path, code=code):
+                self.assertEqual(in_place_removals({path: "void f() {\n    " + code + "\n}\n"}),
+                                 [(path, 2)] if named else [])
+
+
 if __name__ == "__main__":
     unittest.main()
