@@ -25,6 +25,7 @@
 #include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "TemporaryBaseFixture.h"
+#include "support/ArchiveTestTree.h"
 #include "support/StoppedProbe.h"
 
 using namespace nuvra;
@@ -187,43 +188,71 @@ TEST_F(AbandonedFilesTest, AStopKilledOnceTheNamesAreGoneLeavesNothingUnoverwrit
     for (std::size_t i = 0; i < readers.size(); ++i) EXPECT_TRUE(overwrittenThroughout(readers[i].get(), contents[i]));
 }
 
+// The nameless partial the stopped process `pid` holds, opened for reading through its descriptor.
+UniqueFd heldPartialOf(pid_t pid) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        const QByteArray link = "/proc/" + QByteArray::number(pid) + "/fd/" + QByteArray::number(fd);
+        const QByteArray target = QFile::encodeName(QFile::symLinkTarget(QFile::decodeName(link)));
+        if (target.contains(".partial") && target.endsWith(" (deleted)"))
+            return UniqueFd(::open(link.constData(), O_RDONLY | O_CLOEXEC));
+    }
+    return UniqueFd();
+}
+
 // Every road that lets go of decrypted data without a stop (an extraction's, a whole export's or an item export's
 // failed partial, a check's copy once the check is done) hands the file to the finishing program before its name
 // goes: killed (SIGKILL) at the moment the name is gone, it leaves every block overwritten.
 TEST_F(AbandonedFilesTest, AFailureKilledOnceTheNameIsGoneLeavesNothingUnoverwritten) {
     const qint64 size = 3 * SecureRemover::kBlockSize + 5;
-    struct Road {
-        const char* name;
-        bool partial;  // else a check's copy
+    enum class Road { partial, extraction, copy };
+    const std::pair<Road, const char*> roads[] = {
+        {Road::partial, "a failed run's partial, as every extraction writes one"},
+        {Road::extraction, "an extraction whose entry fails its checksum at its end"},
+        {Road::copy, "a check's decrypted copy"},
     };
-    for (const Road road : {Road{"a failed extraction's partial", true}, Road{"a check's decrypted copy", false}}) {
-        SCOPED_TRACE(road.name);
-        const QString folder = scratch() + "/" + (road.partial ? "destination" : "root");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QString file = folder + "/preview-materialized-1.zip";
+    for (const auto& [road, name] : roads) {
+        SCOPED_TRACE(name);
+        const QString folder = scratch() + QStringLiteral("/road-%1").arg(int(road));
+        QByteArray before;
+        UniqueFd reader;
         pid_t probe = -1;
-        if (road.partial) {
+        if (road == Road::extraction) {
+            before = testsupport::randomBytes(size, 94);
+            archivetest::ArchiveTestTree tree;
+            const QString zip = tree.zip({{QStringLiteral("büyük.bin"), before}});
             probe = testsupport::runUntilStopped(
-                {NUVRA_TEMPORARY_PROBE, "fail-partial", folder.toStdString(), std::to_string(size)});
-            const QStringList made = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-            ASSERT_EQ(made.size(), 1);
-            file = folder + u'/' + made.front();
+                {NUVRA_TEMPORARY_PROBE, "fail-extract", zip.toStdString(), folder.toStdString()});
+            ASSERT_GT(probe, 0);
+            reader = heldPartialOf(probe);
+            ASSERT_TRUE(reader);
         } else {
-            writeFile(file, testsupport::randomBytes(size, 93));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QString file = folder + "/preview-materialized-1.zip";
+            if (road == Road::partial) {
+                probe = testsupport::runUntilStopped(
+                    {NUVRA_TEMPORARY_PROBE, "fail-partial", folder.toStdString(), std::to_string(size)});
+                const QStringList made = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+                ASSERT_EQ(made.size(), 1);
+                file = folder + u'/' + made.front();
+            } else {
+                writeFile(file, testsupport::randomBytes(size, 93));
+            }
+            reader = UniqueFd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+            ASSERT_TRUE(reader);
+            before = contentOf(reader.get(), size);
+            if (road == Road::partial)
+                ASSERT_TRUE(probe > 0 && testsupport::continueUntilStopped(probe));
+            else
+                probe = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "fail-copy", file.toStdString()});
+            ASSERT_GT(probe, 0);
+            EXPECT_FALSE(exists(file));
         }
-        const UniqueFd reader(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
-        ASSERT_TRUE(reader);
-        const QByteArray before = contentOf(reader.get(), size);
-        ASSERT_EQ(before.size(), size);
-        if (road.partial)
-            ASSERT_TRUE(probe > 0 && testsupport::continueUntilStopped(probe));
-        else
-            probe = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "fail-copy", file.toStdString()});
-        ASSERT_GT(probe, 0);
-        EXPECT_FALSE(exists(file));
+        EXPECT_EQ(contentOf(reader.get(), size), before) << "not written whole, or overwritten before its name went";
         testsupport::killAndReap(probe);
         EXPECT_TRUE(overwrittenWithin(reader.get(), before, std::chrono::seconds(60)));
         EXPECT_TRUE(overwrittenThroughout(reader.get(), before));
+        if (road == Road::extraction)
+            EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 }
 

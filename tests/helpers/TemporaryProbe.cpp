@@ -8,6 +8,9 @@
 //                                                  writes a partial of an extraction (export, item export) into
 //                                                  <folder> and stops; continued, the run fails, and the probe
 //                                                  stops again as the partial's name goes
+//        nuvra_temporary_probe fail-extract <zip> <folder>
+//                                                  extracts the ZIP into <folder>, its last entry's checksum made
+//                                                  wrong, and stops as that entry's partial loses its name
 //        nuvra_temporary_probe fail-copy <file>    lets go of a check's decrypted copy as a job that ends without
 //                                                  a stop does, and stops as its name goes
 
@@ -29,12 +32,16 @@
 #include "FileService/Extraction/ExtractionRun.h"
 #include "FileService/FileService.h"
 #include "FileService/Temporary/AbandonedFiles.h"
+#include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "Vault/Packaging/ScopedTemporaryItem.h"
 
 namespace {
 
-// The name whose unlinking stops this process, right after it went.
+// The name whose unlinking stops this process, right after it went; or any extraction's partial.
 QByteArray g_stopAtUnlinkOf;
+bool g_stopAtAPartial = false;
+
+bool isAPartial(QByteArrayView name) { return name.startsWith(".nuvra-") && name.endsWith(".partial"); }
 
 }  // namespace
 
@@ -43,8 +50,10 @@ extern "C" int unlinkat(int folderFd, const char* name, int flags) {
     using Real = int (*)(int, const char*, int);
     static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "unlinkat"));
     const int result = real(folderFd, name, flags);
-    if (result == 0 && !g_stopAtUnlinkOf.isEmpty() && g_stopAtUnlinkOf == name) {
+    if (result == 0 &&
+        ((!g_stopAtUnlinkOf.isEmpty() && g_stopAtUnlinkOf == name) || (g_stopAtAPartial && isAPartial(name)))) {
         g_stopAtUnlinkOf.clear();
+        g_stopAtAPartial = false;
         std::raise(SIGSTOP);
     }
     return result;
@@ -89,6 +98,18 @@ int main(int argc, char** argv) {
         }
         return 3;  // its name never went
     }
+    if (argc == 4 && std::strcmp(argv[1], "fail-extract") == 0) {
+        const QString zip = QFile::decodeName(argv[2]);
+        QList<nuvra::ZIPArchiveEntry> entries = nuvra::ZIPArchiveIndexCacheStore::shared().index(zip).entries;
+        if (entries.isEmpty()) return 1;
+        entries.last().crc32 ^= 1;
+        g_stopAtAPartial = true;
+        try {
+            nuvra::FileService::extractEntries(entries, zip, QFile::decodeName(argv[3]));
+        } catch (...) {
+        }
+        return 3;
+    }
     if (argc == 3 && std::strcmp(argv[1], "fail-copy") == 0) {
         g_stopAtUnlinkOf = QFile::encodeName(QFileInfo(QFile::decodeName(argv[2])).fileName());
         nuvra::ScopedTemporaryItem(QFile::decodeName(argv[2])).removeNow();
@@ -96,7 +117,7 @@ int main(int argc, char** argv) {
     }
     std::fputs(
         "usage: nuvra_temporary_probe abandon <file>... | item <prefix> | attach | fail-partial <folder> <bytes> | "
-        "fail-copy <file>\n",
+        "fail-extract <zip> <folder> | fail-copy <file>\n",
         stderr);
     return 2;
 }
