@@ -24,7 +24,11 @@ namespace {
 constexpr std::chrono::seconds kSweepWaitAtMost{10};
 constexpr std::chrono::milliseconds kSweepWaitStep{10};
 
-QByteArray lockFileName(QStringView tag) { return "Nuvra." + tag.toLatin1() + ".lock"; }
+constexpr QByteArrayView kLockPrefix = "Nuvra.", kLockSuffix = ".lock";
+
+QByteArray lockFileName(QStringView tag) {
+    return kLockPrefix.toByteArray() + tag.toLatin1() + kLockSuffix.toByteArray();
+}
 
 bool lockExclusively(int fd) noexcept {
     struct flock request {};
@@ -159,16 +163,15 @@ bool TemporaryRootLock::Sweep::hasEnded(QStringView uuid) {
 }
 
 void TemporaryRootLock::Sweep::meetEveryInstance() {
-    static constexpr QByteArrayView kPrefix = "Nuvra.", kSuffix = ".lock";
     const auto isTag = [](QByteArrayView tag) {
         return std::all_of(tag.begin(), tag.end(),
                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
     };
     for (const QByteArray& name : listFolderNames(m_baseFd).value_or(std::vector<QByteArray>{})) {
-        if (name.size() != kPrefix.size() + kTagLength + kSuffix.size() || !name.startsWith(kPrefix) ||
-            !name.endsWith(kSuffix))
+        if (name.size() != kLockPrefix.size() + kTagLength + kLockSuffix.size() || !name.startsWith(kLockPrefix) ||
+            !name.endsWith(kLockSuffix))
             continue;
-        const QByteArrayView tag = QByteArrayView(name).sliced(kPrefix.size(), kTagLength);
+        const QByteArrayView tag = QByteArrayView(name).sliced(kLockPrefix.size(), kTagLength);
         if (isTag(tag)) hasEnded(QString::fromLatin1(tag));
     }
 }
