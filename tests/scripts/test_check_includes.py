@@ -17,13 +17,18 @@ boundaries = importlib.util.module_from_spec(_boundaries_spec)
 _boundaries_spec.loader.exec_module(boundaries)
 
 
+def write_tree(root, files):
+    """Writes these files (path -> text) below root."""
+    for path, text in files.items():
+        full = pathlib.Path(root, path)
+        full.parent.mkdir(parents=True, exist_ok=True)
+        full.write_text(text, encoding="utf-8")
+
+
 def check(files):
     """The check over a tree of these files (path -> text): the places it names, relative to the tree."""
     with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            full = pathlib.Path(root, path)
-            full.parent.mkdir(parents=True, exist_ok=True)
-            full.write_text(text, encoding="utf-8")
+        write_tree(root, files)
         return [f"{pathlib.Path(p).relative_to(root)}:{n}" for p, n, _, _ in check_includes.violations(root)]
 
 
@@ -122,10 +127,7 @@ private:
 def named_by_rule(rule, files):
     """(file name, line) of each place a window-layer rule of the boundary check names in a tree of these files."""
     with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            full = pathlib.Path(root, path)
-            full.parent.mkdir(parents=True, exist_ok=True)
-            full.write_text(text, encoding="utf-8")
+        write_tree(root, files)
         return [(p.name, line) for p, line, _ in rule(root, boundaries.WINDOW_LAYERS)]
 
 
@@ -270,10 +272,7 @@ class PlainTextTest(unittest.TestCase):
 def in_place_removals(files):
     """(path, line) of each place the decrypted-data rule of the boundary check names in a tree of these files."""
     with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            full = pathlib.Path(root, path)
-            full.parent.mkdir(parents=True, exist_ok=True)
-            full.write_text(text, encoding="utf-8")
+        write_tree(root, files)
         return [(p.relative_to(root).as_posix(), line) for p, line, _ in boundaries.in_place_removals(root)]
 
 
