@@ -8,6 +8,9 @@
 - The windows make their labels through the kit (Views/Kit/PlainLabel.h), whose labels show their text as it
   is: a QLabel of Qt's own takes a name that looks like markup for rich text; and they hand text to a label,
   a tooltip, an alert or a control whose text takes a mnemonic only through the kit (scripts/plain_text.py).
+- The layers that hold decrypted data let go of it only through AbandonedFiles, which hands each file to
+  nuvra-finish-overwrite before its name goes: never through a removal that overwrites in place, the name kept
+  meanwhile (what was never decrypted is listed).
 """
 import pathlib
 import re
@@ -26,6 +29,11 @@ STATE = re.compile(r'NUVRA_ENGINE_STATE(?:_CUSTOM)?\(\s*.+?,\s*(\w+),\s*(\w+)\s*
 # A setter a test peer calls, directly or through a row of its table of state writers.
 PEER_CALL = re.compile(r'\.\s*(set\w+)\s*\(|STATE_WRITER\(\s*\w+,\s*\w+,\s*(set\w+)\s*\)')
 BY_NAME = re.compile(r'\bsetProperty\s*\(\s*"(\w+)"')
+DECRYPTED_LAYERS = ("Engine", "Vault", "App", "Views")
+IN_PLACE_REMOVAL = re.compile(
+    r'\bsecurelyRemoveItem\b|\bSecureRemover\s*(?:::\s*removeItem\b|\(\s*\)\s*\.|\s+\w+\s*[;({])')
+# A packing's copies of the user's own files: never decrypted.
+NEVER_DECRYPTED = {"Vault/Packaging/TemporaryArtifactRegistry.cpp"}
 
 
 def peer_written_states():
@@ -53,6 +61,17 @@ def test_breaches():
                     yield f"{path.relative_to(ROOT.parent)}:{line_no}: {name} written by name (use its test peer)"
 
 
+def in_place_removals(root=ROOT):
+    root = pathlib.Path(root)
+    for layer in DECRYPTED_LAYERS:
+        for path in sorted((root / layer).rglob("*")):
+            if path.suffix not in (".h", ".cpp") or path.relative_to(root).as_posix() in NEVER_DECRYPTED:
+                continue
+            for line_no, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+                if not line.lstrip().startswith("//") and IN_PLACE_REMOVAL.search(line):
+                    yield path, line_no, "decrypted data removed in place (let go of it through AbandonedFiles)"
+
+
 def breaches():
     for path, number, included, why in violations(ROOT):
         yield f"{path}:{number}: #include {included}: {why}" if number else f"{path}: {why}"
@@ -60,6 +79,8 @@ def breaches():
         yield f"{path.relative_to(ROOT.parent)}:{line_no}: engine state written by name (on {receiver})"
     yield from test_breaches()
     for path, line_no, why in plain_text_breaches(ROOT, WINDOW_LAYERS):
+        yield f"{path.relative_to(ROOT.parent)}:{line_no}: {why}"
+    for path, line_no, why in in_place_removals():
         yield f"{path.relative_to(ROOT.parent)}:{line_no}: {why}"
 
 

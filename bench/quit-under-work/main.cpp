@@ -3,7 +3,9 @@
 // health check while it copies and while it verifies its copy, a comparison with a vault that has no catalog)
 // starts it, waits until its decrypted file is well under way and quits as the application does: the quit's
 // clean-up, then the engine. Prints, per road, the median and range of the time until every decrypted name is
-// gone and until the engine is gone.
+// gone and until the engine is gone. Two roads lock first, once an opened item's working copy of the whole vault is
+// made ("Kilitle & Kapat"): the lock alone (its names gone, then the quit), and a quit right after the lock; their
+// times count from the lock.
 // A developer tool, not part of the application.
 // Usage: quit_under_work [MiB, default 384] [runs per road, default 5] [folder] [only the roads named with this]
 
@@ -99,6 +101,7 @@ struct Road {
     std::function<QCoro::Task<>(ArchiveEngine&)> start;
     qint64 underWayAt;  // the road's new decrypted file at least this large
     bool inDestination = false;  // in the destination, not the temporary root
+    enum class Lock { none, thenWait, thenQuit } lock = Lock::none;  // once the road is done
 };
 
 struct Figures {
@@ -145,6 +148,9 @@ int main(int argc, char** argv) {
         return ArchiveItem();
     };
     const qint64 underWay = std::min<qint64>(32, mib / 4) << 20;
+    const auto extractAndOpen = [&](ArchiveEngine& e) {
+        return wrap(e.openVault().extractItemToTemporaryArea(note(e)));
+    };
     const Road roads[] = {
         {"whole export, decrypting", exportAll, underWay},
         {"whole export, writing its folder", exportAll, underWay, true},
@@ -164,8 +170,12 @@ int main(int argc, char** argv) {
          },
          mib << 20},
         {"comparison",
-         [&](ArchiveEngine& e) { return e.health().compareVaults(VaultComparisonRequest{bare, password(), {}}); },
+         [&](ArchiveEngine& e) {
+             return e.health().compareVaults(VaultComparisonRequest{bare, password(), {}});
+         },
          mib << 20},
+        {"lock, its names gone, then quit", extractAndOpen, mib << 20, false, Road::Lock::thenWait},
+        {"lock, then quit at once", extractAndOpen, mib << 20, false, Road::Lock::thenQuit},
     };
 
     std::printf("vault of %lld MiB, %d runs per road\n", (long long)mib, runs);
@@ -196,7 +206,14 @@ int main(int argc, char** argv) {
                 return 1;
             }
             QElapsedTimer quit;
-            quit.start();
+            if (road.lock != Road::Lock::none) {
+                sleepingWaitFor([&] { return running.isReady(); });
+                quit.start();
+                engine->closing().lockVault();
+                if (road.lock == Road::Lock::thenWait) sleepingWaitFor([&] { return progress() == 0; });
+            } else {
+                quit.start();
+            }
             engine->closing().prepareForQuit();
             figures.namesGoneMs.push_back(quit.nsecsElapsed() / 1e6);
             engine.reset();

@@ -2,7 +2,10 @@
 // decrypted copy, an extraction folder) are still removed, on the general worker.
 
 #include <QSignalSpy>
+#include <chrono>
+#include <cstdio>
 #include <future>
+#include <memory>
 
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/OpeningFixture.h"
@@ -89,6 +92,37 @@ TEST_F(ArchiveEngineLockTest, AnEngineDestroyedAfterTheLockLeavesNoWorkingCopy) 
         gate.set_value();
     }
     for (const QString& path : workingFiles) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// A lock lets go of a working copy of any size as a stop does: its name goes before its overwrite, which ends here at
+// a stop's bound while nuvra-finish-overwrite does the rest, so a quit right after the lock is not kept waiting for
+// gigabytes to be written.
+TEST_F(ArchiveEngineLockTest, AQuitRightAfterALockIsNotKeptWaitingForALargeWorkingCopy) {
+    using Clock = std::chrono::steady_clock;
+    const QString source = stage(QStringLiteral("Belgeler"), {{"a.txt", "birinci dosya\n"}});
+    const QString vault = pack(request(QStringLiteral("Kasa.nv"), {source}));
+    SettingsStore store(QDir(folder()).filePath(QStringLiteral("ayarlar.json")));
+    auto engine = std::make_unique<ArchiveEngine>(store, false);
+    engine->workspace().use(&m_workspace);
+    open(*engine, vault, QStringLiteral("ana şifre"));
+    QCoro::Task<std::optional<QString>> opening =
+        engine->openVault().extractItemToTemporaryArea(itemAt(*engine, "Belgeler/a.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 60'000));
+    ASSERT_TRUE(engine->openVault().activeDecryptedArchiveURL());
+    const QString copy = *engine->openVault().activeDecryptedArchiveURL();
+    // As large as a multi-gigabyte vault's copy (sparse: the overwrite writes every byte all the same).
+    ASSERT_TRUE(QFile::resize(copy, qint64(2) << 30));
+
+    const Clock::time_point locked = Clock::now();
+    engine->closing().lockVault();
+    engine->closing().prepareForQuit();
+    engine.reset();
+    const Clock::time_point ended = Clock::now();
+    std::printf("[ figures  ] a quit right after a lock with a 2 GiB working copy ended %lld ms after the lock\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ended - locked).count()));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    // Generous beside the half second a stop's overwrite takes here: a loaded machine is slow to write, never to stop.
+    EXPECT_LT(ended - locked, std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QStringList>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,6 +25,7 @@
 #include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "TemporaryBaseFixture.h"
+#include "support/ArchiveTestTree.h"
 #include "support/StoppedProbe.h"
 
 using namespace nuvra;
@@ -182,6 +186,112 @@ TEST_F(AbandonedFilesTest, AStopKilledOnceTheNamesAreGoneLeavesNothingUnoverwrit
     for (std::size_t i = 0; i < readers.size(); ++i)
         EXPECT_TRUE(overwrittenWithin(readers[i].get(), contents[i], std::chrono::seconds(60))) << i;
     for (std::size_t i = 0; i < readers.size(); ++i) EXPECT_TRUE(overwrittenThroughout(readers[i].get(), contents[i]));
+}
+
+// The nameless partial the stopped process `pid` holds, opened for reading through its descriptor.
+UniqueFd heldPartialOf(pid_t pid) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        const QByteArray link = "/proc/" + QByteArray::number(pid) + "/fd/" + QByteArray::number(fd);
+        const QByteArray target = QFile::encodeName(QFile::symLinkTarget(QFile::decodeName(link)));
+        if (target.contains(".partial") && target.endsWith(" (deleted)"))
+            return UniqueFd(::open(link.constData(), O_RDONLY | O_CLOEXEC));
+    }
+    return UniqueFd();
+}
+
+// Every road that lets go of decrypted data without a stop (an extraction's, a whole export's or an item export's
+// failed partial, a check's copy once the check is done) hands the file to the finishing program before its name
+// goes: killed (SIGKILL) at the moment the name is gone, it leaves every block overwritten.
+TEST_F(AbandonedFilesTest, AFailureKilledOnceTheNameIsGoneLeavesNothingUnoverwritten) {
+    const qint64 size = 3 * SecureRemover::kBlockSize + 5;
+    enum class Road { partial, extraction, copy };
+    const std::pair<Road, const char*> roads[] = {
+        {Road::partial, "a failed run's partial, as every extraction writes one"},
+        {Road::extraction, "an extraction whose entry fails its checksum at its end"},
+        {Road::copy, "a check's decrypted copy"},
+    };
+    for (const auto& [road, name] : roads) {
+        SCOPED_TRACE(name);
+        const QString folder = scratch() + QStringLiteral("/road-%1").arg(int(road));
+        QByteArray before;
+        UniqueFd reader;
+        pid_t probe = -1;
+        if (road == Road::extraction) {
+            before = testsupport::randomBytes(size, 94);
+            archivetest::ArchiveTestTree tree;
+            const QString zip = tree.zip({{QStringLiteral("büyük.bin"), before}});
+            probe = testsupport::runUntilStopped(
+                {NUVRA_TEMPORARY_PROBE, "fail-extract", zip.toStdString(), folder.toStdString()});
+            ASSERT_GT(probe, 0);
+            reader = heldPartialOf(probe);
+            ASSERT_TRUE(reader);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QString file = folder + "/preview-materialized-1.zip";
+            if (road == Road::partial) {
+                probe = testsupport::runUntilStopped(
+                    {NUVRA_TEMPORARY_PROBE, "fail-partial", folder.toStdString(), std::to_string(size)});
+                const QStringList made = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+                ASSERT_EQ(made.size(), 1);
+                file = folder + u'/' + made.front();
+            } else {
+                writeFile(file, testsupport::randomBytes(size, 93));
+            }
+            reader = UniqueFd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+            ASSERT_TRUE(reader);
+            before = contentOf(reader.get(), size);
+            if (road == Road::partial)
+                ASSERT_TRUE(probe > 0 && testsupport::continueUntilStopped(probe));
+            else
+                probe = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "fail-copy", file.toStdString()});
+            ASSERT_GT(probe, 0);
+            EXPECT_FALSE(exists(file));
+        }
+        EXPECT_EQ(contentOf(reader.get(), size), before) << "not written whole, or overwritten before its name went";
+        testsupport::killAndReap(probe);
+        EXPECT_TRUE(overwrittenWithin(reader.get(), before, std::chrono::seconds(60)));
+        EXPECT_TRUE(overwrittenThroughout(reader.get(), before));
+        if (road == Road::extraction)
+            EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
+
+// A failed run's partial is overwritten here only as long as a stopped one's, and a cancel that comes meanwhile (the
+// user, a signal to the tool) is not kept waiting for the rest: that goes to the finishing program.
+TEST_F(AbandonedFilesTest, ACancelDuringAFailuresRemovalEndsItSoon) {
+    using Clock = std::chrono::steady_clock;
+    const qint64 size = qint64(2) << 30;  // sparse: as large as a multi-gigabyte entry, without writing it first
+    const QString out = scratch() + "/out";
+    ASSERT_TRUE(QDir().mkpath(out));
+    ExtractionRun run(out);
+    const UniqueFd folder(::open(QFile::encodeName(out).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    CancellationToken token;
+    const CancellationScope scope(token);
+    std::optional<ExtractionRun::Partial> partial(run.createPartial(folder.get()));
+    const QString path = out + u'/' + QFile::decodeName(partial->name());
+    {
+        const UniqueFd output = partial->takeDescriptor();
+        ASSERT_EQ(::ftruncate(output.get(), off_t(size)), 0);
+        ASSERT_EQ(::pwrite(output.get(), "plain", 5, 0), 5);
+    }
+    Clock::time_point cancelled{};
+    std::thread user([&] {
+        for (const auto end = Clock::now() + std::chrono::minutes(2); exists(path) && Clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cancelled = Clock::now();
+        token.cancel();
+    });
+    const Clock::time_point began = Clock::now();
+    partial.reset();  // the entry failed its check
+    const Clock::time_point ended = Clock::now();
+    user.join();
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    std::printf("[ figures  ] a 2 GiB failure's removal took %lld ms, %lld ms after its cancel\n",
+                static_cast<long long>(ms(ended - began)), static_cast<long long>(ms(ended - cancelled)));
+    EXPECT_FALSE(exists(path));
+    // Generous beside the half second the bound allows: a loaded machine is slow to write, never to stop.
+    EXPECT_LT(ended - cancelled, std::chrono::seconds(5));
 }
 
 // The signals that end a session or a terminal's job do not end the finishing program part-way, neither while it

@@ -4,6 +4,7 @@
 // rest over, or a start that finds the program missing, says so once.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <chrono>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -143,6 +145,38 @@ TEST_F(LaunchSweepTest, AnEndedInstancesLeftoversGoWhileAnotherRuns) {
     result = FileService::sweepAtLaunch();
     EXPECT_EQ(result.removedCount, 1);
     EXPECT_FALSE(exists(packing));
+}
+
+// Each instance's lock file goes with it: the instance removes its own as it ends, and a sweep those of instances
+// that were killed; a running instance's stays, whatever the sweeps.
+TEST_F(LaunchSweepTest, AnInstancesLockFileGoesWithIt) {
+    FileService::temporaryRoot();
+    const auto lockFiles = [this] { return QDir(basePath()).entryList({QStringLiteral("Nuvra.*.lock")}, QDir::Files); };
+    const QStringList own = lockFiles();
+    ASSERT_EQ(own.size(), 1);
+    const pid_t ending = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "attach"});
+    const pid_t killed = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "attach"});
+    const pid_t running = testsupport::runUntilStopped({NUVRA_TEMPORARY_PROBE, "attach"});
+    ASSERT_TRUE(ending > 0 && killed > 0 && running > 0);
+    EXPECT_EQ(lockFiles().size(), 4);
+
+    ASSERT_EQ(::kill(ending, SIGCONT), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(ending, &status, 0), ending);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(lockFiles().size(), 3) << "an instance that ended left its lock file";
+
+    testsupport::killAndReap(killed);
+    FileService::sweepAtLaunch();
+    const QStringList afterKill = lockFiles();
+    EXPECT_EQ(afterKill.size(), 2) << "a killed instance's lock file outlived the sweep";
+    EXPECT_TRUE(afterKill.contains(own.front()));
+
+    FileService::sweepAtLaunch();
+    EXPECT_EQ(lockFiles(), afterKill) << "a running instance's lock file was taken";
+    testsupport::killAndReap(running);
+    FileService::sweepAtLaunch();
+    EXPECT_EQ(lockFiles(), own);
 }
 
 // Once a process, in the log and to the user: a start that finds the program missing, and every stop after it

@@ -1,7 +1,7 @@
-// What becomes of a request's temporary item when the request ends without handing it over: overwritten and
-// removed, or, after a cancellation, nameless at once and overwritten until the cancellation's bound, the rest
-// by the program the overwrite is then handed to. A descriptor the test keeps open shows what was written to
-// the file after its name was gone.
+// What becomes of a request's temporary item (a decrypted copy) when the request ends without handing it over:
+// finished, failed or cancelled, it is nameless at once and overwritten until a stop's bound (from the
+// cancellation, if any), the rest by the program the overwrite is then handed to. A descriptor the test keeps open
+// shows what was written to the file after its name was gone.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ namespace {
 
 class ScopedTemporaryItemTest : public TemporaryBaseFixture {};
 
-enum class Content { zeros, overwrittenAfter, overwrittenAtFirst };
+enum class Content { overwrittenAfter, overwrittenAtFirst };
 
 struct EndingCase {
     const char* name;
@@ -35,7 +35,8 @@ struct EndingCase {
 TEST_F(ScopedTemporaryItemTest, AnItemLeftBehindIsRemovedAsItsRequestEnded) {
     using std::chrono::milliseconds;
     const EndingCase cases[] = {
-        {"finished or failed: overwritten in full", std::nullopt, Content::zeros},
+        {"finished or failed: the name goes, the overwrite is handed over as a stop's", std::nullopt,
+         Content::overwrittenAfter},
         {"cancelled just now: overwritten for a while", milliseconds(0), Content::overwrittenAtFirst},
         {"cancelled longer ago than the bound: the name goes, the overwrite is finished after",
          SecureRemover::cancelledOverwriteTime + milliseconds(100), Content::overwrittenAfter},
@@ -63,9 +64,6 @@ TEST_F(ScopedTemporaryItemTest, AnItemLeftBehindIsRemovedAsItsRequestEnded) {
         ASSERT_EQ(::pread(kept.get(), left.data(), size_t(left.size()), 0), left.size());
         const qsizetype block = SecureRemover::kBlockSize;
         switch (c.content) {
-            case Content::zeros:
-                EXPECT_EQ(left, QByteArray(original.size(), '\0'));
-                break;
             case Content::overwrittenAfter:
                 EXPECT_TRUE(overwrittenWithin(kept.get(), original, std::chrono::seconds(30)));
                 break;

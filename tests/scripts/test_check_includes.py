@@ -17,13 +17,18 @@ boundaries = importlib.util.module_from_spec(_boundaries_spec)
 _boundaries_spec.loader.exec_module(boundaries)
 
 
+def write_tree(root, files):
+    """Writes these files (path -> text) below root."""
+    for path, text in files.items():
+        full = pathlib.Path(root, path)
+        full.parent.mkdir(parents=True, exist_ok=True)
+        full.write_text(text, encoding="utf-8")
+
+
 def check(files):
     """The check over a tree of these files (path -> text): the places it names, relative to the tree."""
     with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            full = pathlib.Path(root, path)
-            full.parent.mkdir(parents=True, exist_ok=True)
-            full.write_text(text, encoding="utf-8")
+        write_tree(root, files)
         return [f"{pathlib.Path(p).relative_to(root)}:{n}" for p, n, _, _ in check_includes.violations(root)]
 
 
@@ -122,10 +127,7 @@ private:
 def named_by_rule(rule, files):
     """(file name, line) of each place a window-layer rule of the boundary check names in a tree of these files."""
     with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            full = pathlib.Path(root, path)
-            full.parent.mkdir(parents=True, exist_ok=True)
-            full.write_text(text, encoding="utf-8")
+        write_tree(root, files)
         return [(p.name, line) for p, line, _ in rule(root, boundaries.WINDOW_LAYERS)]
 
 
@@ -321,6 +323,34 @@ class PlainTextTest(unittest.TestCase):
     def test_the_kit_itself_is_not_named(self):
         kit = "label->setTextFormat(Qt::PlainText);\nlabel->setText(text);\nlabel->setToolTip(text);"
         self.assertEqual(plain_text_places("showPlainText(m_title, name);", kit), [])
+
+
+def in_place_removals(files):
+    """(path, line) of each place the decrypted-data rule of the boundary check names in a tree of these files."""
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        return [(p.relative_to(root).as_posix(), line) for p, line, _ in boundaries.in_place_removals(root)]
+
+
+class DecryptedRemovalTest(unittest.TestCase):
+    def test_each_removal_that_keeps_the_name_while_it_overwrites(self):
+        # (file, line of code, named)
+        cases = [
+            ("Engine/A.cpp", "FileService::securelyRemoveItem(path);", True),
+            ("Vault/Reading/A.cpp", "SecureRemover::removeItem(path);", True),
+            ("Vault/A.h", "SecureRemover().remove(path);", True),
+            ("Views/A.cpp", "SecureRemover remover;", True),
+            ("App/A.cpp", "m_files.securelyRemoveItem(path);", True),
+            ("Engine/A.cpp", "AbandonedFiles::discard(path);", False),
+            ("Engine/A.cpp", "const auto until = SecureRemover::abandonedOverwriteDeadline();", False),
+            ("Engine/A.cpp", "// never FileService::securelyRemoveItem(path) here", False),
+            ("FileService/Planning/A.cpp", "SecureRemover::removeItem(copyPath);", False),
+            ("Vault/Packaging/TemporaryArtifactRegistry.cpp", "m_fileService.securelyRemoveItem(url);", False),
+        ]
+        for path, code, named in cases:
+            with self.subTest(path=path, code=code):
+                self.assertEqual(in_place_removals({path: "void f() {\n    " + code + "\n}\n"}),
+                                 [(path, 2)] if named else [])
 
 
 if __name__ == "__main__":

@@ -37,6 +37,17 @@ inline pid_t runUntilStopped(std::vector<std::string> args) {
     return -1;
 }
 
+// Continues the stopped `pid` and waits until it stops itself again; false when it ended instead.
+inline bool continueUntilStopped(pid_t pid) {
+    if (::kill(pid, SIGCONT) != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, WUNTRACED) < 0) {
+    }
+    if (WIFSTOPPED(status)) return true;
+    ADD_FAILURE() << "the probe ended before it stopped again (status " << status << ")";
+    return false;
+}
+
 inline void killAndReap(pid_t pid) {
     ::kill(pid, SIGKILL);
     int status = 0;

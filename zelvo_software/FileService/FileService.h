@@ -112,7 +112,8 @@ public:
     static QString nearestExistingPath(const QString& path);
 
     // Removes a file, link, special file or folder tree; single-link regular files are overwritten with
-    // random bytes and zeros first. Never throws.
+    // random bytes and zeros first, their names kept meanwhile. Not for decrypted data: that goes through
+    // AbandonedFiles::discard(), so its overwrite outlives any end of this process. Never throws.
     static SecureRemovalResult securelyRemoveItem(const QString& path) noexcept;
     // Removes an item that a stop abandons (a cancelled job's, the working files at quitting): a file loses
     // its name at once and is overwritten until `until` (SecureRemover::abandonedOverwriteDeadline()), the

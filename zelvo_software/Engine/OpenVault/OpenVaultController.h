@@ -112,11 +112,11 @@ public:
     const std::optional<QString>& activeExtractionURL() const { return m_activeExtractionURL; }
     // The working files that exist now, extraction folder first.
     QStringList existingWorkingFiles() const;
-    // Lets go of the working files at once; the general worker removes them (abandons them with
-    // `abandonedUntil`, as TemporaryStorageController::removeSecurely says).
+    // Lets go of the working files at once; the general worker takes all their names and hands their overwrite
+    // over, as TemporaryStorageController::removeSecurely says.
     void discardWorkingFiles(std::optional<std::chrono::steady_clock::time_point> abandonedUntil = std::nullopt);
-    // Removes the working files on this thread: the system sleeps or the process ends next (abandoned
-    // with `abandonedUntil`).
+    // Removes the working files on this thread as removeSecurely() would: the system sleeps or the process ends
+    // next.
     void removeWorkingFilesNow(std::optional<std::chrono::steady_clock::time_point> abandonedUntil = std::nullopt);
     // What reopening the open vault needs, its password included; dropped when the vault closes.
     void setActiveArchiveRecoveryContext(std::optional<VaultAccessContext> context) {

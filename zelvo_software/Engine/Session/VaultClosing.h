@@ -34,7 +34,8 @@ public:
     explicit VaultClosing(Context context, QObject* parent = nullptr);
 
     // Cancels the running operation and closes the open vault. Returns at once; the open vault's working
-    // files are removed on the general worker.
+    // files are let go of on the general worker as a stop's are: all their names at once, the rest of their
+    // overwrite handed to nuvra-finish-overwrite, so a quit right after waits for none of it.
     void lockVault();
     // Locks for a stop that ends the process soon (a signal to the command-line tool): the working files
     // lose their names as soon as the general worker is free, and are overwritten only until

@@ -10,6 +10,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/Localization.h"
 #include "Engine/EngineLog.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Temporary/OverwriteHandOff.h"
 #include "Vault/Worker/ArchiveBackgroundWorker.h"
 
@@ -122,12 +123,10 @@ QCoro::Task<> TemporaryStorageController::removeSecurelyInBackground(QStringList
     ++m_pendingRemovals;
     // The overwrite passes and the measurement of the temporary root both read and write the disk.
     QFuture<CleanupOutcome> removing = m_context.worker.run(CancellationToken(), [paths, abandonedUntil] {
-        for (const QString& path : paths) {
-            if (abandonedUntil)
-                FileService::abandonItem(path, *abandonedUntil);
-            else
-                FileService::securelyRemoveItem(path);
-        }
+        // Decrypted data, all of it: every name goes before any overwrite, which ends as a stop's does.
+        AbandonedFiles decrypted(abandonedUntil);
+        for (const QString& path : paths) decrypted.take(path);
+        decrypted.finish();
         // Every flow's stop ends here (its items removed, or the usage measured again): a hand-off any of
         // them could not make is told now.
         return CleanupOutcome{{}, FileService::temporaryStorageUsage(), takeUnstartedOverwriteFinisher()};

@@ -56,9 +56,10 @@ public:
 
     // Measures the temporary root on the general worker; temporaryStorageUsage changes when it is done.
     void remeasureTemporaryStorage();
-    // Removes securely on the general worker, after what is queued there, so the GUI thread never waits
-    // on it; the usage is measured again when it is done. With `abandonedUntil` a stop abandons them
-    // (FileService::abandonItem): their names go first and their overwrite ends then.
+    // Removes decrypted items on the general worker, after what is queued there, so the GUI thread never waits
+    // on it; the usage is measured again when it is done. They go as a stop abandons them (AbandonedFiles): every
+    // name first, handed to nuvra-finish-overwrite, and their overwrite here ends at `abandonedUntil` (a stop's
+    // bound), or SecureRemover::cancelledOverwriteTime after the worker takes them.
     using AbandonedUntil = std::optional<std::chrono::steady_clock::time_point>;
     void removeSecurely(const QStringList& paths, AbandonedUntil abandonedUntil = std::nullopt);
     QCoro::Task<> removeSecurelyInBackground(QStringList paths, AbandonedUntil abandonedUntil = std::nullopt);

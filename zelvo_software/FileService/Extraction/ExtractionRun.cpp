@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>  // renameat2
 
-#include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/Temporary/SecureRemover.h"
 #include "FileService/Temporary/TemporaryRoot.h"
@@ -56,13 +55,11 @@ ExtractionRun::Partial::Partial(Partial&& other) noexcept
 ExtractionRun::Partial::~Partial() {
     if (!m_pending) return;
     m_fd.reset();
-    // It may hold plaintext.
-    if (!CancellationToken::current().isCancelled())
-        SecureRemover().discardAt(m_parent, m_name, std::nullopt);
-    else if (AbandonedFiles* const abandoned = m_abandoned ? m_abandoned : AbandonedFiles::gathering())
-        abandoned->takeAt(m_parent, m_name);
+    // It may hold plaintext: a failed run's goes as a stopped one's does, handed over before its name goes.
+    if (m_abandoned)
+        m_abandoned->takeAt(m_parent, m_name);
     else
-        AbandonedFiles().takeAt(m_parent, m_name);
+        AbandonedFiles::discardAt(m_parent, m_name);
 }
 
 void ExtractionRun::Partial::place(const QByteArray& name, const QString& existingPath) {

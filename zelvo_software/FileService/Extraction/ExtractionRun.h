@@ -21,9 +21,9 @@ public:
     // needs no record: the root's own sweep takes it. Throws SystemError.
     explicit ExtractionRun(const QString& destination);
 
-    // One file being written. Removed securely when it goes away without having been placed: its name goes
-    // first, so nothing half overwritten is ever found under it; after a cancellation its overwrite is cut
-    // short as SecureRemover::abandonedOverwriteDeadline() says, with what else abandonInto() gathers.
+    // One file being written. When it goes away without having been placed (a failed or a stopped run) it is
+    // discarded as decrypted data is (AbandonedFiles::discardAt()), with what else abandonInto() gathers: its
+    // name goes once nuvra-finish-overwrite holds it, and its overwrite here ends as a stop's does.
     class Partial {
     public:
         Partial(Partial&& other) noexcept;
@@ -39,8 +39,8 @@ public:
         // Moves the complete file or folder to `name` in its folder unless something is there: false then,
         // and it stays pending. Throws SystemError.
         bool placeIfFree(const QByteArray& name);
-        // After a cancellation `files` takes it, declared before the partial so it finishes after it; without,
-        // the thread's AbandonedFiles::Gathering does, if any.
+        // `files` takes it, declared before the partial so it finishes after it; without, the thread's
+        // AbandonedFiles::Gathering does, if any.
         void abandonInto(AbandonedFiles& files) noexcept { m_abandoned = &files; }
         // Its hidden name in its folder while it is written.
         const QByteArray& name() const noexcept { return m_name; }

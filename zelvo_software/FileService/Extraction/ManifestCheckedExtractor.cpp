@@ -30,7 +30,7 @@
 #include "FileService/Planning/ArchiveInput.h"
 #include "FileService/Planning/ListedManifest.h"
 #include "FileService/Planning/Sha256Hasher.h"
-#include "FileService/Temporary/SecureRemover.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
 #include "Models/ArchiveError.h"
@@ -262,15 +262,17 @@ void makeFolders(int root, const MatchedArchive& matched, const ExtractionTarget
     }
 }
 
-// Takes away what a failed run made: its files securely, then its folders, deepest first.
+// Takes away what a failed run made, as decrypted data goes: every file's name first, then its folders, deepest
+// first.
 void removeWritten(const QString& destination, bool madeDestination, const QStringList& written,
                    const QStringList& createdFolders) {
+    AbandonedFiles decrypted;
     if (madeDestination) {
-        SecureRemover::removeItem(destination);
+        decrypted.take(destination);
         return;
     }
-    for (const QString& file : written) SecureRemover::removeItem(file);
-    for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it) SecureRemover::removeItem(*it);
+    for (const QString& file : written) decrypted.take(file);
+    for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it) decrypted.take(*it);
 }
 
 VerifiedArchiveFigures extractIndexed(const ZIPArchiveIndex& index,

@@ -37,6 +37,26 @@ void AbandonedFiles::account(const SecureRemovalResult& one) noexcept {
     m_result.bytes += one.bytes;
 }
 
+SecureRemovalResult AbandonedFiles::discardAt(int folderFd, const QByteArray& name) noexcept {
+    if (AbandonedFiles* const gathered = gathering()) {
+        gathered->takeAt(folderFd, name);
+        return SecureRemovalResult{true, false, 0};
+    }
+    AbandonedFiles alone;
+    alone.takeAt(folderFd, name);
+    return alone.finish();
+}
+
+SecureRemovalResult AbandonedFiles::discard(const QString& path) noexcept {
+    if (AbandonedFiles* const gathered = gathering()) {
+        gathered->take(path);
+        return SecureRemovalResult{true, false, 0};
+    }
+    AbandonedFiles alone;
+    alone.take(path);
+    return alone.finish();
+}
+
 void AbandonedFiles::takeAt(int folderFd, const QByteArray& name) noexcept {
     try {
         until();

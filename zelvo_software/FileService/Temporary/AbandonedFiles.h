@@ -15,7 +15,9 @@
 
 namespace nuvra {
 
-// What a stop abandons together (an item export's partial and the decrypted working copy it reads): each file
+// The one road for removing decrypted data (a failed or stopped job's partial, a working copy replaced or let go
+// of at a lock, a close or a quit, a check's copy): discard() or discardAt(), or a collection of one's own for what a
+// stop abandons together (an item export's partial and the decrypted working copy it reads). Each file
 // goes to nuvra-finish-overwrite (OverwriteHandOff.h) and then loses its name as it is taken, and only once all
 // are nameless are they overwritten, a piece of each in turn until one shared bound. The program finishes what
 // the bound leaves, syncs and frees them in a process of its own, so the stop ends at the bound; and since it
@@ -56,6 +58,13 @@ public:
     ~AbandonedFiles() { finish(); }
     AbandonedFiles(const AbandonedFiles&) = delete;
     AbandonedFiles& operator=(const AbandonedFiles&) = delete;
+
+    // Removes decrypted data: `name` in the folder open at `folderFd` (or `path`) joins the collection gathering
+    // on this thread, or else goes alone under SecureRemover::abandonedOverwriteDeadline(), so a failure's removal
+    // ends as soon as a stop's, and a cancel meanwhile cannot make it longer. What the collection came to (the
+    // gathering's own shows at its finish()). Never throws.
+    static SecureRemovalResult discardAt(int folderFd, const QByteArray& name) noexcept;
+    static SecureRemovalResult discard(const QString& path) noexcept;
 
     // Takes `name` in the folder open at `folderFd`; a regular file's name goes before this returns.
     void takeAt(int folderFd, const QByteArray& name) noexcept;

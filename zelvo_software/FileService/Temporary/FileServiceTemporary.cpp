@@ -198,6 +198,8 @@ TemporaryCleanupResult FileService::cleanTemporaryStorage(
                 result.bytesFreed += removal.bytes;
             }
         }
+        // The lock files of instances that ended with no item left go too.
+        sweep.meetEveryInstance();
         if (abandoned) {
             const SecureRemovalResult all = abandoned->finish();
             result.bytesFreed += all.bytes;

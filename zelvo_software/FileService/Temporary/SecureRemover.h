@@ -44,12 +44,6 @@ public:
     static SecureRemovalResult removeItem(const QString& path) noexcept;
     SecureRemovalResult removeAt(int folderFd, const QByteArray& name) noexcept;
 
-    // Removes `name` as removeAt() does, but a regular file loses its name first and is overwritten afterwards
-    // through a descriptor, so nothing is ever found under the name half overwritten. With a deadline the
-    // overwrite (of a folder's files too) stops when it comes: what is left goes unoverwritten, as a plain
-    // removal leaves it. Never throws.
-    SecureRemovalResult discardAt(int folderFd, const QByteArray& name, Deadline deadline) noexcept;
-
     // The lstat status of `name` in the folder. Throws SystemError (errno).
     static FileStatus statusAt(int folderFd, const char* name);
 
@@ -75,9 +69,6 @@ public:
     // Opens `name` for writing as the single-link regular file `expected`, its status into `opened`; throws
     // as overwriteAt() does.
     static UniqueFd openToOverwrite(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);
-    // Opens `name` as overwriteAt() does and unlinks it while the name still leads to it: the file, nameless,
-    // open for writing, its status into `opened`. Throws as overwriteAt() does.
-    static UniqueFd unlinkOpenedAt(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);
 
     // Unlinks `name` while it still names the expected file; an already missing name is no failure.
     // Throws ArchiveError::invalidArchiveState when another file has taken the name, else SystemError.
@@ -88,6 +79,20 @@ public:
     static bool removeLinkOrEmptyFolderAt(int folderFd, const char* name) noexcept;
 
 private:
+    // A file nameless before it is overwritten is decrypted data's road alone, where nuvra-finish-overwrite holds
+    // it first (AbandonedFiles): nobody else unlinks a file to overwrite it afterwards.
+    friend class AbandonedFiles;
+
+    // Removes `name` as removeAt() does, but a regular file loses its name first and is overwritten afterwards
+    // through a descriptor, so nothing is ever found under the name half overwritten. With a deadline the
+    // overwrite (of a folder's files too) stops when it comes: what is left goes unoverwritten, as a plain
+    // removal leaves it. Never throws.
+    SecureRemovalResult discardAt(int folderFd, const QByteArray& name, Deadline deadline) noexcept;
+
+    // Opens `name` as overwriteAt() does and unlinks it while the name still leads to it: the file, nameless,
+    // open for writing, its status into `opened`. Throws as overwriteAt() does.
+    static UniqueFd unlinkOpenedAt(int folderFd, const char* name, const FileStatus& expected, FileStatus& opened);
+
     // Small files of one folder that are overwritten but not yet unlinked. One sync of the file system
     // makes all their overwrites durable before any of their names goes: one device flush for many
     // files instead of one each.

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
 #include "Core/SystemError.h"
+#include "FileService/Files/FolderNames.h"
 
 namespace nuvra {
 
@@ -22,7 +24,11 @@ namespace {
 constexpr std::chrono::seconds kSweepWaitAtMost{10};
 constexpr std::chrono::milliseconds kSweepWaitStep{10};
 
-QByteArray lockFileName(QStringView tag) { return "Nuvra." + tag.toLatin1() + ".lock"; }
+constexpr QByteArrayView kLockPrefix = "Nuvra.", kLockSuffix = ".lock";
+
+QByteArray lockFileName(QStringView tag) {
+    return kLockPrefix.toByteArray() + tag.toLatin1() + kLockSuffix.toByteArray();
+}
 
 bool lockExclusively(int fd) noexcept {
     struct flock request {};
@@ -46,6 +52,7 @@ struct Instance {
     pid_t pid = 0;
     QString tag;
     std::map<std::pair<quint64, quint64>, std::shared_ptr<TemporaryRootLock>> attachments;
+    bool removalAtExitRegistered = false;  // inherited by a forked child, which removes none of its parent's
 };
 
 Instance& instance() {
@@ -117,7 +124,18 @@ std::shared_ptr<TemporaryRootLock> TemporaryRootLock::attach(int baseFd) {
     becomeThisProcess(state);
     std::shared_ptr<TemporaryRootLock>& attachment = state.attachments[{quint64(base.st_dev), quint64(base.st_ino)}];
     if (!attachment || !attachment->isCurrent()) attachment = std::make_shared<TemporaryRootLock>(baseFd, state.tag);
+    if (!std::exchange(state.removalAtExitRegistered, true)) std::atexit(removeOwnLockFiles);
     return attachment;
+}
+
+void TemporaryRootLock::removeOwnLockFiles() noexcept {
+    Instance& state = instance();
+    // A thread that holds the map at the end is left to it: a later sweep takes the file.
+    const std::unique_lock lock(state.mutex, std::try_to_lock);
+    if (!lock.owns_lock() || state.pid != ::getpid()) return;
+    for (const auto& [base, attachment] : state.attachments)
+        if (attachment && attachment->isCurrent())
+            ::unlinkat(attachment->m_baseFd.get(), lockFileName(attachment->m_tag).constData(), 0);
 }
 
 bool TemporaryRootLock::isCurrent() const noexcept {
@@ -142,6 +160,20 @@ bool TemporaryRootLock::Sweep::hasEnded(QStringView uuid) {
         found = Found{true, std::move(lockFile)};
     }
     return m_found.emplace(tag, std::move(found)).first->second.ended;
+}
+
+void TemporaryRootLock::Sweep::meetEveryInstance() {
+    const auto isTag = [](QByteArrayView tag) {
+        return std::all_of(tag.begin(), tag.end(),
+                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+    };
+    for (const QByteArray& name : listFolderNames(m_baseFd).value_or(std::vector<QByteArray>{})) {
+        if (name.size() != kLockPrefix.size() + kTagLength + kLockSuffix.size() || !name.startsWith(kLockPrefix) ||
+            !name.endsWith(kLockSuffix))
+            continue;
+        const QByteArrayView tag = QByteArrayView(name).sliced(kLockPrefix.size(), kTagLength);
+        if (isTag(tag)) hasEnded(QString::fromLatin1(tag));
+    }
 }
 
 TemporaryRootLock::Sweep::~Sweep() {

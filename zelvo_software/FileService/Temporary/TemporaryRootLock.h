@@ -15,7 +15,8 @@ namespace nuvra {
 // private base, "Nuvra.<tag>.lock", for as long as it runs; its tag (8 hex digits, one a process) starts the UUID
 // of every item and journal record it names. So a sweep tells each item's instance apart: one whose lock is free
 // (or whose lock file is gone) has ended, and its items go whatever else runs; a running one's are left alone.
-// Open-file-description locks: a process's lock goes with it however it ends.
+// Open-file-description locks: a process's lock goes with it however it ends. An instance that ends by returning
+// or exit() removes its own lock file; a sweep removes those of instances that were killed.
 class TemporaryRootLock {
 public:
     static constexpr qsizetype kTagLength = 8;
@@ -47,6 +48,8 @@ public:
 
         // Whether the instance that named the UUID `uuid` has ended (never this process's own).
         bool hasEnded(QStringView uuid);
+        // Meets every instance whose lock file is in the base, so that the files of those that have ended go too.
+        void meetEveryInstance();
 
     private:
         struct Found {
@@ -60,6 +63,8 @@ public:
 
 private:
     bool isCurrent() const noexcept;
+    // At this process's end: its lock file goes while it still holds the lock, so no other instance's goes.
+    static void removeOwnLockFiles() noexcept;
 
     UniqueFd m_baseFd;
     UniqueFd m_fd;

@@ -3,17 +3,15 @@
 #include <QString>
 #include <optional>
 
-#include "Core/CancellationToken.h"
-#include "FileService/FileService.h"
 #include "FileService/Temporary/AbandonedFiles.h"
-#include "FileService/Temporary/SecureRemover.h"
 
 namespace nuvra {
 
-// A temporary file or folder of one request: removed securely when the guard goes away, unless the
-// request hands it over with release(). A cancelled request abandons it: its name goes at once and its
-// overwrite is cut short, so the cancellation ends soon however large the item; handed to abandonInto(), or
-// under an AbandonedFiles::Gathering, it goes with what else the request abandons.
+// A temporary file or folder of one request (a decrypted copy): discarded as decrypted data is when the guard
+// goes away, unless the request hands it over with release(). Its name goes at once, once nuvra-finish-overwrite
+// holds it, and its overwrite here is cut short, so neither a failure nor a cancellation waits for the whole of a
+// large item; handed to abandonInto(), or under an AbandonedFiles::Gathering, it goes with what else the request
+// abandons.
 class ScopedTemporaryItem {
 public:
     ScopedTemporaryItem() = default;
@@ -35,17 +33,14 @@ public:
         m_path.clear();
         return path;
     }
-    // After a cancellation `files` takes the item, declared before the guard so it finishes after it.
+    // `files` takes the item, declared before the guard so it finishes after it.
     void abandonInto(AbandonedFiles& files) noexcept { m_abandoned = &files; }
     void removeNow() noexcept {
         if (m_path.isEmpty()) return;
-        AbandonedFiles* const abandoned = m_abandoned ? m_abandoned : AbandonedFiles::gathering();
-        if (CancellationToken::current().isCancelled() && abandoned)
-            abandoned->take(m_path);
-        else if (CancellationToken::current().isCancelled())
-            FileService::abandonItem(m_path, SecureRemover::abandonedOverwriteDeadline());
+        if (m_abandoned)
+            m_abandoned->take(m_path);
         else
-            FileService::securelyRemoveItem(m_path);
+            AbandonedFiles::discard(m_path);
         m_path.clear();
     }
 

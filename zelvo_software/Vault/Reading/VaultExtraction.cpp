@@ -14,12 +14,13 @@
 #include "Core/CancellationToken.h"
 #include "Core/SystemError.h"
 #include "FileService/Extraction/ExtractionRun.h"
+#include "FileService/FileService.h"
 #include "FileService/Files/DestinationFolder.h"
 #include "FileService/Files/FileHandle.h"
-#include "FileService/FileService.h"
-#include "FileService/Planning/Sha256Hasher.h"
 #include "FileService/Files/UniqueFd.h"
+#include "FileService/Planning/Sha256Hasher.h"
 #include "FileService/Planning/VaultSidecarNames.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 #include "FileService/Zip/ZIPArchiveIndexCacheStore.h"
 #include "Models/ArchiveError.h"
 #include "Vault/Reading/VaultItemEntries.h"
@@ -170,7 +171,8 @@ void VaultExtraction::verifyExport(const QString& folder, const ArchiveManifest&
 void VaultExtraction::removeInternalArtifacts(const QString& folder) noexcept {
     static const char* const kNames[] = {VaultSidecarNames::notesFileName, VaultSidecarNames::metadataFileName,
                                          VaultSidecarNames::manifestFileName, "__MACOSX", ".DS_Store"};
-    for (const char* name : kNames) FileService::securelyRemoveItem(folder + u'/' + QString::fromLatin1(name));
+    AbandonedFiles decrypted;
+    for (const char* name : kNames) decrypted.take(folder + u'/' + QString::fromLatin1(name));
 }
 
 }  // namespace nuvra

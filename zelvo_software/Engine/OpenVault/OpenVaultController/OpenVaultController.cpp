@@ -5,6 +5,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 #include "FileService/FileService.h"
+#include "FileService/Temporary/AbandonedFiles.h"
 
 namespace nuvra {
 
@@ -72,12 +73,9 @@ void OpenVaultController::discardWorkingFiles(std::optional<std::chrono::steady_
 }
 
 void OpenVaultController::removeWorkingFilesNow(std::optional<std::chrono::steady_clock::time_point> abandonedUntil) {
-    for (const QString& path : releaseWorkingFiles()) {
-        if (abandonedUntil)
-            FileService::abandonItem(path, *abandonedUntil);
-        else
-            FileService::securelyRemoveItem(path);
-    }
+    AbandonedFiles decrypted(abandonedUntil);
+    for (const QString& path : releaseWorkingFiles()) decrypted.take(path);
+    decrypted.finish();
     emit workingFilesChanged();
 }
 
