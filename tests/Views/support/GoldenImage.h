@@ -43,6 +43,10 @@ struct GoldenTolerance {
 // label sized to its text cuts them. A widget's golden checks this first too.
 ::testing::AssertionResult everyTextLabelKeepsItsMarkRoom(const QWidget& root);
 
+// Every plain rule under `root` (a frame drawn as a line down or across) is the kit's hairline: one pixel
+// thick, every pixel of it in the separator colour. A widget's golden checks this first too.
+::testing::AssertionResult everyPlainRuleIsTheKitsHairline(QWidget& root);
+
 ::testing::AssertionResult matchesGolden(QWidget& widget, const QString& name, GoldenTolerance tolerance = {});
 ::testing::AssertionResult matchesGolden(const QImage& actual, const QString& name, GoldenTolerance tolerance = {});
 

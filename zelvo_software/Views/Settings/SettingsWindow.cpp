@@ -12,12 +12,13 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/SymbolLabel.h"
-#include "Views/Kit/SymbolTile.h"
 #include "Views/Kit/SymbolMap.h"
+#include "Views/Kit/SymbolTile.h"
 #include "Views/Settings/SettingsChangeHandlers.h"
 #include "Views/Settings/SettingsPages.h"
 
@@ -57,10 +58,7 @@ SettingsWindow::SettingsWindow(SettingsEngineParts engine, SettingsStore& store,
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(makeCategoryColumn());
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    root->addWidget(divider);
+    root->addWidget(makeDivider(DividerLook::hairline, this, Qt::Vertical));
 
     auto* scroll = new QScrollArea(this);
     m_scroll = scroll;
