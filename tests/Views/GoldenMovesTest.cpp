@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
 #include <QImage>
@@ -11,9 +13,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Views/Kit/KitColors.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/support/GoldenImage.h"
 #include "Views/support/GoldenPictures.h"
 
@@ -181,6 +185,136 @@ TEST(GoldenMovesTest, EditsOfRealGoldensFail) {
                                  .arg(dot.x())
                                  .arg(dot.y()),
                              picture, withFadedDot(picture, dot), false});
+    }
+    expectAll(cases);
+}
+
+// A straight edge of a picture: where two neighbouring rows (or columns) differ by at least the contrast
+// over `length` pixels, `at` the first pixel of the second row (or column).
+struct StraightEdge {
+    QPoint at;
+    int length = 0;
+    bool across = true;  // between two rows
+};
+
+// The least contrast of a line the comparison is to see moved, and the least length looked at.
+constexpr int kLeastLineContrast = 17;
+constexpr int kLeastLineLength = 30;
+
+int worstDelta(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+std::vector<StraightEdge> straightEdges(const QImage& picture) {
+    std::vector<StraightEdge> edges;
+    for (const bool across : {true, false}) {
+        const int lines = across ? picture.height() : picture.width();
+        const int length = across ? picture.width() : picture.height();
+        for (int line = 1; line < lines; ++line) {
+            int run = 0;
+            for (int step = 0; step <= length; ++step) {
+                const QPoint at = across ? QPoint(step, line) : QPoint(line, step);
+                const QPoint before = across ? QPoint(step, line - 1) : QPoint(line - 1, step);
+                if (step < length && worstDelta(picture.pixel(at), picture.pixel(before)) >= kLeastLineContrast) {
+                    ++run;
+                    continue;
+                }
+                if (run >= kLeastLineLength)
+                    edges.push_back({across ? QPoint(step - run, line) : QPoint(line, step - run), run, across});
+                run = 0;
+            }
+        }
+    }
+    return edges;
+}
+
+// The first 30 px of the line after the edge moved a whole pixel on (down or right), the pixel it leaves
+// taking the value before it, or of the line before the edge moved back, in a crop around them that holds
+// all the comparison looks at. A thin rule moves whole so; a wide band's side moves. Less of a line moved
+// is the harder change to see: what catches it catches the whole line moved.
+std::pair<QImage, QImage> movedLine(const QImage& picture, StraightEdge edge, bool forward) {
+    edge.length = kLeastLineLength;
+    QImage moved = picture;
+    const QPoint along = edge.across ? QPoint(1, 0) : QPoint(0, 1);
+    const QPoint on = edge.across ? QPoint(0, 1) : QPoint(1, 0);
+    for (int i = 0; i < edge.length; ++i) {
+        const QPoint after = edge.at + i * along;
+        const QPoint before = after - on;
+        const auto put = [&](QPoint to, QPoint from) {
+            if (picture.rect().contains(to)) moved.setPixel(to, picture.pixel(from));
+        };
+        if (forward) {
+            put(after + on, after);
+            put(after, before);
+        } else {
+            put(before - on, before);
+            put(before, after);
+        }
+    }
+    constexpr int kMargin = 24;
+    const QRect crop =
+        QRect(edge.at - on, edge.at + (edge.length - 1) * along).adjusted(-kMargin, -kMargin, kMargin, kMargin) &
+        picture.rect();
+    return {picture.copy(crop), moved.copy(crop)};
+}
+
+// Every straight edge of every golden, 30 px or longer and of a contrast of 17 or more (a rule, a field's
+// border, a card's side, a selected row's), moved a whole pixel either way, fails the comparison: among
+// them the search field's top border (a contrast of 65) and the list's frame beside the notes (50).
+TEST(GoldenMovesTest, EveryStraightLineOfEveryGoldenMovedAWholePixelFails) {
+    int tried = 0;
+    QStringList passed;
+    QDirIterator goldens(QStringLiteral(NUVRA_FIXTURES_DIR "/goldens"), {QStringLiteral("*.png")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (goldens.hasNext()) {
+        const QString path = goldens.next();
+        const QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull()) << path.toStdString();
+        for (const StraightEdge& edge : straightEdges(picture)) {
+            for (const bool forward : {true, false}) {
+                ++tried;
+                const auto [expected, actual] = movedLine(picture, edge, forward);
+                if (imagesMatch(expected, actual))
+                    passed << QStringLiteral("%1: %2 px %3 at %4,%5 moved %6")
+                                  .arg(QFileInfo(path).completeBaseName())
+                                  .arg(edge.length)
+                                  .arg(edge.across ? QStringLiteral("across") : QStringLiteral("down"))
+                                  .arg(edge.at.x())
+                                  .arg(edge.at.y())
+                                  .arg(forward ? QStringLiteral("on") : QStringLiteral("back"));
+            }
+        }
+    }
+    EXPECT_GT(tried, 0);
+    EXPECT_TRUE(passed.isEmpty()) << passed.size() << " of " << tried << " moves passed, among them "
+                                  << passed.mid(0, 12).join(QStringLiteral("; ")).toStdString();
+}
+
+// Text shifted sideways by less than a pixel, as another machine's rasteriser may place it, passes: the
+// small styles and the headline over each base size a desktop gives, at several shifts and starting places.
+TEST(GoldenMovesTest, TextShiftedSidewaysByLessThanAPixelPasses) {
+    const QStringList lines = {QStringLiteral("İpucu: Kapalı · Açık · Özet"),
+                               QStringLiteral("1,5 MB · 12.345 · İşlem")};
+    const QColor primary = kitColor(ColorRole::primaryText);
+    std::vector<ComparisonCase> cases;
+    for (const int points : {9, 10, 11}) {
+        const QFont base(QStringLiteral("DejaVu Sans"), points);
+        for (const TextStyle style :
+             {TextStyle::caption2, TextStyle::caption, TextStyle::footnote, TextStyle::body, TextStyle::headline}) {
+            const QFont font = kitFont(style, base);
+            for (const qreal from : {0.0, 0.3, 0.6}) {
+                for (const qreal shift : {0.25, 0.5, 0.75}) {
+                    cases.push_back({QStringLiteral("%1 pt base, style %2, from %3 by %4 px")
+                                         .arg(points)
+                                         .arg(int(style))
+                                         .arg(from)
+                                         .arg(shift),
+                                     smallTextPicture(lines, font, primary, from),
+                                     smallTextPicture(lines, font, primary, from + shift), true});
+                }
+            }
+        }
     }
     expectAll(cases);
 }

@@ -330,7 +330,7 @@ QColor farthestInk(const QImage& picture, const QRect& area) {
 TEST_P(MainLargerLooks, TheToolbarsHintAndLockTitlesAreOrange) {
     MainWindow& w = shownWithAHint();
     QCoreApplication::processEvents();
-    auto* hint = w.findChild<QLabel*>(QStringLiteral("main.hint"));
+    auto* hint = w.findChild<QWidget*>(QStringLiteral("main.hint"));
     ASSERT_NE(hint, nullptr);
     auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("main.toolbar"));
     ASSERT_NE(toolbar, nullptr);

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -133,19 +134,20 @@ TEST_P(AuditSheetLooks, EachRowsTagsAreAStripOfWholeCapsulesThatScrollsSideways)
             for (qsizetype i = 0; i < texts.size(); ++i) {
                 // Sideways notches of the wheel over the cell until the tag stands whole in it.
                 for (int notch = 0; notch < 50; ++notch) {
-                    const QRect capsule = tags->capsules(option, cell).value(i).rect;
-                    if (option.rect.contains(capsule)) break;
+                    const AuditTagDelegate::Capsule capsule = tags->capsules(option, cell).value(i);
+                    if (capsule.shown) break;
                     const QPointF at = option.rect.center();
                     QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(),
-                                      QPoint(capsule.left() < option.rect.left() ? 120 : -120, 0), Qt::NoButton,
+                                      QPoint(capsule.rect.left() < option.rect.left() ? 120 : -120, 0), Qt::NoButton,
                                       Qt::NoModifier, Qt::NoScrollPhase, false);
                     QApplication::sendEvent(view->viewport(), &wheel);
                     ++scrolled;
                 }
                 const QList<AuditTagDelegate::Capsule> capsules = tags->capsules(option, cell);
                 ASSERT_EQ(capsules.size(), texts.size());
-                EXPECT_TRUE(option.rect.contains(capsules[i].rect))
-                    << texts[i].toStdString() << " never comes whole into view";
+                EXPECT_TRUE(capsules[i].shown && option.rect.contains(capsules[i].rect))
+                    << texts[i].toStdString() << " never comes whole into view: " << capsules[i].rect.width()
+                    << " px in a cell " << option.rect.width() << " px wide";
                 EXPECT_EQ(capsules[i].text, texts[i]);
             }
             for (int column = 0; column < 4; ++column) {
@@ -158,6 +160,66 @@ TEST_P(AuditSheetLooks, EachRowsTagsAreAStripOfWholeCapsulesThatScrollsSideways)
     if (GetParam().english && GetParam().basePoints == 9)
         EXPECT_GT(scrolled, 0) << "the fixture's strips all fit: nothing here scrolls";
 }
+
+// The looks the sheet is read in at rest, 11 pt among them.
+class AuditSheetAtRest : public AuditSheetLooks {};
+
+// Where a capsule reaches a column's edge the mark that the strip runs on may stand, a symbol's room wide.
+constexpr int kRunsOnMarkRoom = 16;
+
+// At its default size, before any strip is scrolled, each file's tags cell draws whole capsules only: no
+// ink between the last whole capsule and the room at the cell's end where the strip's mark may stand.
+TEST_P(AuditSheetAtRest, EveryCapsuleDrawnIsWhole) {
+    MetadataAuditReportSheet sheet(libraryReport());
+    testing::prepareForScreenshot(sheet, QSize(680, 540));
+    settle();
+    auto* view = qobject_cast<AuditFindingsView*>(sheet.findingsView());
+    ASSERT_NE(view, nullptr);
+    auto* tags = qobject_cast<AuditTagDelegate*>(view->itemDelegateForColumn(3));
+    ASSERT_NE(tags, nullptr);
+    const QImage drawn = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int cut = 0;
+    for (int group = 0; group < view->model()->rowCount(); ++group) {
+        const QModelIndex parent = view->model()->index(group, 0);
+        for (int file = 0; file < view->model()->rowCount(parent); ++file) {
+            const QModelIndex cell = view->model()->index(file, 3, parent);
+            SCOPED_TRACE(cell.data().toString().toStdString());
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.widget = view;
+            option.font = view->font();
+            option.rect = view->visualRect(cell);
+            // Where the whole capsules end; past that the cell is bare up to the mark's room.
+            int wholeEnd = option.rect.left();
+            bool runsOn = false;
+            for (const AuditTagDelegate::Capsule& capsule : tags->capsules(option, cell)) {
+                if (option.rect.contains(capsule.rect))
+                    wholeEnd = std::max(wholeEnd, capsule.rect.right());
+                else
+                    runsOn = true;
+            }
+            if (!runsOn) continue;
+            ++cut;
+            const QRgb bare = drawn.pixel(option.rect.left(), option.rect.center().y());
+            for (int x = wholeEnd + 2; x < option.rect.right() - kRunsOnMarkRoom; ++x)
+                for (int y = option.rect.top(); y <= option.rect.bottom(); ++y)
+                    if (drawn.pixel(x, y) != bare) {
+                        ADD_FAILURE() << "ink at x " << x - option.rect.left() << " of a cell " << option.rect.width()
+                                      << " px wide, past the last whole capsule at " << wholeEnd - option.rect.left();
+                        x = option.rect.right();
+                        break;
+                    }
+        }
+    }
+    EXPECT_GT(cut, 0) << "every strip fits its cell: nothing here is left out";
+}
+
+constexpr testing::WindowLook kRestLooks[] = {{9, false}, {10, false}, {11, false}, {9, true}, {11, true}};
+
+INSTANTIATE_TEST_SUITE_P(Looks, AuditSheetAtRest, ::testing::ValuesIn(kRestLooks),
+                         [](const ::testing::TestParamInfo<testing::WindowLook>& info) {
+                             return testing::lookName(info.param);
+                         });
 
 // The English sheet holds no Turkish beyond the files' own names.
 TEST_P(AuditSheetLooks, AnEnglishSheetReadsInEnglish) {

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QMainWindow>
 #include <QToolButton>
 #include <optional>
 
 #include "Engine/OpenVault/OpenVaultController.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 #include "Views/Workspace/ArchiverToolbarContent.h"
 #include "Views/Workspace/WorkspaceControllers.h"
@@ -35,25 +35,26 @@ TEST_F(ToolbarHintRoomTest, TheHintTakesTheRoomTheBarHas) {
         SCOPED_TRACE(width);
         window.resize(width, 640);
         settle();
-        auto* label = toolbar->findChild<QLabel*>(QStringLiteral("main.hint"));
+        auto* label = toolbar->findChild<ElidedLabel*>(QStringLiteral("main.hint"));
         auto* item = toolbar->findChild<QWidget*>(QStringLiteral("main.hintItem"));
         ASSERT_TRUE(label && item);
         EXPECT_EQ(item->toolTip(), plainToolTip(line));
-        EXPECT_EQ(label->toolTip(), plainToolTip(line));
-        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        // Over the label: its own tooltip while cut, else the item's.
+        EXPECT_EQ(label->toolTip().isEmpty() ? item->toolTip() : label->toolTip(), plainToolTip(line));
+        const QString shown = label->displayedText();
         const QWidget* last = toolbar->widgetForAction(toolbar->actions().last());
         ASSERT_TRUE(last && last->isVisible()) << "the lock went into the overflow";
         const int roomLeft = toolbar->contentsRect().right() - last->geometry().right();
-        if (label->text() == line) continue;
-        EXPECT_TRUE(label->text().endsWith(QChar(u'…'))) << label->text().toStdString();
-        EXPECT_TRUE(line.startsWith(label->text().chopped(1))) << label->text().toStdString();
+        if (shown == line) continue;
+        EXPECT_TRUE(shown.endsWith(QChar(u'…'))) << shown.toStdString();
+        EXPECT_TRUE(line.startsWith(shown.chopped(1))) << shown.toStdString();
         // Cut only where the bar has no room for more of it.
         EXPECT_LT(roomLeft, label->fontMetrics().horizontalAdvance(line) - label->width())
-            << label->text().toStdString() << " with " << roomLeft << " px free";
+            << shown.toStdString() << " with " << roomLeft << " px free";
     }
     window.resize(1920, 640);
     settle();
-    EXPECT_EQ(toolbar->findChild<QLabel*>(QStringLiteral("main.hint"))->text(), line)
+    EXPECT_EQ(toolbar->findChild<ElidedLabel*>(QStringLiteral("main.hint"))->displayedText(), line)
         << "a maximised window has the room for the whole hint";
 }
 

@@ -313,7 +313,7 @@ TEST_F(WorkspaceWidgetTest, ToolbarHintItemShowsItsSymbolBesideTheHint) {
                                                        std::optional<QString>(QStringLiteral("doğum\nşehri")));
     settle();
     auto* symbol = toolbar.findChild<SymbolLabel*>(QStringLiteral("main.hint.symbol"));
-    auto* hint = toolbar.findChild<QLabel*>(QStringLiteral("main.hint"));
+    auto* hint = toolbar.findChild<ElidedLabel*>(QStringLiteral("main.hint"));
     ASSERT_TRUE(symbol && hint);
     EXPECT_EQ(symbol->symbol(), QStringLiteral("lightbulb.max.fill"));
     EXPECT_TRUE(SymbolMap::contains(symbol->symbol()));
@@ -346,7 +346,7 @@ TEST_F(WorkspaceWidgetTest, TheToolbarHasNoGripNoEmptyStripAndNoHintWhileGreyed)
                                                        std::optional<QString>(QStringLiteral("doğum şehri")));
     openFakeVault(VaultVerificationStatus::verified);
     settle();
-    auto* hint = toolbar->findChild<QLabel*>(QStringLiteral("main.hint"));
+    auto* hint = toolbar->findChild<QWidget*>(QStringLiteral("main.hint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->isVisible());
     toolbar->setEnabled(false);

@@ -1,6 +1,7 @@
 #include <QPoint>
 #include <QRect>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -69,28 +70,38 @@ struct ChannelRange {
     int contrast() const { return highest - lowest; }
 };
 
-// The lightest and darkest value of a channel within `window` in either picture: the background and full ink.
-ChannelRange rangeWithin(const QImage& seen, const QImage& reference, QRect window, int channel) {
-    window &= reference.rect();
-    ChannelRange range;
-    for (int y = window.top(); y <= window.bottom(); ++y)
-        for (int x = window.left(); x <= window.right(); ++x)
-            for (const QImage* picture : {&seen, &reference}) {
-                range.lowest = std::min(range.lowest, channelAt(*picture, {x, y}, channel));
-                range.highest = std::max(range.highest, channelAt(*picture, {x, y}, channel));
-            }
-    return range;
-}
+// How far around a pixel the background and full ink of its glyph are looked for: a thin stroke of small
+// text has no pixel of full ink, the letters beside it have.
+constexpr int kGlyphReach = 6;
 
-// How far along the line of a move a stroke's full ink is looked for: a thin stroke's far side.
-constexpr int kStrokeReach = 3;
+// The background and full ink of each channel around `at`, in either picture.
+std::array<ChannelRange, 4> glyphRanges(const QImage& seen, const QImage& reference, QPoint at) {
+    std::array<ChannelRange, 4> ranges;
+    const QRect window =
+        QRect(at - QPoint(kGlyphReach, kGlyphReach), at + QPoint(kGlyphReach, kGlyphReach)) & reference.rect();
+    for (const QImage* picture : {&seen, &reference})
+        for (int y = window.top(); y <= window.bottom(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(picture->constScanLine(y));
+            for (int x = window.left(); x <= window.right(); ++x)
+                for (int c = 0; c < 4; ++c) {
+                    ChannelRange& range = ranges[std::size_t(c)];
+                    const int value = channelOf(line[x], c);
+                    range.lowest = std::min(range.lowest, value);
+                    range.highest = std::max(range.highest, value);
+                }
+        }
+    return ranges;
+}
 
 // Whether `seen` at `at` is `reference` with an edge moved by less than a pixel: its value went towards a
 // neighbour's beside, above or below it, by at most `sidewaysShare` of the contrast between background and
-// full ink around it, and the ink it lost or gained went to or came from the pixels along that line. A
-// glyph's side moves so under subpixel positioning, a stroke's top or bottom edge between two rows under
-// another hinting. An edge moved a whole pixel turns a pixel of full ink into background.
-bool movedPartWay(const QImage& seen, const QImage& reference, QPoint at, const GoldenTolerance& tolerance) {
+// full ink of the glyph around it, and the ink it lost or gained went to or came from the pixels along that
+// line. A glyph's side moves so under subpixel positioning (a thin stroke, never full ink itself, moves
+// nearly all its ink by three quarters of a pixel), a stroke's top or bottom edge between two rows under
+// another hinting. An edge moved a whole pixel turns a pixel of full ink into background; a faint line
+// moved a whole pixel is seen along its length (markLinesMovedWhole).
+bool movedPartWay(const QImage& seen, const QImage& reference, QPoint at, const GoldenTolerance& tolerance,
+                  const std::array<ChannelRange, 4>& ranges) {
     const QRgb s = seen.pixel(at);
     const QRgb r = reference.pixel(at);
     for (const QPoint axis : {QPoint(1, 0), QPoint(0, 1)}) {
@@ -102,11 +113,10 @@ bool movedPartWay(const QImage& seen, const QImage& reference, QPoint at, const 
                 const int delta = channelOf(s, c) - channelOf(r, c);
                 if (std::abs(delta) <= tolerance.channelTolerance) continue;
                 const int step = channelOf(n, c) - channelOf(r, c);
-                const ChannelRange range =
-                    rangeWithin(seen, reference, QRect(at - kStrokeReach * axis, at + kStrokeReach * axis), c);
-                explained = (delta > 0) == (step > 0) && std::abs(delta) <= std::abs(step) + kSidewaysSlack &&
-                            std::abs(delta) <= tolerance.sidewaysShare * range.contrast() + kSidewaysSlack &&
-                            inkKeptAlong(seen, reference, at, axis, c);
+                explained =
+                    (delta > 0) == (step > 0) && std::abs(delta) <= std::abs(step) + kSidewaysSlack &&
+                    std::abs(delta) <= tolerance.sidewaysShare * ranges[std::size_t(c)].contrast() + kSidewaysSlack &&
+                    inkKeptAlong(seen, reference, at, axis, c);
             }
             if (explained) return true;
         }
@@ -114,21 +124,17 @@ bool movedPartWay(const QImage& seen, const QImage& reference, QPoint at, const 
     return false;
 }
 
-// How far around a pixel the background and full ink of its glyph are looked for: a thin stroke of small
-// text has no pixel of full ink, the letters beside it have.
-constexpr int kGlyphReach = 6;
-
 // Whether `seen` at `at` is `reference` under another gamma of the glyphs' coverage: measured between the
 // lightest and darkest value around it (background and full ink, either way round), its coverage c became
 // c^g for a gamma g in the tolerance's range. Full ink and bare background stay as they are, so ink of
 // another colour or a faded mark is not explained.
-bool otherGamma(const QImage& seen, const QImage& reference, QPoint at, const GoldenTolerance& tolerance) {
+bool otherGamma(const QImage& seen, const QImage& reference, QPoint at, const GoldenTolerance& tolerance,
+                const std::array<ChannelRange, 4>& ranges) {
     for (int c = 0; c < 4; ++c) {
         const int was = channelAt(reference, at, c);
         const int now = channelAt(seen, at, c);
         if (std::abs(now - was) <= tolerance.channelTolerance) continue;
-        const ChannelRange range = rangeWithin(
-            seen, reference, QRect(at - QPoint(kGlyphReach, kGlyphReach), at + QPoint(kGlyphReach, kGlyphReach)), c);
+        const ChannelRange& range = ranges[std::size_t(c)];
         bool explained = false;
         for (const auto& [background, ink] :
              {std::pair(range.lowest, range.highest), std::pair(range.highest, range.lowest)}) {
@@ -146,6 +152,58 @@ bool otherGamma(const QImage& seen, const QImage& reference, QPoint at, const Go
 
 enum class PixelChange : unsigned char { none, faint, explained, unexplained };
 
+// A straight run at least this long of pixels that each took the value beside them is a line moved a whole
+// pixel, however faint: glyphs shifted by part of a pixel make runs no longer than their stems.
+constexpr int kMovedLineRun = 24;
+
+// How near a pixel's value must come to its neighbour's to count as that neighbour moved over.
+constexpr int kMovedMatch = 2;
+
+bool tookNeighboursValue(const QImage& seen, const QImage& reference, QPoint at, QPoint from) {
+    return reference.rect().contains(from) && worstChannelDelta(seen.pixel(at), reference.pixel(from)) <= kMovedMatch;
+}
+
+// Marks as unexplained each straight run of changed pixels, across or down, that took the values of the
+// pixels beside them all on one side, the pixels on their other side unchanged or moved over too: an edge
+// or a rule moved by a whole pixel. Per pixel such a move of a faint line looks like an edge moved part
+// way; along the line it does not. An antialiased rule moved part way leaves one side of it between
+// values, and is not taken for one moved whole.
+void markLinesMovedWhole(std::vector<PixelChange>& found, const QImage& expected, const QImage& actual) {
+    const int width = actual.width();
+    const auto changeAt = [&](QPoint p) -> PixelChange& {
+        return found[std::size_t(p.y()) * std::size_t(width) + std::size_t(p.x())];
+    };
+    const auto changed = [&](QPoint p) {
+        return actual.rect().contains(p) &&
+               (changeAt(p) == PixelChange::explained || changeAt(p) == PixelChange::unexplained);
+    };
+    // `along` is the run's direction, `across` the move's.
+    for (const auto& [along, across] : {std::pair(QPoint(1, 0), QPoint(0, 1)), std::pair(QPoint(0, 1), QPoint(1, 0))}) {
+        for (const QPoint side : {across, -across}) {
+            const int lines = along.x() != 0 ? actual.height() : width;
+            const int length = along.x() != 0 ? width : actual.height();
+            for (int line = 0; line < lines; ++line) {
+                int runStart = 0;
+                int run = 0;
+                for (int step = 0; step <= length; ++step) {
+                    const QPoint at = along.x() != 0 ? QPoint(step, line) : QPoint(line, step);
+                    const bool moved = step < length && changed(at) &&
+                                       tookNeighboursValue(actual, expected, at, at - side) &&
+                                       (!changed(at + side) || tookNeighboursValue(actual, expected, at + side, at));
+                    if (moved) {
+                        if (run++ == 0) runStart = step;
+                        continue;
+                    }
+                    if (run >= kMovedLineRun)
+                        for (int i = runStart; i < runStart + run; ++i)
+                            changeAt(along.x() != 0 ? QPoint(i, line) : QPoint(line, i)) = PixelChange::unexplained;
+                    run = 0;
+                }
+            }
+        }
+    }
+}
+
 std::vector<PixelChange> pixelChanges(const QImage& expected, const QImage& actual, const GoldenTolerance& tolerance) {
     std::vector<PixelChange> found(std::size_t(actual.width()) * std::size_t(actual.height()), PixelChange::none);
     for (int y = 0; y < actual.height(); ++y) {
@@ -159,13 +217,15 @@ std::vector<PixelChange> pixelChanges(const QImage& expected, const QImage& actu
                 change = PixelChange::faint;
             } else {
                 const QPoint at(x, y);
-                const bool noise = movedPartWay(actual, expected, at, tolerance) ||
-                                   movedPartWay(expected, actual, at, tolerance) ||
-                                   otherGamma(actual, expected, at, tolerance);
+                const std::array<ChannelRange, 4> ranges = glyphRanges(actual, expected, at);
+                const bool noise = movedPartWay(actual, expected, at, tolerance, ranges) ||
+                                   movedPartWay(expected, actual, at, tolerance, ranges) ||
+                                   otherGamma(actual, expected, at, tolerance, ranges);
                 change = noise ? PixelChange::explained : PixelChange::unexplained;
             }
         }
     }
+    markLinesMovedWhole(found, expected, actual);
     return found;
 }
 

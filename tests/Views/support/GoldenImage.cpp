@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
+#include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PaddedButton.h"
@@ -67,9 +69,34 @@ void prepareForScreenshot(QWidget& widget, QSize size) {
                                          << bare.join(QStringLiteral(", ")).toStdString();
 }
 
+::testing::AssertionResult everyPlainRuleIsTheKitsHairline(QWidget& root) {
+    QStringList odd;
+    for (QFrame* frame : root.findChildren<QFrame*>()) {
+        const QFrame::Shape shape = frame->frameShape();
+        if ((shape != QFrame::HLine && shape != QFrame::VLine) || frame->frameShadow() != QFrame::Plain ||
+            !frame->isVisibleTo(&root))
+            continue;
+        const int thickness = shape == QFrame::HLine ? frame->height() : frame->width();
+        const QImage drawn = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb separator = kitColor(ColorRole::separator).rgb();
+        int otherInk = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) otherInk += drawn.pixel(x, y) == separator ? 0 : 1;
+        if (thickness != 1 || otherInk > 0)
+            odd << QStringLiteral("%1 (%2, %3 px thick, %4 pixels not in the separator colour)")
+                       .arg(frame->objectName(), QString::fromLatin1(frame->parentWidget()->metaObject()->className()))
+                       .arg(thickness)
+                       .arg(otherInk);
+    }
+    if (odd.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "rules that are not the kit's hairline: "
+                                         << odd.join(QStringLiteral(", ")).toStdString();
+}
+
 ::testing::AssertionResult matchesGolden(QWidget& widget, const QString& name, GoldenTolerance tolerance) {
     if (::testing::AssertionResult room = everyTitledButtonKeepsItsRoom(widget); !room) return room;
     if (::testing::AssertionResult room = everyTextLabelKeepsItsMarkRoom(widget); !room) return room;
+    if (::testing::AssertionResult rules = everyPlainRuleIsTheKitsHairline(widget); !rules) return rules;
     // A still picture shows where a transition ends, not a frame of it.
     settleMotion(*widget.window());
     QImage shot = widget.grab().toImage();

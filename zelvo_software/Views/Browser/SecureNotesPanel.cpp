@@ -14,6 +14,7 @@
 #include "Engine/Creation/CreationController.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Browser/SecureNoteEditor.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
@@ -49,10 +50,7 @@ SecureNotesPanel::SecureNotesPanel(CreationController& creation, SessionControll
     setTextColorRole(m_count, ColorRole::secondaryText);
     header->addWidget(m_count);
     column->addLayout(header);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    column->addWidget(line);
+    column->addWidget(makeDivider(DividerLook::sunken, this));
 
     m_editor = new SecureNoteEditor(this);
     m_editor->setObjectName(QStringLiteral("secureNotes.editor"));

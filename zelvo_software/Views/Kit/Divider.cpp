@@ -6,15 +6,19 @@
 
 namespace nuvra {
 
-QFrame* makeDivider(DividerLook look, QWidget* parent) {
+QFrame* makeDivider(DividerLook look, QWidget* parent, Qt::Orientation orientation) {
     auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
+    const bool across = orientation == Qt::Horizontal;
+    line->setFrameShape(across ? QFrame::HLine : QFrame::VLine);
     if (look == DividerLook::sunken) {
         line->setFrameShadow(QFrame::Sunken);
         return line;
     }
     line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
+    if (across)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
     QPalette palette = line->palette();
     palette.setColor(QPalette::WindowText, kitColor(ColorRole::separator));
     line->setPalette(palette);

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <Qt>
+
 class QFrame;
 class QWidget;
 
 namespace nuvra {
 
-// A horizontal rule: the style's sunken line between a window's regions, or a one-pixel hairline in the
-// kit's separator colour between a sheet's bands and a card's rows.
+// A rule between a window's parts: the style's sunken line between a window's regions, or a one-pixel
+// hairline in the kit's separator colour between a sheet's bands, a card's rows and a window's columns.
+// Every divider of the windows comes from here.
 enum class DividerLook { sunken, hairline };
 
-QFrame* makeDivider(DividerLook look, QWidget* parent = nullptr);
+// Across (a horizontal rule) unless `orientation` says down.
+QFrame* makeDivider(DividerLook look, QWidget* parent = nullptr, Qt::Orientation orientation = Qt::Horizontal);
 
 }  // namespace nuvra

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "Core/Localization.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
@@ -31,13 +32,7 @@ constexpr int kInset = 18;
 // A hint takes at most this many lines under the title.
 constexpr int kHintLines = 2;
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(kitColor(ColorRole::separator).name()));
-    return line;
-}
+QFrame* divider(QWidget* parent) { return makeDivider(DividerLook::hairline, parent); }
 
 QLabel* captionLabel(const QString& text, QWidget* parent, ColorRole role = ColorRole::secondaryText) {
     auto* label = makePlainLabel(text, TextStyle::caption, role, {}, parent);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Core/Localization.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainControlText.h"
@@ -58,10 +59,7 @@ SettingsWindow::SettingsWindow(SettingsEngineParts engine, SettingsStore& store,
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(makeCategoryColumn());
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    root->addWidget(divider);
+    root->addWidget(makeDivider(DividerLook::hairline, this, Qt::Vertical));
 
     auto* scroll = new QScrollArea(this);
     m_scroll = scroll;

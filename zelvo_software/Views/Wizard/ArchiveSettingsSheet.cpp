@@ -13,6 +13,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/AlertBox.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/Motion.h"
@@ -31,12 +32,7 @@
 namespace nuvra {
 
 namespace {
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
+QFrame* divider(QWidget* parent) { return makeDivider(DividerLook::sunken, parent); }
 
 QScrollArea* scrolling(QWidget* page, QWidget* parent) {
     auto* area = new QScrollArea(parent);

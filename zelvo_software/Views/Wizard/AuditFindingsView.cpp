@@ -49,21 +49,23 @@ void AuditFindingsView::scrollTags(const QModelIndex& cell, int capsules) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(tags);
-    const int furthest = std::max(0, delegate->stripWidth(option, tags) - option.rect.width());
-    // Where each capsule starts while the strip is not scrolled (the delegate reads the offset from the view).
-    option.widget = nullptr;
+    // Where each capsule starts along the strip: the offsets that show one of them first.
+    const QList<AuditTagDelegate::Capsule> unscrolled = delegate->capsulesAt(option, tags, 0);
+    if (unscrolled.isEmpty()) return;
     std::vector<int> starts;
-    for (const AuditTagDelegate::Capsule& capsule : delegate->capsules(option, tags))
-        starts.push_back(capsule.rect.left() - option.rect.left());
-    // Each step brings the next capsule's start (or the one before's) to the cell's start: a tag comes whole.
+    for (const AuditTagDelegate::Capsule& capsule : unscrolled)
+        starts.push_back(capsule.rect.left() - unscrolled.first().rect.left());
+    // Each step shows the next capsule (or the one before) first, a tag coming whole into the cell; forward
+    // stops once the last capsule shows.
     int offset = tagsOffset(tags);
-    for (; capsules > 0; --capsules) {
+    for (; capsules > 0 && !delegate->capsulesAt(option, tags, offset).last().shown; --capsules) {
         const auto next = std::upper_bound(starts.begin(), starts.end(), offset);
-        offset = next == starts.end() ? furthest : std::min(*next, furthest);
+        if (next == starts.end()) break;
+        offset = *next;
     }
     for (; capsules < 0; ++capsules) {
         const auto at = std::lower_bound(starts.begin(), starts.end(), offset);
-        offset = at == starts.begin() || std::prev(at) == starts.begin() ? 0 : *std::prev(at);
+        offset = at == starts.begin() ? 0 : *std::prev(at);
     }
     if (offset == tagsOffset(tags)) return;
     m_tagsOffsets.insert(QPersistentModelIndex(tags), offset);

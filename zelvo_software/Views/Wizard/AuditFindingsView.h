@@ -20,8 +20,8 @@ public:
 
     // How far a row's strip of tags is scrolled, in pixels; `cell` is the row's tags cell.
     int tagsOffset(const QModelIndex& cell) const;
-    // Scrolls the row's strip by whole capsules: forward (more than 0) brings the next capsule's start to
-    // the cell's start, within the strip's ends; back brings the one before.
+    // Scrolls the row's strip by whole capsules: forward (more than 0) shows the next capsule first, while
+    // the strip runs on past the cell's end; back shows the one before first.
     void scrollTags(const QModelIndex& cell, int capsules);
 
 protected:

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLayout>
 #include <QPalette>
 #include <QTimer>
@@ -17,10 +16,10 @@
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/SessionController.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainControlText.h"
-#include "Views/Kit/PlainLabel.h"
 #include "Views/Kit/PlainToolTip.h"
 #include "Views/Kit/RefreshCoalescer.h"
 #include "Views/Kit/SymbolLabel.h"
@@ -128,12 +127,17 @@ void ArchiverToolbarContent::rebuild(const ToolbarState& state) {
         row->setSpacing(4);
         auto* symbol = new SymbolLabel(QStringLiteral("lightbulb.max.fill"), 12, ColorRole::orange, item);
         symbol->setObjectName(QStringLiteral("main.hint.symbol"));
-        m_hintLabel = makePlainLabel({}, item);
+        // Cut to the room the bar's layout gives it, whatever that turns out to be; while cut, its own tooltip
+        // holds the line whole, else the item's shows.
+        m_hintLabel = new ElidedLabel(m_hintLine, Qt::ElideRight, item);
         m_hintLabel->setObjectName(QStringLiteral("main.hint"));
-        setPlainToolTip(m_hintLabel, *state.hintTitle);
         setTextStyle(m_hintLabel, TextStyle::caption);
         setTextColorRole(m_hintLabel, ColorRole::orange);
-        // The hint fills the room the bar leaves; it never holds the bar, or the window, wider.
+        // In a tool bar a widget draws in the button text's colour unless told.
+        m_hintLabel->setForegroundRole(QPalette::WindowText);
+        // The hint fills the room the bar leaves; it never holds the bar, or the window, wider. Its width
+        // asked for (showHintIn) is what the bar's layout weighs.
+        m_hintLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         m_hintLabel->setMinimumWidth(1);
         row->addWidget(symbol);
         row->addWidget(m_hintLabel);
@@ -210,9 +214,7 @@ void ArchiverToolbarContent::keepLockInSight() {
 
 void ArchiverToolbarContent::showHintIn(int width) {
     if (!m_hintLabel) return;
-    const QMargins margins = m_hintLabel->contentsMargins();
-    const int room = std::max(0, width - margins.left() - margins.right());
-    showPlainText(m_hintLabel, m_hintLabel->fontMetrics().elidedText(m_hintLine, Qt::ElideRight, room));
+    m_hintLabel->setMaximumWidth(std::max(1, width));
 }
 
 void ArchiverToolbarContent::growHintIntoTheRoomLeft() {
@@ -223,7 +225,7 @@ void ArchiverToolbarContent::growHintIntoTheRoomLeft() {
         if (QWidget* item = widgetForAction(action); item && !item->isHidden()) last = item;
     if (!last || last->geometry().right() + layout()->spacing() >= contentsRect().right()) return;
     const int room = contentsRect().right() - last->geometry().right() - layout()->spacing();
-    showHintIn(m_hintLabel->sizeHint().width() + room);
+    showHintIn(m_hintLabel->width() + room);
     layout()->invalidate();
     layout()->activate();
     const QWidget* lock = m_lockAction ? widgetForAction(m_lockAction) : nullptr;

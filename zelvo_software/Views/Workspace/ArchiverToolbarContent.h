@@ -13,10 +13,9 @@
 #include "Views/Workspace/WorkspaceControllers.h"
 #include "Views/Workspace/WorkspaceStates.h"
 
-class QLabel;
-
 namespace nuvra {
 
+class ElidedLabel;
 class SessionController;
 class SettingsStore;
 
@@ -45,7 +44,7 @@ private:
     // Locking stays in sight: where the bar is short, the items before it show their symbols alone, nearest
     // first, before it would go into the overflow.
     void keepLockInSight();
-    // The hint cut to `width`, or whole where that holds it.
+    // The hint given `width` at most: whole where that holds it, else cut with an ellipsis.
     void showHintIn(int width);
     // The hint takes the room the bar leaves after its items, up to its whole length.
     void growHintIntoTheRoomLeft();
@@ -57,7 +56,7 @@ private:
     // The action of each of m_shown's items, in order; none for a divider.
     std::vector<QAction*> m_itemActions;
     QAction* m_hintAction = nullptr;  // the vault's hint, while it has one
-    QLabel* m_hintLabel = nullptr;
+    ElidedLabel* m_hintLabel = nullptr;
     QString m_hintLine;  // the hint on one line, as the bar shows it when it has the room
     QAction* m_lockAction = nullptr;
     bool m_keepingLockInSight = false;

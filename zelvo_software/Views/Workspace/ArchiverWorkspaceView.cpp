@@ -1,6 +1,5 @@
 #include "Views/Workspace/ArchiverWorkspaceView.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include "Views/Browser/EmptyDropZoneView.h"
 #include "Views/Browser/FileListView.h"
 #include "Views/Browser/SecureNotesPanel.h"
+#include "Views/Kit/Divider.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Workspace/ArchiverToolbarContent.h"
@@ -85,10 +85,7 @@ ArchiverWorkspaceView::ArchiverWorkspaceView(const WorkspaceControllers& control
     auto* notesLayout = new QHBoxLayout(m_notesColumn);
     notesLayout->setContentsMargins(0, 0, 0, 0);
     notesLayout->setSpacing(0);
-    auto* divider = new QFrame(m_notesColumn);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    notesLayout->addWidget(divider);
+    notesLayout->addWidget(makeDivider(DividerLook::hairline, m_notesColumn, Qt::Vertical));
     m_notes = new SecureNotesPanel(controllers.creation, session, m_notesColumn);
     m_notes->setFixedWidth(kNotesWidth);
     notesLayout->addWidget(m_notes);
