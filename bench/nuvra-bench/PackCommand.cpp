@@ -96,6 +96,8 @@ int descriptorArgument(const QCommandLineParser& parser, const QString& name, in
 
 // The context phrase of this operation, which steers the failure texts.
 const QString kPackagingContext = QStringLiteral("kasa oluşturulurken");
+// The option that packs what the maximum metadata protection refuses, as its refusal advises.
+const QString kBalancedModeOption = QStringLiteral("--metadata-protection Dengeli");
 
 // The error as it is, for the log-like "detail" field: domain and code as well as the text.
 std::string describeWithPosition(const std::exception& error) {
@@ -267,7 +269,8 @@ int runPackCommand(const QStringList& arguments) {
     } catch (const std::exception& error) {
         // The text a person gets for this failure while a vault is made, the error itself as detail, and
         // the item at fault on a line of its own.
-        report["error"] = FailureMessages::userMessage(error, kPackagingContext).toStdString();
+        report["error"] =
+            FailureMessages::commandLineMessage(error, kPackagingContext, kBalancedModeOption).toStdString();
         report["detail"] = describeWithPosition(error);
         const std::optional<QString> item = failedItemPath(error);
         if (item) report["path"] = item->toStdString();

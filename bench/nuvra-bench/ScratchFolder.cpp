@@ -1,6 +1,7 @@
 #include "ScratchFolder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,12 @@ ScratchFolder::ScratchFolder() {
     const QString base = QDir::cleanPath(variable.isEmpty() ? QStringLiteral("/tmp") : variable);
     QByteArray name = QFile::encodeName(base + QStringLiteral("/nuvra-bench-XXXXXX"));
     if (!::mkdtemp(name.data())) {
-        const int error = errno;
+        int error = errno;
+        // A folder that is there yet answers that nothing is (/proc, /proc/self/fd: the kernel's own folders
+        // take no new name) refuses to be written: said so, not that it is missing.
+        struct stat folder {};
+        if (error == ENOENT && ::stat(QFile::encodeName(base).constData(), &folder) == 0 && S_ISDIR(folder.st_mode))
+            error = EACCES;
         throwAboutItem(SystemError(QString::fromLatin1(PlaceFailureMessages::systemTemporaryDomain), error,
                                    SystemError::fromErrno(error, QStringLiteral("mkdtemp")).text()),
                        base);

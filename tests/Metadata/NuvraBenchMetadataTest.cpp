@@ -45,7 +45,10 @@ protected:
         environment.insert("LANGUAGE", "tr_TR");
         environment.insert("LANG", "tr_TR.UTF-8");
         process.setProcessEnvironment(environment);
-        process.start(binary, arguments);
+        if (m_runAs.isEmpty())
+            process.start(binary, arguments);
+        else
+            process.start(m_runAs.first(), m_runAs.mid(1) + QStringList{binary} + arguments);
         process.write(input);
         process.closeWriteChannel();
         process.waitForFinished(120'000);
@@ -64,7 +67,16 @@ protected:
         return metadatatest::unzipNames(folder + "/Belgeler/mektup.docx");
     }
 
+    // Runs the tool as an ordinary account from here on, as a user's would run (root reads any file), with
+    // the scratch folder its own.
+    void runAsAnotherAccount() {
+        if (::geteuid() != 0) return;
+        ASSERT_EQ(QProcess::execute("chown", {"-R", "65534:65534", scratch()}), 0);
+        m_runAs = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    }
+
     QString m_folder;
+    QStringList m_runAs;  // the command the tool runs under; none: as this process
 };
 
 TEST_F(NuvraBenchMetadataTest, AuditPrintsTheReportAsJson) {
@@ -171,6 +183,69 @@ TEST_F(NuvraBenchMetadataTest, AMissingReaderIsSaidOnceInTheUsersLanguage) {
     EXPECT_FALSE(message.contains("Öğe:")) << message.toStdString();
     EXPECT_FALSE(failure.contains("path"));
     EXPECT_FALSE(exists(refused));
+}
+
+// What the pack will refuse, the audit refuses too, naming the same item in the same words, rather than
+// promising a plan the pack never carries out: a file this account cannot read, whatever its type, and a
+// temporary folder other accounts can look into.
+TEST_F(NuvraBenchMetadataTest, TheAuditRefusesWhatThePackRefusesInTheSameWords) {
+    const QString unreadablePicture = m_folder + "/foto.jpg";
+    const QString unreadableText = m_folder + "/gizli.txt";
+    const QString base = qEnvironmentVariable("NUVRA_TEMP_BASE");
+    const struct {
+        const char* name;
+        QString item;  // what both name
+        const char* said;
+    } rows[] = {
+        {"an unreadable picture", unreadablePicture, "Bu dosya veya klasöre erişim izni yok."},
+        {"an unreadable text", unreadableText, "Bu dosya veya klasöre erişim izni yok."},
+        {"a temporary folder others can read", base,
+         "Geçici klasör yalnızca size ait değil; başka hesaplar içini görebilir."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(unreadablePicture);
+        QFile::remove(unreadableText);
+        QDir(base).removeRecursively();
+        if (row.item == base) {
+            ASSERT_TRUE(QDir().mkpath(base));
+            ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                        QFile::ExeOther));
+        } else {
+            writeFile(row.item, "ÿØÿ");
+            ASSERT_TRUE(QFile::setPermissions(row.item, {}));
+        }
+        runAsAnotherAccount();
+        const QString vault = scratch() + "/kasa.nv";
+        const BenchRun audit = bench({"audit", m_folder, "--metadata-protection", "Dengeli"});
+        const BenchRun pack = bench({"pack", m_folder, "--out", vault, "--metadata-protection", "Dengeli"}, "şifre\n");
+        ASSERT_EQ(audit.exitCode, 1) << audit.out.toStdString() << audit.err.toStdString();
+        ASSERT_EQ(pack.exitCode, 1) << pack.out.toStdString() << pack.err.toStdString();
+        const auto audited = nlohmann::json::parse(audit.err.split('\n').value(0).toStdString());
+        const auto packed = nlohmann::json::parse(pack.err.split('\n').value(0).toStdString());
+        EXPECT_TRUE(QString::fromStdString(audited["error"]).startsWith(QString::fromUtf8(row.said)))
+            << audit.err.toStdString();
+        EXPECT_EQ(audited["error"], packed["error"]);
+        EXPECT_EQ(audited.value("path", ""), row.item.toStdString());
+        EXPECT_EQ(packed.value("path", ""), row.item.toStdString());
+        EXPECT_FALSE(exists(vault));
+        m_runAs.clear();
+    }
+}
+
+// The tool has no settings window: its refusal in the maximum mode names the option that changes the mode.
+TEST_F(NuvraBenchMetadataTest, TheMaximumModesRefusalNamesTheToolsOption) {
+    QList<ziptest::ZipItem> items = metadatatest::officePackage({"docx", {"docProps/core.xml"}});
+    items[0].data = "<Types><Override PartName=\"/docProps/core.xml\"></Types>";
+    ziptest::writeZipItems(m_folder + "/mektup.docx", items);
+    const BenchRun run =
+        bench({"pack", m_folder, "--out", scratch() + "/kasa.nv", "--metadata-protection", "Maksimum"}, "şifre\n");
+    ASSERT_EQ(run.exitCode, 1);
+    const auto failure = nlohmann::json::parse(run.err.split('\n').value(0).toStdString());
+    const QString message = QString::fromStdString(failure["error"]);
+    EXPECT_TRUE(message.contains("--metadata-protection Dengeli")) << message.toStdString();
+    EXPECT_FALSE(message.contains("Ayarlar")) << message.toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Handled files that cannot be read as their type: the audit never lists them as clean, the balanced mode
-// packs them as they are with that finding, and the maximum mode refuses them.
+// Handled files that cannot be read as their type, or that open but whose metadata ours cannot check whole
+// (and says so, not that they cannot be read): the audit never lists them as clean, the balanced mode packs
+// them as they are with that finding, and the maximum mode refuses them.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,11 @@ const QString kStandardAction =
     QStringLiteral("Dosya okunamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.");
 const QString kAggressiveAction = QStringLiteral(
     "Dosya okunamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.");
+// A file every reader opens, whose metadata ours cannot check whole, is not called unreadable.
+const QString kPartlyCheckedStandardAction =
+    QStringLiteral("Dosyanın üst verisi bütünüyle denetlenemedi; olduğu gibi arşivlenecek.");
+const QString kPartlyCheckedAggressiveAction = QStringLiteral(
+    "Dosyanın üst verisi bütünüyle denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.");
 
 class UncheckableFilesTest : public TemporaryBaseFixture {
 protected:
@@ -175,6 +181,7 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
     const struct {
         const char* name;
         std::function<void(const QString&)> make;
+        bool opens = false;  // every reader opens it; ours cannot check its metadata whole
     } cases[] = {
         {"cut-before-its-end-chunk.png",
          [this](const QString& path) {
@@ -212,20 +219,21 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
          })},
         // Python, unzip and 7-Zip walk the directory and read every part; a reader that trusts the count of
         // the end record would find no properties part.
-        {"counted-as-none.docx", underCounted(0)},
-        {"counted-as-three.docx", underCounted(3)},
+        {"counted-as-none.docx", underCounted(0), true},
+        {"counted-as-three.docx", underCounted(3), true},
         // A reader that streams the file (bsdtar -xOf -) finds the author in a part the directory does not list.
         {"unlisted-core-properties.docx",
          [](const QString& path) {
              metadatatest::writePackageWithUnlistedPart(path, {QStringLiteral("docx"), {}},
                                                         QStringLiteral("docProps/core.xml"));
-         }},
+         },
+         true},
         // A reader that streams the file misreads where a part ends and extracts the author from a picture's bytes.
-        {"core-properties-after-a-descriptor.docx", insideAPicture(metadatatest::MisreadEnd::descriptor)},
-        {"core-properties-after-a-deflate-stream.docx", insideAPicture(metadatatest::MisreadEnd::deflateStream)},
-        {"core-properties-after-a-local-size.docx", insideAPicture(metadatatest::MisreadEnd::localSize)},
-        {"core-properties-after-a-missing-descriptor.docx",
-         insideAPicture(metadatatest::MisreadEnd::missingDescriptor)},
+        {"core-properties-after-a-descriptor.docx", insideAPicture(metadatatest::MisreadEnd::descriptor), true},
+        {"core-properties-after-a-deflate-stream.docx", insideAPicture(metadatatest::MisreadEnd::deflateStream), true},
+        {"core-properties-after-a-local-size.docx", insideAPicture(metadatatest::MisreadEnd::localSize), true},
+        {"core-properties-after-a-missing-descriptor.docx", insideAPicture(metadatatest::MisreadEnd::missingDescriptor),
+         true},
         // bsdtar goes by the local header's name.
         {"core-properties-listed-as-settings.docx",
          [](const QString& path) {
@@ -237,7 +245,8 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
              EXPECT_TRUE(
                  runTool(QStringLiteral("bsdtar"), {QStringLiteral("-xOf"), path, QStringLiteral("docProps/core.xml")})
                      .output.contains(kAuthor));
-         }},
+         },
+         true},
         {"metadata-bomb.pdf",
          [](const QString& path) {
              metadatatest::writePdfBomb(path, metadatatest::PdfBomb::catalogMetadata, 1 << 30);
@@ -253,7 +262,7 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
         {"long-keywords.pdf", [](const QString& path) { metadatatest::writePdfWithLongInfoArray(path, 2); }},
         // qpdf reads a dictionary nested past its depth as null, and the author in it with it.
         {"deeply-nested-information.pdf",
-         [](const QString& path) { metadatatest::writePdfWithDeepInfo(path, 400'000); }},
+         [](const QString& path) { metadatatest::writePdfWithDeepInfo(path, 400'000); }, true},
         {"chained-cross-references.pdf",
          [](const QString& path) { metadatatest::writePdfWithChainedCrossReferences(path, 8, 30'000); }},
         // qpdf drops the author's object, nested past its depth, and the key with it; exiftool reads the name.
@@ -262,7 +271,8 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
              metadatatest::writePdfWithDeepAuthor(path, 1'000);
              EXPECT_TRUE(runTool(QStringLiteral("exiftool"), {QStringLiteral("-PDF:Author"), path})
                              .output.contains(QStringLiteral("Ayse Yilmaz")));
-         }},
+         },
+         true},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -277,8 +287,12 @@ TEST_F(UncheckableFilesTest, AreListedAsUncheckedPackedAsTheyAreOrRefused) {
             const auto entry = MetadataAuditEntries::entry(file, archivePath, mode);
             ASSERT_TRUE(entry.has_value()) << "listed as clean";
             EXPECT_EQ(entry->detectedTags, std::vector<QString>{kUnchecked});
-            EXPECT_EQ(entry->plannedAction,
-                      mode == MetadataProtectionMode::aggressive ? kAggressiveAction : kStandardAction);
+            const bool aggressive = mode == MetadataProtectionMode::aggressive;
+            if (c.opens)
+                EXPECT_EQ(entry->plannedAction,
+                          aggressive ? kPartlyCheckedAggressiveAction : kPartlyCheckedStandardAction);
+            else
+                EXPECT_EQ(entry->plannedAction, aggressive ? kAggressiveAction : kStandardAction);
         }
 
         expectPackedAsItIsOrRefused(folder, file, archivePath);

@@ -37,15 +37,21 @@ TEST_F(NuvraBenchDestinationTest, ADestinationLinkIsNamedForWhatItIsAndKept) {
         {"a link to nothing", "/yok/hiç", "var olmayan bir konumu gösteren bir bağlantı."},
         {"a link to itself", link, "bir bağlantı döngüsü; hiçbir konuma varmıyor."},
     };
+    const struct {
+        const char* command;
+        const char* key;  // the report's field of the message: the engine's alert for an item's export
+    } commands[] = {{"extract", "error"}, {"export", "error"}, {"export-item", "alertMessage"}};
     for (const Case& c : cases) {
-        for (const char* command : {"extract", "export"}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + command);
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(c.name) + ", " + command.command);
             QFile::remove(link);
             ASSERT_TRUE(QFile::link(c.target, link));
-            const MessagesRun run = bench({command, vault, link});
+            QStringList arguments{command.command, vault, link};
+            if (std::string(command.command) == "export-item") arguments << "Kasa/a.txt";
+            const MessagesRun run = bench(arguments);
             EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
             const std::string reason = "Hedef klasör oluşturulamıyor: yolundaki " + link.toStdString() + ' ' + c.fault;
-            EXPECT_EQ(run.report.value("error", ""),
+            EXPECT_EQ(run.report.value(command.key, ""),
                       namedMessage(reason.c_str(), link,
                                    "Bağlantıyı düzeltin veya var olan bir klasörün içinde bir hedef seçin."))
                 << run.err.toStdString();

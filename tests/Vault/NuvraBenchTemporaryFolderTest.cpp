@@ -34,6 +34,9 @@ TEST_F(NuvraBenchTemporaryFolderTest, AnUnusableSystemTemporaryFolderIsNamed) {
         {"a file", scratch() + "/dosya", "Geçici klasörün yerinde veya yolunda bir dosya var."},
         {"below a file", scratch() + "/dosya/alt", "Geçici klasörün yerinde veya yolunda bir dosya var."},
         {"missing", scratch() + "/yok", "Geçici klasör yok."},
+        // There, but the kernel's: no new name is made in them.
+        {"the kernel's process folder", "/proc", "Geçici klasöre yazma izni yok."},
+        {"a process's descriptors", "/proc/self/fd", "Geçici klasöre yazma izni yok."},
     };
     if (mounted)
         cases.push_back({"a read-only disk", readOnly, "Geçici klasör salt okunur bir diskte; oraya yazılamıyor."});

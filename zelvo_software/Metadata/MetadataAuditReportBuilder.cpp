@@ -6,8 +6,9 @@
 #include "FileService/Files/DirectoryListing.h"
 #include "FileService/Files/ItemNames.h"
 #include "FileService/Files/ItemStatus.h"
+#include "FileService/Planning/ArchivePlanner.h"
 #include "FileService/Planning/MetadataSanitizing.h"
-#include "FileService/Planning/UnsupportedSourceItem.h"
+#include "FileService/Temporary/TemporaryRoot.h"
 
 namespace nuvra {
 
@@ -21,9 +22,8 @@ struct Walk {
 
     void collect(const QString& itemPath, const QString& entryPath) {
         throwIfCancelled();
-        const ItemStatus status = ItemStatus::ofNamedItem(itemPath);
-        // Refused as packing refuses it, saying what it is.
-        if (!status.isRegularFile() && !status.isDirectory()) UnsupportedSourceItem::refuse(itemPath);
+        // Refused as packing refuses it, in the same words: a link, a pipe, an item this process cannot read.
+        const ItemStatus status = ArchivePlanner::validateSourceItem(itemPath);
         if (status.isDirectory()) {
             QStringList children = DirectoryListing::visibleChildren(itemPath);
             DirectoryListing::sortLocalizedCaseInsensitive(children);
@@ -42,6 +42,8 @@ MetadataAuditReport MetadataAuditReportBuilder::build(const QStringList& roots, 
     MetadataAuditReport report;
     report.mode = mode;
     if (mode != MetadataProtectionMode::disabled) {
+        // Packing refuses a temporary folder that is not private, naming it, before any file: so does this.
+        TemporaryRoot::open();
         // What failed to start before this audit is not its news.
         auditor.takeUnstartedReader();
         auditor.takeUnfencedReading();

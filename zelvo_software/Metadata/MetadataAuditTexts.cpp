@@ -49,6 +49,13 @@ constexpr const char* kUncheckedAction =
 constexpr const char* kUncheckedAggressiveAction = NUVRA_TEXT(
     "Dosya okunamadığı için üst verisi denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.");
 
+// The file reads, but not all of its metadata could be checked (what other readers see, what the rewrite
+// would drop unread): saying it could not be read would be untrue.
+constexpr const char* kPartlyCheckedAction =
+    NUVRA_TEXT("Dosyanın üst verisi bütünüyle denetlenemedi; olduğu gibi arşivlenecek.");
+constexpr const char* kPartlyCheckedAggressiveAction = NUVRA_TEXT(
+    "Dosyanın üst verisi bütünüyle denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.");
+
 // No program could be started to read the file: the file is not at fault.
 constexpr const char* kUnstartedReaderAction =
     NUVRA_TEXT("Dosyaları okuyan program başlatılamadığı için üst verisi denetlenemedi; olduğu gibi arşivlenecek.");
@@ -94,17 +101,26 @@ std::optional<MetadataAuditEntry> MetadataAuditTexts::uncheckedEntry(const QStri
     entry.fileKind = kind->kindIsLocalized ? localized(kind->kind) : QString::fromLatin1(kind->kind);
     entry.detectedTags = {localized(kUncheckedLabel)};
     const bool aggressive = mode == MetadataProtectionMode::aggressive;
-    if (why == Unchecked::unstartedReader)
-        entry.plannedAction = localized(aggressive ? kUnstartedReaderAggressiveAction : kUnstartedReaderAction);
-    else
-        entry.plannedAction = localized(aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
+    switch (why) {
+        case Unchecked::unreadableFile:
+            entry.plannedAction = localized(aggressive ? kUncheckedAggressiveAction : kUncheckedAction);
+            break;
+        case Unchecked::checkedInPart:
+            entry.plannedAction = localized(aggressive ? kPartlyCheckedAggressiveAction : kPartlyCheckedAction);
+            break;
+        case Unchecked::unstartedReader:
+            entry.plannedAction = localized(aggressive ? kUnstartedReaderAggressiveAction : kUnstartedReaderAction);
+            break;
+    }
     return entry;
 }
 
 std::optional<MetadataAuditEntry> MetadataAuditTexts::entry(const QString& filePath, const QString& entryPath,
                                                             MetadataProtectionMode mode,
                                                             const MetadataFindings& found) {
-    if (found.unreadable) return uncheckedEntry(filePath, entryPath, mode);
+    if (found.unreadable)
+        return uncheckedEntry(filePath, entryPath, mode,
+                              found.checkedInPart ? Unchecked::checkedInPart : Unchecked::unreadableFile);
     QStringList tags = labelsOf(found);
     if (tags.isEmpty()) return std::nullopt;
     const KindTexts* kind = kindOf(MetadataFileTypes::typeOf(filePath));

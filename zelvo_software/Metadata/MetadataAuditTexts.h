@@ -23,9 +23,9 @@ struct MetadataAuditTexts {
     // or none. See MetadataAuditEntries::entry.
     static std::optional<MetadataAuditEntry> entry(const QString& filePath, const QString& entryPath,
                                                    MetadataProtectionMode mode, const MetadataFindings& found);
-    // Why a file's metadata went unchecked: the file could not be read as its type, or no program was there to
-    // read it.
-    enum class Unchecked { unreadableFile, unstartedReader };
+    // Why a file's metadata went unchecked: the file could not be read as its type, it was read but its
+    // metadata not whole (MetadataCheckedInPart), or no program was there to read it.
+    enum class Unchecked { unreadableFile, checkedInPart, unstartedReader };
     // The entry of a handled file whose metadata went unchecked, whatever it holds. None for a type the audit
     // does not handle.
     static std::optional<MetadataAuditEntry> uncheckedEntry(const QString& filePath, const QString& entryPath,

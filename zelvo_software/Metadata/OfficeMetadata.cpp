@@ -168,6 +168,8 @@ MetadataFindings officeMetadataFindings(const QString& filePath, bool includeThu
         return {labelsOf(found), !found.relationshipsRead};
     } catch (const TaskCancelled&) {
         throw;
+    } catch (const MetadataCheckedInPart&) {
+        return MetadataFindings::partlyChecked();
     } catch (const std::exception&) {
         return MetadataFindings::unreadableFile();
     }

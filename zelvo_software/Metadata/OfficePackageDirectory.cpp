@@ -10,6 +10,7 @@
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
 #include "FileService/Zip/ZipFormat.h"
+#include "Metadata/MetadataFindings.h"
 #include "Metadata/OfficeLocalEntries.h"
 #include "Models/ArchiveError.h"
 
@@ -116,9 +117,18 @@ OfficePackageDirectory OfficePackageDirectory::read(const QString& path) {
 OfficePackageDirectory OfficePackageDirectory::read(FileHandle& file) {
     OfficePackageDirectory directory = checked(ZIPArchiveIndex::load(file));
     const DirectoryExtent extent = directoryExtent(file);
-    const bool entryCommented = requireCountedDirectory(file, directory.index, extent);
-    OfficeLocalEntries::requireAsListed(file, directory.index, extent.offset);
-    directory.commented = extent.commented || entryCommented;
+    // The package reads by its directory; where other readers see other parts, its metadata cannot be
+    // checked whole.
+    try {
+        directory.commented = requireCountedDirectory(file, directory.index, extent) || extent.commented;
+        OfficeLocalEntries::requireAsListed(file, directory.index, extent.offset);
+    } catch (const ZIPArchiveReaderError& error) {
+        throw MetadataCheckedInPart(error.what());
+    } catch (const ArchiveError& error) {
+        // The data reader's: an entry that does not end where the directory ends it.
+        if (error.code() == ArchiveError::cancelled) throw;
+        throw MetadataCheckedInPart(error.what());
+    }
     return directory;
 }
 

@@ -55,6 +55,8 @@ MetadataFindings pdfMetadataFindings(const QString& filePath, bool includeTechni
         return {labelsOf(documentFields(QpdfDocument::read(filePath)), includeTechnicalFields)};
     } catch (const TaskCancelled&) {
         throw;
+    } catch (const MetadataCheckedInPart&) {
+        return MetadataFindings::partlyChecked();
     } catch (const std::exception&) {
         return MetadataFindings::unreadableFile();
     }

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Metadata/MetadataFindings.h"
+
 namespace nuvra {
 
 // The metadata of one revision of a PDF.
@@ -38,8 +40,8 @@ struct PdfStreamTooLarge : std::runtime_error {
 
 // An object that holds metadata is in the file, but the reader could not read it whole (nested past its
 // depth, or too broken to parse) and sees a null: what it holds cannot be checked.
-struct PdfObjectUnreadable : std::runtime_error {
-    PdfObjectUnreadable() : std::runtime_error("a PDF metadata object cannot be read whole") {}
+struct PdfObjectUnreadable : MetadataCheckedInPart {
+    PdfObjectUnreadable() : MetadataCheckedInPart("a PDF metadata object cannot be read whole") {}
 };
 
 // The one place that talks to qpdf. Its source is built as C++17: qpdf's headers do not compile as C++20

@@ -16,6 +16,7 @@
 #include "Core/Localization.h"
 #include "Core/Wiping.h"
 #include "Gallery/GalleryFixtures.h"
+#include "Metadata/Isolation/ReadingChildProtocol.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/GalleryDecoding.h"
 #include "Views/Gallery/GalleryPages.h"
@@ -156,6 +157,28 @@ protected:
         return image;
     }
 };
+
+// What could not be drawn safely is named for what it is: a picture is no document. (Past what the child takes
+// for one item, an item is never handed over, as when it dies on one.)
+TEST_F(GalleryContentFixture, WhatCannotBeDrawnSafelyIsNamedForWhatItIs) {
+    const QByteArray pastTheChild(qsizetype(ReadingChildProtocol::kMaxContentBytes), '\0');
+    const struct {
+        const char* extension;
+        QByteArray bytes;
+        const char* said;
+    } rows[] = {
+        {"png", testing::galleryPicture("png") + pastTheChild, "Bu görsel güvenli biçimde gösterilemedi."},
+        {"heic", testing::galleryPicture("heic") + pastTheChild, "Bu görsel güvenli biçimde gösterilemedi."},
+        {"pdf", testing::galleryPdf() + pastTheChild, "Bu belge güvenli biçimde gösterilemedi."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.extension);
+        ASSERT_GT(row.bytes.size(), qsizetype(ReadingChildProtocol::kMaxContentBytes));
+        show(row.bytes, QString::fromLatin1(row.extension));
+        EXPECT_EQ(view.shown(), Shown::failed);
+        EXPECT_EQ(view.failureText(), localized(row.said));
+    }
+}
 
 TEST_F(GalleryContentFixture, DrawsEveryKindAndSaysWhatDoesNotDraw) {
     for (const QString extension : {"png", "jpg", "gif", "webp", "heic"}) {

@@ -320,6 +320,20 @@ QString FailureMessages::userMessage(const std::exception& error, const QString&
     return namingItem(messageOf(error, context), failedItemPath(error));
 }
 
+QString FailureMessages::commandLineMessage(const std::exception& error, const QString& context,
+                                            const QString& balancedModeOption) {
+    QString message = userMessage(error, context);
+    const auto* archive = dynamic_cast<const ArchiveError*>(&error);
+    if (!archive || archive->code() != ArchiveError::metadataSanitizationFailed) return message;
+    // The same message with the advice that sends a person to the settings replaced.
+    if (const std::optional<QString> settingsAdvice = archive->recoverySuggestion())
+        message.replace(*settingsAdvice,
+                        localizedFormat("%@ seçeneğiyle dengeli moda geçip yeniden deneyin; maksimum modda "
+                                        "temizlenemeyen dosyalar güvenlik için arşivlenmez.",
+                                        balancedModeOption));
+    return message;
+}
+
 QString FailureMessages::userMessage(const std::exception_ptr& error, const QString& context) {
     try {
         if (error) std::rethrow_exception(error);

@@ -20,6 +20,10 @@ public:
     // error of no known kind the general text.
     static QString userMessage(const std::exception& error, const QString& context);
     static QString userMessage(const std::exception_ptr& error, const QString& context);
+    // The message for `error` in `context` for a command-line tool, which has no settings window: the maximum
+    // metadata protection's refusal names `balancedModeOption` (the option that chooses the balanced mode).
+    static QString commandLineMessage(const std::exception& error, const QString& context,
+                                      const QString& balancedModeOption);
 
     // The alert title for the caller's title and the context: the first row of a fixed keyword table
     // that matches, else `title` unchanged.

@@ -89,13 +89,14 @@ void validateArchivePaths(const PreparedArchivePlan& plan) {
 
 }  // namespace
 
-void ArchivePlanner::validateSourceItem(const QString& itemPath) {
+ItemStatus ArchivePlanner::validateSourceItem(const QString& itemPath) {
     const ItemStatus status = statusAbout(itemPath);
     if (!status.isRegularFile() && !status.isDirectory()) UnsupportedSourceItem::refuse(itemPath);
     // Packing reads every file and lists every folder: refuse now what it would refuse then.
     const int access = status.isDirectory() ? R_OK | X_OK : R_OK;
     if (::faccessat(AT_FDCWD, QFile::encodeName(itemPath).constData(), access, AT_EACCESS) != 0)
         throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), itemPath);
+    return status;
 }
 
 PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QString& archivePath,
@@ -105,8 +106,7 @@ PreparedArchivePlan ArchivePlanner::collect(const QString& itemPath, const QStri
     const bool aggressiveMetadataProtection = options.aggressiveMetadataProtection;
     throwIfCancelled();
     // One look at the item answers the link test, the kind, the size and the dates together.
-    const ItemStatus status = statusAbout(itemPath);
-    if (!status.isRegularFile() && !status.isDirectory()) UnsupportedSourceItem::refuse(itemPath);
+    const ItemStatus status = validateSourceItem(itemPath);
 
     PreparedArchivePlan plan;
     plan.metadata = placeholderMetadata();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "FileService/Files/ItemStatus.h"
 #include "FileService/Planning/PreparedArchivePlan.h"
 #include "FileService/Planning/SidecarLookupCache.h"
 #include "FileService/Planning/ArchivePlanRequest.h"
@@ -39,9 +40,11 @@ public:
     PreparedArchivePlan collect(const QString& itemPath, const QString& archivePath, const CollectOptions& options,
                                 SidecarLookupCache& cache, QStringList& temporaryArtifacts) const;
 
-    // Passes a regular file or a folder (not a symbolic link) this process can read; otherwise throws
-    // about the item (failedItemPath): what packing would refuse, found before anything is staged.
-    static void validateSourceItem(const QString& itemPath);
+    // Passes a regular file or a folder (not a symbolic link) this process can read, giving its status;
+    // otherwise throws about the item (failedItemPath). The one rule of what packing refuses before it reads
+    // an item: staging, the planning's walk and the metadata audit's walk all ask it, so none promises what
+    // another refuses.
+    static ItemStatus validateSourceItem(const QString& itemPath);
 
 private:
     const MetadataSanitizing& m_sanitizer;

@@ -88,6 +88,10 @@ Item: %@</translation>
             <translation>%@ must be installed.</translation>
         </message>
         <message>
+            <source>%@ seçeneğiyle dengeli moda geçip yeniden deneyin; maksimum modda temizlenemeyen dosyalar güvenlik için arşivlenmez.</source>
+            <translation>Try again with %@ to switch to balanced mode; in maximum mode, files that cannot be cleaned are not archived, for safety.</translation>
+        </message>
+        <message>
             <source>%@ seçilen konuma çıkarıldı.</source>
             <translation>%@ was extracted to the chosen location.</translation>
         </message>
@@ -983,6 +987,10 @@ Item: %@</translation>
             <translation>No performance figures for this filter.</translation>
         </message>
         <message>
+            <source>Bu görsel güvenli biçimde gösterilemedi.</source>
+            <translation>This picture could not be shown safely.</translation>
+        </message>
+        <message>
             <source>Bu içerik Nuvra tarafından desteklenmiyor.</source>
             <translation>This content is not supported by Nuvra.</translation>
         </message>
@@ -1358,6 +1366,14 @@ Item: %@</translation>
         <message>
             <source>Dosyanın izleri temizlenmiş bir kopyaya taşınamadığı için üst verisi temizlenemeyecek; olduğu gibi arşivlenecek.</source>
             <translation>Its tracks cannot be carried into a cleaned copy, so its metadata cannot be removed; it will be archived as it is.</translation>
+        </message>
+        <message>
+            <source>Dosyanın üst verisi bütünüyle denetlenemedi; maksimum korumada arşivlenmeyecek ve paketleme durdurulacak.</source>
+            <translation>The file's metadata could not be checked in full; with maximum protection it will not be archived and packaging will stop.</translation>
+        </message>
+        <message>
+            <source>Dosyanın üst verisi bütünüyle denetlenemedi; olduğu gibi arşivlenecek.</source>
+            <translation>The file's metadata could not be checked in full; it will be archived as it is.</translation>
         </message>
         <message>
             <source>Dosyayı değiştiren işlem (indirme, kayıt) bittikten sonra yeniden deneyin.</source>

@@ -28,13 +28,13 @@ constexpr int kCreateAttempts = 64;
 
 UniqueFd ExportOutput::openDestination(const QString& folder) {
     UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd && (errno == ENOENT || errno == ENOTDIR)) {
+    if (!fd) {
         const int error = errno;
-        throwAboutItem(SystemError(QString::fromLatin1(DestinationFolder::missingDomain), error,
-                                   SystemError::fromErrno(error, QStringLiteral("open")).text()),
-                       folder);
+        // Nothing there, or something in the way (a file, a link to nothing, a loop of links): said as every
+        // destination says it, naming the item in the way.
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP) DestinationFolder::requireExisting(folder);
+        throwAboutItem(SystemError::fromErrno(error, QStringLiteral("open")), folder);
     }
-    if (!fd) throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("open")), folder);
     if (::faccessat(fd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         throwAboutItem(SystemError::fromErrno(errno, QStringLiteral("access")), folder);
     return fd;

@@ -188,10 +188,12 @@ void GalleryContentView::prepareInBackground(Fn prepare) {
     }(QPointer<GalleryContentView>(this), std::move(preparing), generation);
 }
 
-void GalleryContentView::showUnsafe(GalleryRendering::Outcome outcome) {
+void GalleryContentView::showUnsafe(GalleryRendering::Outcome outcome, bool picture) {
     // A child that cannot start fails every item alike: the cause is the program, not the item.
     if (outcome == GalleryRendering::Outcome::unstarted)
         showFailure(localizedFormat("Önizlemeyi çizen program başlatılamadı (%@).", GalleryRendering::childProgram()));
+    else if (picture)
+        showFailure(localized("Bu görsel güvenli biçimde gösterilemedi."));
     else
         showFailure(localized("Bu belge güvenli biçimde gösterilemedi."));
 }
@@ -203,7 +205,8 @@ void GalleryContentView::showPrepared(PreparedPreview prepared) {
         return;
     }
     if (prepared.unsafe || prepared.unstarted) {
-        showUnsafe(prepared.unstarted ? GalleryRendering::Outcome::unstarted : GalleryRendering::Outcome::unsafe);
+        showUnsafe(prepared.unstarted ? GalleryRendering::Outcome::unstarted : GalleryRendering::Outcome::unsafe,
+                   prepared.kind == InMemoryPreviewKind::picture);
         return;
     }
     if (prepared.pageCount > 0) {
@@ -250,7 +253,7 @@ void GalleryContentView::requestPage(int page, int width) {
             co_return;
         }
         if (drawn.outcome != GalleryRendering::Outcome::drawn) {
-            self->showUnsafe(drawn.outcome);
+            self->showUnsafe(drawn.outcome, false);  // a page of a document
             co_return;
         }
         self->m_pages->pageDrawn(page, std::move(drawn.image));

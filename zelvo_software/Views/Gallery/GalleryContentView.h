@@ -66,7 +66,8 @@ private:
     // Asks the child for a page of the shown document; a page it cannot draw shows the failure page.
     void requestPage(int page, int width);
     // The failure page for what the child could not draw: `unsafe` or `unstarted`.
-    void showUnsafe(GalleryRendering::Outcome outcome);
+    // The failure of the child at `outcome`, naming what the item is: a picture, or a document.
+    void showUnsafe(GalleryRendering::Outcome outcome, bool picture);
 
     Shown m_shown = Shown::empty;
     quint64 m_generation = 0;                      // the newest request; older results are dropped

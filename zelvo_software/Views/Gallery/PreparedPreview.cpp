@@ -29,6 +29,7 @@ PreparedPreview PreparedPreview::fromBytes(SharedSecureBytes item, const QString
     // A view of the item's bytes, which stay where they are, for the child's request and the text.
     const QByteArray bytes = item ? unownedBytes(*item) : QByteArray();
     const InMemoryPreviewKind kind = inMemoryPreviewKind(QStringLiteral("x.") + extension);
+    prepared.kind = kind;
     if (kind == InMemoryPreviewKind::picture) {
         GalleryRendering::Drawn drawn = GalleryRendering::decodePicture(bytes, extension);
         takeOutcome(prepared, drawn.outcome);
@@ -63,6 +64,7 @@ PreparedPreview PreparedPreview::fromFile(const QString& file, const QString& ex
 PreparedPreview PreparedPreview::fromPdfFile(const QString& file, int pageWidth) {
     PreparedPreview prepared;
     prepared.extension = QStringLiteral("pdf");
+    prepared.kind = InMemoryPreviewKind::pdf;
     prepared.documentFile = file;
     takeFirstPage(prepared, GalleryRendering::renderPage({}, file, 0, pageWidth));
     return prepared;

@@ -8,6 +8,7 @@
 #include "Core/CancellationToken.h"
 #include "Core/SerialExecutor.h"
 #include "Core/Wiping.h"
+#include "Views/Browser/InMemoryPreview.h"
 
 namespace nuvra {
 
@@ -16,6 +17,7 @@ namespace nuvra {
 struct PreparedPreview {
     SharedSecureBytes bytes;
     QString extension;            // lower-cased
+    InMemoryPreviewKind kind = InMemoryPreviewKind::none;  // what the extension says the item is
     QString documentFile;         // a PDF document drawn from its file rather than from `bytes`
     QImage picture;               // null: not a picture, or it does not decode
     QImage firstPage;             // a PDF document's first page, at the width asked for
