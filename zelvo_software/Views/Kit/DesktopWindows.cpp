@@ -25,11 +25,13 @@ bool isFramed(const QWidget& window) {
     return !window.windowFlags().testFlag(Qt::FramelessWindowHint) && type != Qt::Popup && type != Qt::ToolTip;
 }
 
+// The manager's frame around the window as Qt last heard of it; none before the manager framed it, or while
+// what Qt heard does not add up (a window being mapped may report half of it).
 QMargins decorationsOf(const QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
+    const QWindow* handle = window.windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    const bool plausible = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
+    return plausible ? margins : QMargins();
 }
 
 constexpr const char* kKeeperName = "nuvraOverItsWindow";
@@ -95,8 +97,10 @@ void placeOver(QWidget* window, const QWidget* over, PlacementBounds bounds) {
         window->move(frame.topLeft());
         return;
     }
-    // Made: Qt moves the frame by what it knows of its decorations, none before the manager framed it.
-    window->move(frame.topLeft() + QPoint(decorations.left() - own.left(), decorations.top() - own.top()));
+    // Made: Qt takes the point for the frame's corner as far as it knows the frame (nothing of it before the
+    // manager framed the window), so the window's own corner is asked for through that.
+    const QPoint inside = window->geometry().topLeft() - window->pos();
+    window->move(frame.topLeft() + QPoint(decorations.left(), decorations.top()) - inside);
 }
 
 void keepOverItsWindow(QWidget* sheet) {
