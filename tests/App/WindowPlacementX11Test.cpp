@@ -85,9 +85,9 @@ TEST_F(WindowPlacementX11, UnderOpenboxTheFirstWizardAfterTheWindowMovedOpensOve
             << "the wizard at " << serverGeometry(*wizard).x() << "," << serverGeometry(*wizard).y()
             << " over a window at " << serverGeometry(window).x() << "," << serverGeometry(window).y()
             << " (Qt: the wizard's frame at " << wizard->frameGeometry().x() << "," << wizard->frameGeometry().y()
-            << " " << wizard->frameGeometry().width() << "x" << wizard->frameGeometry().height()
-            << ", the window's at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
-            << window.frameGeometry().width() << "x" << window.frameGeometry().height() << ")";
+            << " " << wizard->frameGeometry().width() << "x" << wizard->frameGeometry().height() << ", the window's at "
+            << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
+            << "x" << window.frameGeometry().height() << ")";
         shell->mainWindowParts().handoff()->cancelPackagingSheet();
         ASSERT_TRUE(waitFor([&] { return visibleWindow<ArchiveSettingsSheet>() == nullptr; }));
     }
