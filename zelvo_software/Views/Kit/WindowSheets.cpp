@@ -104,12 +104,13 @@ void WindowSheets::setCovered(bool covered) {
 void WindowSheets::setOperationCovered(bool covered) {
     if (covered == m_operationCovered) return;
     m_operationCovered = covered;
-    if (!covered) showWaitingSoon();
+    // At once, as the cover goes: an operation's own alert, told as it ends, comes with its end (a queue's run
+    // stays covered between its jobs).
+    if (!covered) showWaiting();
 }
 
-// On the next turn, and only what may show by then: a lock that closes the vault right after its cover goes
-// closes what waited unseen, and the next job of a queue puts its cover up in the same turn the last one's
-// went.
+// After the lock's cover, on the next turn and only what may show by then: a lock that closes the vault right
+// after its cover goes closes what waited unseen.
 void WindowSheets::showWaitingSoon() { QTimer::singleShot(0, this, &WindowSheets::showWaiting); }
 
 void WindowSheets::showWaiting() {
