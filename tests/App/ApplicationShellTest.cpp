@@ -7,15 +7,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 
 #include "App/AppVersion.h"
 #include "App/ApplicationShell.h"
 #include "App/NuvraAppDelegate.h"
+#include "App/SettingsWindowLauncher.h"
 #include "App/StatusMenu.h"
 #include "App/UpdateCheckerSupport.h"
 #include "Core/SettingsStore.h"
@@ -27,6 +30,7 @@
 #include "Views/Main/MainWindowAssembly.h"
 #include "Views/MainWindow.h"
 #include "Views/MandatoryUpdateBlockView.h"
+#include "Views/Settings/SettingsWindow.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "support/DBusMockSession.h"
 #include "support/OpenVaultControllerTestPeer.h"
@@ -278,6 +282,40 @@ TEST_F(ApplicationShellTest, CtrlCommaOpensTheSettingsWindow) {
         if (top->inherits("nuvra::SettingsWindow") && top->isVisible()) settings = top;
     ASSERT_NE(settings, nullptr);
     settings->close();
+}
+
+// The settings window opens over the main window wherever that stands, and inside the screen's work area
+// when centring it there would put a part of it off the screen; shown again after it closed, it comes over
+// the window's new place.
+TEST_F(ApplicationShellTest, TheSettingsWindowOpensOverTheMainWindowInsideTheScreen) {
+    MainWindow& window = showWindow();
+    const QRect area = window.screen()->availableGeometry();
+    const struct {
+        const char* name;
+        QPoint windowAt;
+    } cases[] = {
+        {"the window's centre at the area's", area.center() - QPoint(window.width() / 2, window.height() / 2)},
+        {"the window at the area's far corner", area.bottomRight() - QPoint(100, 100)},
+        {"the window past the area's near corner", area.topLeft() - QPoint(400, 300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.move(c.windowAt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == c.windowAt; }, 10'000));
+        shell->settingsWindow().show();
+        QWidget* settings = shell->settingsWindow().window();
+        ASSERT_TRUE(settings && QTest::qWaitForWindowExposed(settings));
+        const QRect frame = settings->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << "the settings window reaches out of the work area";
+        // As near the window's centre as the area lets it be, on each axis.
+        const QPoint centre = window.frameGeometry().center();
+        const QPoint nearest(
+            std::clamp(centre.x(), area.left() + frame.width() / 2, area.right() - frame.width() / 2),
+            std::clamp(centre.y(), area.top() + frame.height() / 2, area.bottom() - frame.height() / 2));
+        EXPECT_LE((frame.center() - nearest).manhattanLength(), 2)
+            << "at " << frame.x() << "," << frame.y() << " for a window at " << window.x() << "," << window.y();
+        settings->close();
+    }
 }
 
 TEST_F(ApplicationShellTest, ClickingTheTrayIconBringsTheClosedWindowBack) {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "App/DesktopDriver.h"
@@ -58,8 +59,8 @@ void takeOffScreen(const QWidget& window, bool sayIconic) {
 
 bool windowManagerRuns() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
     bool found = false;
     if (atom) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -115,7 +116,8 @@ void sayShown(const QWidget& window) {
 // Keys typed as the user does, through the X server to whichever window has its focus.
 bool typeThroughTheServer(const QString& text) {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
     return waitFor([&] { return xdotool.state() == QProcess::NotRunning; }) && xdotool.exitCode() == 0;
 }
 
@@ -137,9 +139,66 @@ Openbox::~Openbox() {
 
 // Minimised as the user does it, through the window manager.
 bool minimiseThroughTheManager(const QWidget& window) {
-    const int status = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"),
-        QStringLiteral("--sync"), QString::number(window.winId())});
+    const int status = QProcess::execute(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("windowminimize"), QStringLiteral("--sync"), QString::number(window.winId())});
     return status == 0 && waitFor([&] { return !isOnScreen(window); });
+}
+
+bool moveThroughTheManager(const QWidget& window, const QPoint& to) {
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(window.winId()),
+                              QString::number(to.x()), QString::number(to.y())}) == 0;
+}
+
+QRect serverGeometry(const QWidget& window) {
+    QApplication::sync();
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto id = xcb_window_t(window.winId());
+    QRect area;
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (geometry) {
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
+        if (at) area = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        free(at);
+    }
+    free(geometry);
+    xcb_disconnect(connection);
+    return area;
+}
+
+namespace {
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return found;
+}
+}  // namespace
+
+BottomPanel::BottomPanel(int height) : m_connection(xcb_connect(nullptr, nullptr)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    m_window = xcb_generate_id(m_connection);
+    const int16_t top = int16_t(screen->height_in_pixels - height);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, top, screen->width_in_pixels,
+                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const xcb_atom_t dock = atom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, atom(m_connection, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &dock);
+    // left, right, top, bottom, then the start and end of each edge's strip.
+    const uint32_t strut[12] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(screen->width_in_pixels - 1)};
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, atom(m_connection, "_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_map_window(m_connection, m_window);
+    xcb_flush(m_connection);
+}
+
+BottomPanel::~BottomPanel() {
+    xcb_destroy_window(m_connection, m_window);
+    xcb_flush(m_connection);
+    xcb_disconnect(m_connection);
 }
 
 // The window whose X input focus it is.

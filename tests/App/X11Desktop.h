@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -41,6 +42,24 @@ private:
 
 // Minimised as the user does it, through the window manager.
 bool minimiseThroughTheManager(const QWidget& window);
+// Moved as the user or a tool moves it, through the window manager (the window itself to `to`).
+bool moveThroughTheManager(const QWidget& window, const QPoint& to);
+// Where the X server has the window (its own area, not the manager's frame), whatever Qt believes.
+QRect serverGeometry(const QWidget& window);
+
+// A panel at the screen's bottom edge, `height` pixels high, that reserves its strip (_NET_WM_STRUT_PARTIAL)
+// for as long as it lives: the manager's work area leaves it out, as trayer's or a desktop's panel does.
+class BottomPanel {
+public:
+    explicit BottomPanel(int height);
+    ~BottomPanel();
+    BottomPanel(const BottomPanel&) = delete;
+    BottomPanel& operator=(const BottomPanel&) = delete;
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
 // The window whose X input focus it is.
 xcb_window_t inputFocus();
 // The focus given to the window itself, past the window manager, as openbox gives it for a moment when it

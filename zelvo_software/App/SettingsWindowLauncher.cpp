@@ -3,6 +3,7 @@
 #include "App/SettingsWindowSources.h"
 #include "Engine/ArchiveEngine.h"
 #include "Engine/Session/SessionController.h"
+#include "Views/Kit/DesktopWindows.h"
 #include "Views/Kit/WindowSheets.h"
 #include "Views/Settings/SettingsWindow.h"
 
@@ -30,6 +31,9 @@ void SettingsWindowLauncher::show() {
     }
     // Again at each showing: a lock lets go of all it closed.
     if (m_sheets) m_sheets->adopt(m_window.get());
+    // Over the main window, where the person looks, and whole inside the screen's work area; once open, it
+    // stays where they put it.
+    if (m_sheets && !m_window->isVisible()) placeOver(m_window.get(), m_sheets->window());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

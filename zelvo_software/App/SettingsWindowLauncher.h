@@ -17,7 +17,8 @@ class WindowSheets;
 
 // Opens the settings window, made on first use with the engine and both controllers, and brings it
 // back to the front when it is open already. It acts on the vault's settings, so it stands with the main
-// window's sheets: refused while the lock covers the vault, and closed by every lock.
+// window's sheets: refused while the lock covers the vault, and closed by every lock. It opens over the main
+// window, inside the screen's work area.
 class SettingsWindowLauncher : public QObject {
     Q_OBJECT
 public:

@@ -83,7 +83,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     setAcceptDrops(true);
     // Every window of the application, the panels Qt draws among them, answers a drag as a copy or not at all.
     DropGuard::install();
-    if (!seams.fileDialogs) m_ownDialogs = std::make_unique<SystemFileDialogs>();
+    if (!seams.fileDialogs) m_ownDialogs = std::make_unique<SystemFileDialogs>(true, &settings);
     FileDialogs& dialogs = seams.fileDialogs ? *seams.fileDialogs : *m_ownDialogs;
     m_dialogs = &dialogs;
     m_sheets = new WindowSheets(this);
@@ -132,6 +132,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     m_host->installEventFilter(this);
 
     m_coverWait = new OperationCoverWait(engine.runner(), engine.recovery(), this);
+    m_sheets->setOperationCovered(m_coverWait->isCovered());
+    connect(m_coverWait, &OperationCoverWait::coveredChanged, m_sheets, &WindowSheets::setOperationCovered);
     m_opening = new VaultOpeningController(engine.creation(), engine.openVault(), dialogs, this);
     connect(&engine.session(), &SessionController::pendingOpenURLChanged, this, &MainWindow::takeOpenRequest);
     OpenVaultOperations operations =
@@ -282,26 +284,19 @@ QCoro::Task<std::optional<QString>> MainWindow::pickDesktopFolder(QString start,
 }
 
 void MainWindow::showAlert() {
-    // One presentation waits at a time; it shows the alert that is current when it comes up.
-    if (m_alertWaits || !m_engine.operations().appAlert()) return;
-    m_alertWaits = true;
-    m_coverWait->whenUncovered([window = QPointer<MainWindow>(this)] {
-        if (window) window->presentAlert();
-    });
-}
-
-void MainWindow::presentAlert() {
-    m_alertWaits = false;
     const std::optional<AppAlert> alert = m_engine.operations().appAlert();
-    if (!alert) return;
-    if (m_alert) {
+    if (m_alert && (!alert || alert->id != m_alertID)) {
+        // Replaced or taken back, seen or still waiting for the covers to go.
         m_alert->disconnect(this);
         m_alert->close();
+        m_alert = nullptr;
     }
-    m_alert = presentAlertSheet(this, alert->title, alert->message);
-    const QUuid id = alert->id;
-    connect(m_alert, &QDialog::finished, this, [this, id] {
-        if (m_engine.operations().appAlert() && m_engine.operations().appAlert()->id == id)
+    if (!alert || m_alert) return;
+    m_alert = presentAlertSheet(this, alert->title, alert->message, SheetKind::told);
+    m_alertID = alert->id;
+    connect(m_alert, &QDialog::finished, this, [this] {
+        m_alert = nullptr;
+        if (m_engine.operations().appAlert() && m_engine.operations().appAlert()->id == m_alertID)
             m_engine.operations().dismissAlert();
     });
 }

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QMainWindow>
 #include <QPointer>
+#include <QUuid>
 #include <functional>
 #include <optional>
 
@@ -65,8 +66,8 @@ public:
     // What an opening waits for: the gate runs it now or later (none: at once).
     using OpeningGate = std::function<void(std::function<void()>)>;
     void setOpeningGate(OpeningGate gate) { m_openingGate = std::move(gate); }
-    // What waits for a running operation's cover, and for a queue's run, to end: the alerts, and the openings
-    // the gate holds.
+    // What waits for a running operation's cover, and for a queue's run, to end: the openings the gate holds,
+    // and through the window's sheets, which follow it, what is told (alerts, results).
     OperationCoverWait* coverWait() const { return m_coverWait; }
     VaultOpeningController* opening() const { return m_opening; }
     OpenVaultActions* vaultActions() const { return m_actions; }
@@ -105,10 +106,10 @@ protected:
 private:
     void scheduleRefresh();
     QCoro::Task<std::optional<QString>> pickDesktopFolder(QString start, QString prompt, QString message);
-    // The engine's alert comes up once nothing covers the window: a failure told in the background while an
-    // operation runs would hide the cover's cancel.
+    // The engine's alert, told through the window's sheets: it comes up once nothing covers the window (a
+    // failure told in the background while an operation runs would hide the cover's cancel); a newer one
+    // replaces it.
     void showAlert();
-    void presentAlert();
     void setTargeted(bool targeted);
     void handleApplicationState(Qt::ApplicationState state);
     // The window went out of sight or the application out of focus: with "lockWhenBackgrounded" on, an
@@ -141,7 +142,7 @@ private:
     OpeningGate m_openingGate;
     OperationCoverWait* m_coverWait;
     QPointer<QDialog> m_alert;
-    bool m_alertWaits = false;
+    QUuid m_alertID;
     QPointer<QWidget> m_infoPopover;
     RefreshCoalescer* m_refresh = new RefreshCoalescer(this, [this] { refreshNow(); });
     bool m_isTargeted = false;

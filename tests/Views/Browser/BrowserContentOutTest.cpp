@@ -1,9 +1,11 @@
 // What leaves the open vault through the browser: drag-out (lazily, as a copy), export through the folder
-// panel, and the gallery's reads with its size limit and its stepping.
+// panel, and the gallery's reads with its size limit and its stepping; the previews' titles.
 
 #include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <QWindow>
 
 #include "Browser/BrowserVaultFixture.h"
 #include "Engine/OpenVault/OpenVaultController.h"
@@ -13,7 +15,9 @@
 #include "Views/Browser/LazyVaultFileMimeData.h"
 #include "Views/Gallery/GalleryContentView.h"
 #include "Views/Gallery/InRAMGalleryView.h"
+#include "Views/Gallery/PreviewWindow.h"
 #include "support/SessionControllerTestPeer.h"
+#include "support/TestFiles.h"
 
 namespace nuvra {
 namespace {
@@ -138,6 +142,31 @@ TEST_F(BrowserGalleryLimitTest, SteppingFromATooLargeItemShowsTheNextOne) {
     EXPECT_TRUE(gallery.loadError().has_value());
     EXPECT_FALSE(gallery.previewData().has_value());
     EXPECT_EQ(gallery.readRequests(), 1);
+}
+
+// A preview's window is titled after the item it shows, as the name is ("[*]" is no mark of Qt's), and the
+// gallery's title follows its stepping; the desktop's task list and window switcher show it.
+TEST_F(BrowserGalleryLimitTest, APreviewIsTitledAfterItsItemAsTheNameIs) {
+    const ArchiveItem big = listed("taşan.png");
+    ArchiveItem marked = listed("a b & c.csv");
+    marked.name = QStringLiteral("taslak [*] son.csv");
+    engine().openVault().setGalleryItems({big, marked});
+    InRAMGalleryView gallery(engine().openVault(), engine().session(), big);
+    gallery.show();
+    ASSERT_NE(gallery.windowHandle(), nullptr);
+    EXPECT_EQ(gallery.windowHandle()->title(), QStringLiteral("taşan.png"));
+    gallery.showNext();
+    EXPECT_EQ(gallery.windowHandle()->title(), QStringLiteral("taslak [*] son.csv"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery.isLoading(); }, 30'000));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("not [*] [*][*].txt"));
+    testsupport::writeFile(copy, "not");
+    PreviewWindow window(copy);
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->title(), QStringLiteral("not [*] [*][*].txt"));
 }
 
 TEST_F(BrowserGalleryTest, AReadEndingAfterTheGalleryClosedDoesNothing) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "Core/SettingsStore.h"
 #include "Views/Kit/FileDialogs.h"
 #include "Views/Wizard/WizardPanels.h"
 #include "support/EnglishStringTable.h"
@@ -215,6 +216,105 @@ TEST_F(QtFilePanelsTest, EveryPanelStillHandsBackTheChosenPath) {
         answerPanel(panel.answer);
         EXPECT_EQ(panel.open(), panel.answer);
     }
+}
+
+// Where a panel opens, and, when `answer` is given, the panel answered with it as a person types it; else
+// cancelled.
+QString openedAt(const std::function<void()>& open, const QString& answer) {
+    QString at;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* panel = awaitFilePanel();
+        if (!panel) return;
+        at = panel->directory().absolutePath();
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!answer.isEmpty() && name) {
+            name->setText(answer);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        if (panel->isVisible()) panel->reject();
+    });
+    open();
+    return at;
+}
+
+// A panel whose caller names no place opens at the home folder, not in the folder the program was started
+// from; once the person chose something in one, the next opens in that item's folder, whichever panel it is,
+// also after a restart (the settings store keeps it), and at home again when that folder is gone.
+TEST_F(QtFilePanelsTest, APanelOpensWhereThePersonLastChoseElseAtHome) {
+    const QDir folder(m_folder.path());
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("ev")) && folder.mkpath(QStringLiteral("başlangıç")) &&
+                folder.mkpath(QStringLiteral("Belgeler/Eski")));
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString savedCurrent = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(folder.filePath(QStringLiteral("ev"))));
+    ASSERT_TRUE(QDir::setCurrent(folder.filePath(QStringLiteral("başlangıç"))));
+    const QString home = folder.filePath(QStringLiteral("ev"));
+    const QString note = folder.filePath(QStringLiteral("not.txt"));
+    const QString settingsFile = folder.filePath(QStringLiteral("ayarlar.json"));
+    struct Panel {
+        const char* name;
+        QString answer;  // chosen in the panel's first showing
+        QString keptFolder;
+        std::function<void(SystemFileDialogs&, FileDialogPanels&)> open;
+    };
+    const Panel panels[] = {
+        {"open a vault", note, folder.path(),
+         [](SystemFileDialogs& v, FileDialogPanels&) {
+             QCoro::waitFor(v.openFile(nullptr, QStringLiteral("Kasa Aç"), QString()));
+         }},
+        {"files and folders", note, folder.path(),
+         [](SystemFileDialogs& v, FileDialogPanels&) {
+             QCoro::waitFor(v.openFiles(nullptr, QStringLiteral("Dosya Seç"), QString()));
+         }},
+        {"a folder", folder.filePath(QStringLiteral("Belgeler/Eski")), folder.filePath(QStringLiteral("Belgeler")),
+         [](SystemFileDialogs& v, FileDialogPanels&) {
+             QCoro::waitFor(v.chooseFolder(nullptr, QStringLiteral("Klasör")));
+         }},
+        {"save", folder.filePath(QStringLiteral("rapor.md")), folder.path(),
+         [](SystemFileDialogs& v, FileDialogPanels&) {
+             QCoro::waitFor(v.saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("rapor.md"), QString()));
+         }},
+        {"the wizard's file", note, folder.path(),
+         [](SystemFileDialogs&, FileDialogPanels& w) {
+             QCoro::waitFor(w.openItems(nullptr, QStringLiteral("Görsel"), false, false, QString()));
+         }},
+        {"the wizard's files and folders", note, folder.path(),
+         [](SystemFileDialogs&, FileDialogPanels& w) {
+             QCoro::waitFor(w.openItems(nullptr, QStringLiteral("Dosya Ekle"), true, true, QString()));
+         }},
+        {"the wizard's folder", folder.filePath(QStringLiteral("Belgeler/Eski")),
+         folder.filePath(QStringLiteral("Belgeler")),
+         [](SystemFileDialogs&, FileDialogPanels& w) {
+             QCoro::waitFor(w.chooseFolder(nullptr, QStringLiteral("Klasör")));
+         }},
+    };
+    for (const Panel& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        QFile::remove(settingsFile);
+        {
+            SettingsStore store(settingsFile);
+            SystemFileDialogs views(false, &store);
+            FileDialogPanels wizard(true, &store);
+            EXPECT_EQ(openedAt([&] { panel.open(views, wizard); }, panel.answer), home) << "the first panel";
+            EXPECT_EQ(openedAt([&] { panel.open(views, wizard); }, QString()), panel.keptFolder) << "the next";
+            ASSERT_TRUE(store.synchronize());
+        }
+        SettingsStore store(settingsFile);
+        SystemFileDialogs views(false, &store);
+        FileDialogPanels wizard(true, &store);
+        for (const Panel& other : panels)
+            EXPECT_EQ(openedAt([&] { other.open(views, wizard); }, QString()), panel.keptFolder)
+                << other.name << ", after a restart";
+    }
+    // Its folder gone: at home.
+    ASSERT_TRUE(QDir(folder.filePath(QStringLiteral("Belgeler"))).removeRecursively());
+    SettingsStore store(settingsFile);
+    SystemFileDialogs views(false, &store);
+    EXPECT_EQ(
+        openedAt([&] { QCoro::waitFor(views.openFile(nullptr, QStringLiteral("Kasa Aç"), QString())); }, QString()),
+        home);
+    EXPECT_TRUE(QDir::setCurrent(savedCurrent));
+    qputenv("HOME", savedHome);
 }
 
 // At the size it opens at, Qt's panel shows each listed size, kind and date uncut, and leaves the names

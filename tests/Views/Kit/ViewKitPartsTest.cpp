@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -241,6 +243,27 @@ TEST(KitSheets, ASheetSitsOverItsWindowWhereverTheWindowLands) {
                                             << landing.x() << "," << landing.y();
     }
     delete sheet;
+}
+
+// An alert is wide enough for the window manager to show its title whole: the title in bold at the
+// interface's size beside the manager's icon and three buttons (at least 100 px, as openbox draws them), and
+// never a strip narrower than a short message reads well in.
+TEST(KitSheets, AnAlertIsWideEnoughForTheWindowManagerToShowItsTitle) {
+    QMainWindow window;
+    window.resize(960, 640);
+    window.show();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    for (const char* title : {"Kurtarma Hazır", "Masaüstü Bulunamadı", "Desktop Not Found",
+                              "Doğrulama sertifikası kaydedilemedi", "Uyarı"}) {
+        SCOPED_TRACE(title);
+        const QString text = QString::fromUtf8(title);
+        QPointer<QDialog> box = presentAlertSheet(&window, text, QStringLiteral("Kuyruk hazır."));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(text) + 100);
+        EXPECT_GE(box->width(), 300);
+        delete box;
+    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PaddedButton.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainWindowTitle.h"
 #include "Views/Kit/SymbolLabel.h"
 #include "Views/Kit/SymbolMap.h"
 
@@ -179,6 +180,7 @@ qsizetype InRAMGalleryView::position() const {
 }
 
 void InRAMGalleryView::refreshChrome() {
+    setPlainWindowTitle(this, m_currentItem.name);
     showPlainText(m_name, m_currentItem.name);
     showPlainText(m_size, BrowserItemModel::sizeText(m_currentItem));
     const qsizetype count = m_openVault.galleryItems().size();

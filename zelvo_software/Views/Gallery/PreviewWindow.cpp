@@ -14,6 +14,7 @@
 #include "Views/Gallery/GalleryRendering.h"
 #include "Views/Kit/KitFonts.h"
 #include "Views/Kit/PlainLabel.h"
+#include "Views/Kit/PlainWindowTitle.h"
 #include "Views/Kit/SymbolLabel.h"
 
 namespace nuvra {
@@ -21,7 +22,7 @@ namespace nuvra {
 PreviewWindow::PreviewWindow(const QString& file, QWidget* parent) : QDialog(parent), m_file(file) {
     setObjectName(QStringLiteral("previewWindow"));
     const QFileInfo info(file);
-    setWindowTitle(info.fileName());
+    setPlainWindowTitle(this, info.fileName());
     resize(640, 520);
     auto* column = new QVBoxLayout(this);
     auto* name = makePlainLabel(info.fileName(), this);

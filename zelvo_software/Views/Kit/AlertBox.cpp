@@ -1,6 +1,11 @@
 #include "Views/Kit/AlertBox.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <algorithm>
+
+#include "Views/Kit/DesktopWindows.h"
 
 namespace nuvra {
 
@@ -16,6 +21,27 @@ AlertBox::AlertBox(QWidget* parent, const QString& title, const QString& message
         label->setOpenExternalLinks(false);
     }
     setInformativeText(detail);
+}
+
+void AlertBox::showEvent(QShowEvent* event) {
+    QMessageBox::showEvent(event);
+    widenForTitle();
+}
+
+void AlertBox::changeEvent(QEvent* event) {
+    QMessageBox::changeEvent(event);
+    if (isVisible()) widenForTitle();
+}
+
+void AlertBox::widenForTitle() {
+    int wanted = widthForTitle(windowTitle());
+    if (const QScreen* shownOn = screen()) wanted = std::min(wanted, shownOn->availableGeometry().width());
+    if (width() >= wanted || !layout()) return;
+    QLayout* rows = layout();
+    rows->activate();
+    const int height =
+        rows->hasHeightForWidth() ? rows->totalHeightForWidth(wanted) : rows->totalMinimumSize().height();
+    setFixedSize(wanted, height);
 }
 
 }  // namespace nuvra

@@ -5,6 +5,7 @@
 
 #include "Core/Localization.h"
 #include "Views/Kit/FilesAndFoldersDialog.h"
+#include "Views/Kit/PanelFolders.h"
 #include "Views/Kit/QtFilePanels.h"
 
 namespace nuvra {
@@ -15,12 +16,6 @@ QFileDialog::Options optionsFor(bool native) {
     return native ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontUseNativeDialog);
 }
 
-QCoro::Task<std::optional<QString>> nonEmpty(QCoro::Task<QString> asking) {
-    const QString path = co_await asking;
-    if (path.isEmpty()) co_return std::nullopt;
-    co_return path;
-}
-
 }  // namespace
 
 QString vaultFileFilters() {
@@ -29,29 +24,33 @@ QString vaultFileFilters() {
 
 QCoro::Task<std::optional<QString>> SystemFileDialogs::openFile(QWidget* parent, const QString& title,
                                                                 const QString& filters) {
-    return nonEmpty(QtFilePanels::openFile(parent, title, filters, optionsFor(m_native)));
+    return keepingFolder(
+        QtFilePanels::openFile(parent, title, filters, optionsFor(m_native), panelStartFolder(m_folders)), m_folders);
 }
 
 QCoro::Task<QStringList> SystemFileDialogs::openFiles(QWidget* parent, const QString& title, const QString& filters) {
-    return FilesAndFoldersDialog::choose(parent, title, filters);
+    return keepingFolder(FilesAndFoldersDialog::choose(parent, title, filters, panelStartFolder(m_folders)), m_folders);
 }
 
 QCoro::Task<std::optional<QString>> SystemFileDialogs::chooseFolder(QWidget* parent, const QString& title) {
-    return nonEmpty(
-        QtFilePanels::chooseFolder(parent, title, QString(), optionsFor(m_native) | QFileDialog::ShowDirsOnly));
+    return keepingFolder(QtFilePanels::chooseFolder(parent, title, panelStartFolder(m_folders),
+                                                    optionsFor(m_native) | QFileDialog::ShowDirsOnly),
+                         m_folders);
 }
 
 QCoro::Task<std::optional<QString>> SystemFileDialogs::chooseFolderStartingAt(QWidget* parent, const QString& title,
                                                                               const QString& start,
                                                                               const QString& acceptLabel) {
-    return nonEmpty(QtFilePanels::chooseFolder(parent, title, start, optionsFor(m_native) | QFileDialog::ShowDirsOnly,
-                                               acceptLabel));
+    return keepingFolder(
+        QtFilePanels::chooseFolder(parent, title, start, optionsFor(m_native) | QFileDialog::ShowDirsOnly, acceptLabel),
+        nullptr);
 }
 
 QCoro::Task<std::optional<QString>> SystemFileDialogs::saveFile(QWidget* parent, const QString& title,
                                                                 const QString& suggestedName, const QString& filters) {
-    const QString start = suggestedName.isEmpty() ? QString() : QDir::home().filePath(suggestedName);
-    return nonEmpty(QtFilePanels::saveFile(parent, title, start, filters, optionsFor(m_native)));
+    const QDir folder(panelStartFolder(m_folders));
+    const QString start = suggestedName.isEmpty() ? folder.path() : folder.filePath(suggestedName);
+    return keepingFolder(QtFilePanels::saveFile(parent, title, start, filters, optionsFor(m_native)), m_folders);
 }
 
 }  // namespace nuvra

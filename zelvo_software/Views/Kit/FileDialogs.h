@@ -9,6 +9,8 @@ class QWidget;
 
 namespace nuvra {
 
+class SettingsStore;
+
 // The open, save and folder panels the views ask for, each a sheet of its parent's window that the caller
 // awaits. Each resolves with no location when the person cancels or the lock closes it; the caller then
 // ends its action without a message (and, having watched the lock, ends it also for an answer that comes
@@ -40,10 +42,12 @@ public:
 QString vaultFileFilters();
 
 // The desktop's panels through QFileDialog, window-modal sheets opened with open(); `nativePanels` false draws Qt's
-// own (as the tests and the offscreen platform need).
+// own (as the tests and the offscreen platform need). A panel that names no place of its own opens where the
+// person last chose from one, kept in `folders` (PanelFolders); without a store, at the home folder.
 class SystemFileDialogs : public FileDialogs {
 public:
-    explicit SystemFileDialogs(bool nativePanels = true) : m_native(nativePanels) {}
+    explicit SystemFileDialogs(bool nativePanels = true, SettingsStore* folders = nullptr)
+        : m_native(nativePanels), m_folders(folders) {}
 
     QCoro::Task<std::optional<QString>> openFile(QWidget* parent, const QString& title,
                                                  const QString& filters) override;
@@ -57,6 +61,7 @@ public:
 
 private:
     bool m_native;
+    SettingsStore* m_folders;
 };
 
 }  // namespace nuvra

@@ -13,13 +13,15 @@
 #include <algorithm>
 
 #include "Core/Localization.h"
+#include "Views/Kit/PanelFolders.h"
 #include "Views/Kit/QtFilePanels.h"
 #include "Views/Kit/SheetPresenter.h"
 
 namespace nuvra {
 
-FilesAndFoldersDialog::FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& filter)
-    : QFileDialog(parent, title, QString(), filter) {
+FilesAndFoldersDialog::FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& filter,
+                                             const QString& start)
+    : QFileDialog(parent, title, start.isEmpty() ? panelStartFolder(nullptr) : start, filter) {
     setObjectName(QStringLiteral("filesAndFoldersDialog"));
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFiles);
@@ -141,8 +143,9 @@ void FilesAndFoldersDialog::done(int result) {
     QFileDialog::done(result);
 }
 
-QCoro::Task<QStringList> FilesAndFoldersDialog::choose(QWidget* parent, const QString& title, const QString& filter) {
-    const QPointer<FilesAndFoldersDialog> dialog = new FilesAndFoldersDialog(parent, title, filter);
+QCoro::Task<QStringList> FilesAndFoldersDialog::choose(QWidget* parent, const QString& title, const QString& filter,
+                                                       const QString& start) {
+    const QPointer<FilesAndFoldersDialog> dialog = new FilesAndFoldersDialog(parent, title, filter, start);
     QCoro::Task<bool> answering = QtFilePanels::acceptedBy(dialog);
     const bool accepted = co_await answering;
     if (!dialog) co_return QStringList();

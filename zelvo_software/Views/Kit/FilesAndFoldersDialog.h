@@ -13,13 +13,15 @@ namespace nuvra {
 class FilesAndFoldersDialog : public QFileDialog {
     Q_OBJECT
 public:
-    FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& filter = {});
+    // Opens at `start`; without one, at the home folder.
+    FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& filter = {}, const QString& start = {});
 
     // The chosen items, absolute, in no particular order; empty until accepted.
     QStringList chosenPaths() const { return m_chosen; }
     // Opens the panel as a sheet of `parent`'s window; the chosen items, or none when cancelled or closed
     // by the lock.
-    static QCoro::Task<QStringList> choose(QWidget* parent, const QString& title, const QString& filter = {});
+    static QCoro::Task<QStringList> choose(QWidget* parent, const QString& title, const QString& filter = {},
+                                           const QString& start = {});
 
     void accept() override;
     void done(int result) override;

@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include "Views/Kit/InterfaceFileModel.h"
+#include "Views/Kit/PanelFolders.h"
 #include "Views/Kit/WindowSheets.h"
 
 namespace nuvra::QtFilePanels {
@@ -32,6 +33,9 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Qt's own default is the folder the program was started from.
+QString startOrHome(const QString& start) { return start.isEmpty() ? panelStartFolder(nullptr) : start; }
 
 QCoro::Task<QString> firstChosen(QFileDialog* panel) {
     QCoro::Task<QStringList> choosing = chosenBy(panel);
@@ -84,8 +88,8 @@ void showColumnsWhole(QFileDialog& panel) {
 }
 
 QCoro::Task<QString> openFile(QWidget* parent, const QString& title, const QString& filters,
-                              QFileDialog::Options options) {
-    auto* panel = new QFileDialog(parent, title, QString(), filters);
+                              QFileDialog::Options options, const QString& start) {
+    auto* panel = new QFileDialog(parent, title, startOrHome(start), filters);
     panel->setOptions(options);
     panel->setFileMode(QFileDialog::ExistingFile);
     listInInterfaceLanguage(*panel);
@@ -94,7 +98,7 @@ QCoro::Task<QString> openFile(QWidget* parent, const QString& title, const QStri
 
 QCoro::Task<QString> chooseFolder(QWidget* parent, const QString& title, const QString& start,
                                   QFileDialog::Options options, const QString& acceptLabel) {
-    auto* panel = new QFileDialog(parent, title, start);
+    auto* panel = new QFileDialog(parent, title, startOrHome(start));
     panel->setOptions(options);
     panel->setFileMode(QFileDialog::Directory);
     if (!acceptLabel.isEmpty()) panel->setLabelText(QFileDialog::Accept, acceptLabel);

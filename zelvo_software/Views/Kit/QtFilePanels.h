@@ -28,9 +28,10 @@ QCoro::Task<bool> acceptedBy(QDialog* panel);
 QCoro::Task<QStringList> chosenBy(QFileDialog* panel);
 
 // The panels the views open, as QFileDialog's static functions set them up, listing in the interface
-// language; each resolves with an empty path when the person cancels or the lock closes the panel.
+// language; each resolves with an empty path when the person cancels or the lock closes the panel. Each
+// opens at `start`; without one, at the home folder (panelStartFolder).
 QCoro::Task<QString> openFile(QWidget* parent, const QString& title, const QString& filters,
-                              QFileDialog::Options options);
+                              QFileDialog::Options options, const QString& start = {});
 // `acceptLabel`, when given, names the accept button (a grant reads "Erişim Ver", not "Seç").
 QCoro::Task<QString> chooseFolder(QWidget* parent, const QString& title, const QString& start,
                                   QFileDialog::Options options, const QString& acceptLabel = {});

@@ -1,14 +1,12 @@
 #include "Views/Kit/ViewServices.h"
 
 #include "Views/Kit/ClipboardAccess.h"
-#include "Views/Kit/FileDialogs.h"
 
 namespace nuvra {
 
-ViewServices systemViewServices(WorkspaceServices* workspace) {
-    static SystemFileDialogs dialogs;
+ViewServices systemViewServices(FileDialogs* fileDialogs, WorkspaceServices* workspace) {
     static SystemClipboard clipboard;
-    return ViewServices{&dialogs, &clipboard, workspace};
+    return ViewServices{fileDialogs, &clipboard, workspace};
 }
 
 }  // namespace nuvra

@@ -14,7 +14,7 @@ struct ViewServices {
     WorkspaceServices* workspace = nullptr;
 };
 
-// The real panels and clipboard (process-wide, created on first use) with the given workspace services.
-ViewServices systemViewServices(WorkspaceServices* workspace);
+// The real clipboard (process-wide, created on first use) with the given panels and workspace services.
+ViewServices systemViewServices(FileDialogs* fileDialogs, WorkspaceServices* workspace);
 
 }  // namespace nuvra

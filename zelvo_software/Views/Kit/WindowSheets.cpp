@@ -1,9 +1,13 @@
 #include "Views/Kit/WindowSheets.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QVariant>
+#include <algorithm>
 #include <utility>
+
+#include "Views/Kit/DesktopWindows.h"
 
 namespace nuvra {
 
@@ -14,6 +18,8 @@ const QString kRegistryName = QStringLiteral("windowSheets");
 constexpr const char* kAdoptedBy = "nuvraWindowSheets";
 
 void showSheet(QWidget* sheet) {
+    // Over its window as it is now, the first time too.
+    keepOverItsWindow(sheet);
     if (auto* dialog = qobject_cast<QDialog*>(sheet))
         dialog->open();
     else
@@ -42,9 +48,9 @@ WindowSheets* WindowSheets::of(const QWidget* widget) {
     return nullptr;
 }
 
-void WindowSheets::presentIn(const QWidget* parent, QWidget* sheet) {
+void WindowSheets::presentIn(const QWidget* parent, QWidget* sheet, SheetKind kind) {
     if (WindowSheets* sheets = of(parent))
-        sheets->present(sheet);
+        sheets->present(sheet, kind);
     else
         showSheet(sheet);
 }
@@ -54,14 +60,31 @@ void WindowSheets::track(QWidget* sheet) {
     if (sheet && !m_sheets.contains(sheet)) m_sheets.append(sheet);
 }
 
-void WindowSheets::present(QWidget* sheet) {
+bool WindowSheets::mayShow(SheetKind kind) const {
+    return !m_covered && (kind == SheetKind::asked || !m_operationCovered);
+}
+
+void WindowSheets::present(QWidget* sheet, SheetKind kind) {
     track(sheet);
-    if (!m_covered) {
+    m_waiting.removeIf([](const Waiting& waiting) { return !waiting.sheet; });
+    // Behind one of its kind that waits: each comes in the order it was presented.
+    const bool waitingBefore = std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+                                           [kind](const Waiting& waiting) { return waiting.kind == kind; });
+    if (mayShow(kind) && !waitingBefore) {
         showSheet(sheet);
         return;
     }
-    m_waiting.removeAll(nullptr);
-    m_waiting.append(sheet);
+    m_waiting.append({sheet, kind});
+    sheet->installEventFilter(this);
+}
+
+bool WindowSheets::eventFilter(QObject* watched, QEvent* event) {
+    // Closed by its owner before it was seen (an alert a newer one replaced): it never comes.
+    if (event->type() == QEvent::Close) {
+        m_waiting.removeIf([watched](const Waiting& waiting) { return waiting.sheet == watched; });
+        watched->removeEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowSheets::adopt(QWidget* window) {
@@ -75,25 +98,55 @@ void WindowSheets::adopt(QWidget* window) {
 void WindowSheets::setCovered(bool covered) {
     if (covered == m_covered) return;
     m_covered = covered;
-    if (!covered) QTimer::singleShot(0, this, &WindowSheets::showWaiting);
+    if (!covered) showWaitingSoon();
 }
 
+void WindowSheets::setOperationCovered(bool covered) {
+    if (covered == m_operationCovered) return;
+    m_operationCovered = covered;
+    // At once, as the cover goes: an operation's own alert, told as it ends, comes with its end (a queue's run
+    // stays covered between its jobs).
+    if (!covered) showWaiting();
+}
+
+// After the lock's cover, on the next turn and only what may show by then: a lock that closes the vault right
+// after its cover goes closes what waited unseen.
+void WindowSheets::showWaitingSoon() { QTimer::singleShot(0, this, &WindowSheets::showWaiting); }
+
 void WindowSheets::showWaiting() {
-    if (m_covered) return;
-    const QList<QPointer<QWidget>> waiting = std::exchange(m_waiting, {});
-    for (const QPointer<QWidget>& sheet : waiting)
-        if (sheet) showSheet(sheet);
+    const QList<Waiting> waiting = std::exchange(m_waiting, {});
+    QList<SheetKind> held;
+    for (const Waiting& next : waiting) {
+        if (!next.sheet) continue;
+        if (mayShow(next.kind) && !held.contains(next.kind)) {
+            next.sheet->removeEventFilter(this);
+            showSheet(next.sheet);
+        } else {
+            held.append(next.kind);
+            m_waiting.append(next);
+        }
+    }
 }
 
 void WindowSheets::closeAll() {
     ++m_locks;
-    const QList<QPointer<QWidget>> waiting = std::exchange(m_waiting, {});
-    for (const QPointer<QWidget>& sheet : waiting)
-        if (sheet) closeSheet(sheet);
+    // What is told and not seen yet stays told: it comes once the covers go.
+    QList<QPointer<QWidget>> told;
+    const QList<Waiting> waiting = std::exchange(m_waiting, {});
+    for (const Waiting& next : waiting) {
+        if (!next.sheet) continue;
+        if (next.kind == SheetKind::told) {
+            m_waiting.append(next);
+            told.append(next.sheet);
+        } else {
+            next.sheet->removeEventFilter(this);
+            closeSheet(next.sheet);
+        }
+    }
     // Newest first: a key-file panel goes before the prompt it was opened from.
-    const QList<QPointer<QWidget>> sheets = std::exchange(m_sheets, {});
+    const QList<QPointer<QWidget>> sheets = std::exchange(m_sheets, told);
     for (auto it = sheets.crbegin(); it != sheets.crend(); ++it)
-        if (*it) closeSheet(*it);
+        if (*it && !told.contains(*it)) closeSheet(*it);
     // What was shown inside the window without the registry (a preview, an item's information, a question
     // of the settings window) goes too.
     QList<QWidget*> roots{m_window};

@@ -15,6 +15,7 @@
 #include "Views/Centres/RecoveryCenterView.h"
 #include "Views/Centres/VaultComparisonResultView.h"
 #include "Views/Info/ArchiveInfoView.h"
+#include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/SheetPresenter.h"
 #include "Views/Main/OpenVaultActions.h"
 #include "Views/Main/OperationCoverWait.h"
@@ -33,8 +34,8 @@ namespace nuvra {
 
 namespace {
 // The desktop's seams wherever the caller gave none.
-ViewServices completed(ViewServices services, ArchiveEngine& engine) {
-    const ViewServices system = systemViewServices(&engine.session().workspaceServices());
+ViewServices completed(ViewServices services, FileDialogs* panels, ArchiveEngine& engine) {
+    const ViewServices system = systemViewServices(panels, &engine.session().workspaceServices());
     if (!services.fileDialogs) services.fileDialogs = system.fileDialogs;
     if (!services.clipboard) services.clipboard = system.clipboard;
     if (!services.workspace) services.workspace = system.workspace;
@@ -44,9 +45,10 @@ ViewServices completed(ViewServices services, ArchiveEngine& engine) {
 
 MainWindowAssembly::MainWindowAssembly(MainWindow& window, ArchiveEngine& engine, SettingsStore& settings, Seams seams)
     : QObject(&window), m_window(window), m_engine(engine), m_settings(settings), m_seams(std::move(seams)) {
-    m_seams.services = completed(m_seams.services, engine);
+    m_ownDialogs = std::make_unique<SystemFileDialogs>(true, &settings);
+    m_seams.services = completed(m_seams.services, m_ownDialogs.get(), engine);
     if (!m_seams.wizardPanels) {
-        m_ownPanels = std::make_unique<FileDialogPanels>();
+        m_ownPanels = std::make_unique<FileDialogPanels>(false, &settings);
         m_seams.wizardPanels = m_ownPanels.get();
     }
 
@@ -151,7 +153,8 @@ void MainWindowAssembly::followComparisonResult() {
         return;
     }
     if (m_comparison) {
-        m_comparison->disconnect(this);
+        // The sheet it replaces goes without clearing the new result.
+        m_comparison->disconnect(&m_engine.health());
         m_comparison->close();
     }
     m_comparison = new VaultComparisonResultView({m_engine.operations(), m_engine.health(), m_engine.runner()}, *result,
@@ -159,7 +162,7 @@ void MainWindowAssembly::followComparisonResult() {
     m_comparison->setObjectName(QStringLiteral("main.comparisonResult"));
     // Closing the sheet clears the result, so the same result never opens it again.
     connect(m_comparison, &QDialog::finished, &m_engine.health(), &HealthController::dismissComparisonResult);
-    presentSheet(&m_window, m_comparison);
+    presentSheet(&m_window, m_comparison, {}, SheetKind::told);
 }
 
 void MainWindowAssembly::presentOnboarding() {

@@ -56,6 +56,7 @@ private:
     ArchiveEngine& m_engine;
     SettingsStore& m_settings;
     Seams m_seams;
+    std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<WizardPanels> m_ownPanels;
     SidebarView* m_sidebar;
     ArchiverWorkspaceView* m_workspace;

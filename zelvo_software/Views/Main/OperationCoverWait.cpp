@@ -8,10 +8,19 @@
 namespace nuvra {
 
 OperationCoverWait::OperationCoverWait(OperationRunner& runner, RecoveryController& recovery, QObject* parent)
-    : QObject(parent), m_runner(runner), m_recovery(recovery), m_wasCovered(isCovered()) {
+    : QObject(parent), m_runner(runner), m_recovery(recovery), m_wasCovered(isCovered()), m_toldCovered(m_wasCovered) {
+    for (auto changed :
+         {&RecoveryController::isRecoveryQueueRunningChanged, &RecoveryController::activeRecoveryJobIDChanged}) {
+        connect(&recovery, changed, this, &OperationCoverWait::tellCover);
+        connect(&recovery, changed, this, &OperationCoverWait::followCover);
+    }
+    connect(&runner, &OperationRunner::isBusyChanged, this, &OperationCoverWait::tellCover);
     connect(&runner, &OperationRunner::isBusyChanged, this, &OperationCoverWait::followCover);
-    connect(&recovery, &RecoveryController::isRecoveryQueueRunningChanged, this, &OperationCoverWait::followCover);
-    connect(&recovery, &RecoveryController::activeRecoveryJobIDChanged, this, &OperationCoverWait::followCover);
+}
+
+void OperationCoverWait::tellCover() {
+    const bool covered = isCovered();
+    if (covered != std::exchange(m_toldCovered, covered)) emit coveredChanged(covered);
 }
 
 bool OperationCoverWait::isCovered() const {

@@ -23,17 +23,21 @@ public:
     void whenUncovered(std::function<void()> show);
 
 signals:
+    // The cover came or went, as isCovered() tells it.
+    void coveredChanged(bool covered);
     // The cover went and what waited for it came up (or nothing waited).
     void uncovered();
 
 private:
     void followCover();
+    void tellCover();
     void showWhatWaited();
 
     OperationRunner& m_runner;
     RecoveryController& m_recovery;
     std::vector<std::function<void()>> m_waiting;
     bool m_wasCovered = false;
+    bool m_toldCovered = false;
 };
 
 }  // namespace nuvra

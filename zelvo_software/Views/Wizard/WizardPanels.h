@@ -13,6 +13,8 @@ class QWidget;
 
 namespace nuvra {
 
+class SettingsStore;
+
 class WizardPanels {
 public:
     virtual ~WizardPanels() = default;
@@ -25,9 +27,12 @@ public:
                                                const QString& filter) = 0;
 };
 
+// A panel that names no place of its own opens where the person last chose from one, kept in `folders`
+// (PanelFolders); without a store, at the home folder.
 class FileDialogPanels : public WizardPanels {
 public:
-    explicit FileDialogPanels(bool nonNative = false) : m_nonNative(nonNative) {}
+    explicit FileDialogPanels(bool nonNative = false, SettingsStore* folders = nullptr)
+        : m_nonNative(nonNative), m_folders(folders) {}
     QCoro::Task<std::optional<QString>> saveFile(QWidget* parent, const QString& message,
                                                  const QString& proposedPath) override;
     QCoro::Task<std::optional<QString>> chooseFolder(QWidget* parent, const QString& message) override;
@@ -36,6 +41,7 @@ public:
 
 private:
     bool m_nonNative;
+    SettingsStore* m_folders;
 };
 
 }  // namespace nuvra
