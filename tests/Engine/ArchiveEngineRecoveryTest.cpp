@@ -71,6 +71,30 @@ TEST_F(ArchiveEngineRecoveryTest, ARetryThatFailsAgainIsMarkedAndAddsNothing) {
     EXPECT_EQ(queuedIDs(engine), QList<QString>{job.id});
 }
 
+// The queue's run lasts from its start to its end, between its jobs too; paused, until the job it ran has ended.
+TEST_F(ArchiveEngineRecoveryTest, TheQueuesRunLastsUntilTheJobItRanHasEnded) {
+    ArchiveEngine& engine = makeEngine();
+    const RecoveryJobRecord job = recordFor("/k/a.nv", 0);
+    fail(engine, job);
+    const struct {
+        const char* row;
+        bool running;
+        bool activeJob;
+        bool underway;
+    } rows[] = {
+        {"idle", false, false, false},
+        {"running, between its jobs", true, false, true},
+        {"running a job", true, true, true},
+        {"paused while its job ends", false, true, true},
+        {"paused, its job ended", false, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        engine.recovery().publishRecoveryQueue(row.running, row.activeJob ? std::optional(job.id) : std::nullopt);
+        EXPECT_EQ(engine.recovery().isRecoveryRunUnderway(), row.underway);
+    }
+}
+
 TEST_F(ArchiveEngineRecoveryTest, StartingUpDropsJobsOlderThanThirtyDays) {
     const double thirtyDays = 2'592'000;
     const RecoveryJobRecord kept = recordFor("/k/kept.nv", thirtyDays - 60);

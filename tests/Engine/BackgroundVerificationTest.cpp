@@ -5,7 +5,9 @@
 #include "Engine/CreationFixture.h"
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Recovery/RecoveryController.h"
+#include "Engine/Session/VaultClosing.h"
 #include "support/CreationControllerTestPeer.h"
 
 namespace nuvra {
@@ -94,6 +96,42 @@ TEST_F(BackgroundVerificationTest, QuittingEmptiesTheRegistryAndRecordsNothing) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return plaintextCopies().isEmpty(); }, 60'000));
     EXPECT_EQ(engine().history().operationHistory().size(), before);
     EXPECT_FALSE(engine().creation().hasBackgroundVerifications());
+}
+
+// Quitting asks first only while it would cut work short: a foreground operation until its flow has ended (a
+// cancelled one too), or a background verification.
+TEST_F(BackgroundVerificationTest, QuittingCutsShortAForegroundOperationOrAVerificationOnly) {
+    ArchiveEngine& e = engine();
+    const QString key = "single:" + vault;
+    const auto foreground = [&e](bool cancel) {
+        const TaskHandle task = e.runner().begin({QStringLiteral("Kasa hazırlanıyor...")}).task;
+        if (cancel) e.closing().cancelCurrentOperation();
+        return std::function<void()>([&e, task] {
+            OperationEnding ending(OperationOutcome::finished);
+            ending.status = QStringLiteral("Bekleniyor...");
+            e.runner().end(task, std::move(ending));
+        });
+    };
+    const struct {
+        const char* row;
+        std::function<std::function<void()>()> start;
+    } rows[] = {
+        {"a foreground operation", [&] { return foreground(false); }},
+        {"a cancelled operation still ending", [&] { return foreground(true); }},
+        {"a background verification",
+         [&] {
+             const TaskHandle task = e.creation().startBackgroundVerification(key);
+             return std::function<void()>([&e, key, task] { e.creation().finishBackgroundVerification(key, task); });
+         }},
+    };
+    EXPECT_FALSE(e.closing().quittingCutsWorkShort());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        const std::function<void()> finish = row.start();
+        EXPECT_TRUE(e.closing().quittingCutsWorkShort());
+        finish();
+        EXPECT_FALSE(e.closing().quittingCutsWorkShort());
+    }
 }
 
 TEST_F(BackgroundVerificationTest, AFailureIsRecordedWithoutAlertOrJob) {

@@ -34,6 +34,39 @@ OperationRecord exportRecord(const QString& title, const QString& message) {
 
 class OperationRunnerTest : public OpenedVaultFixture {};
 
+// One rule tells every ending a cancel from a failure; each operation names what it is told by. A packaging's
+// cancel is told by the error alone; an export's by its task's cancel or its vault's closing too.
+TEST(OperationOutcomeRule, AStopIsToldByTheErrorOrTheSignsTheOperationNames) {
+    const std::exception_ptr cancel = std::make_exception_ptr(TaskCancelled{});
+    const std::exception_ptr fault = std::make_exception_ptr(ArchiveError(ArchiveError::invalidHeader));
+    // The archive's own "cancelled" is a failure of the archive, not the task's stop.
+    const std::exception_ptr archiveCancel = std::make_exception_ptr(ArchiveError(ArchiveError::cancelled));
+    const struct {
+        const char* row;
+        std::exception_ptr error;
+        StopSigns signs;
+        OperationOutcome outcome;
+    } rows[] = {
+        {"work that completed after a stop",
+         nullptr,
+         {.taskCancelled = true, .vaultClosed = true},
+         OperationOutcome::finished},
+        {"the task's cancellation, no sign", cancel, {}, OperationOutcome::cancelled},
+        {"a packaging's failure after a cancel", fault, {}, OperationOutcome::failed},
+        {"the archive's cancelled, no sign", archiveCancel, {}, OperationOutcome::failed},
+        {"a failure after the task's cancel", fault, {.taskCancelled = true}, OperationOutcome::cancelled},
+        {"an export's failure as its vault closed", fault, {.vaultClosed = true}, OperationOutcome::cancelled},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        EXPECT_EQ(OperationRunner::outcomeOf(row.error, row.signs), row.outcome);
+    }
+    TaskHandle task;
+    EXPECT_EQ(OperationRunner::outcomeOf(fault, task), OperationOutcome::failed);
+    task.cancel();
+    EXPECT_EQ(OperationRunner::outcomeOf(fault, task), OperationOutcome::cancelled);
+}
+
 TEST_F(OperationRunnerTest, ASuccessPublishesItsSummaryEntryStatusAndFigureThenFreesTheTask) {
     ArchiveEngine& engine = makeEngine();
     OperationRunner& runner = engine.runner();

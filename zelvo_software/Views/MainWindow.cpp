@@ -18,6 +18,7 @@
 #include "Engine/Desktop/DesktopFolderController.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/SessionController.h"
 #include "Engine/Session/VaultClosing.h"
 #include "Views/Browser/LazyVaultFileMimeData.h"
@@ -125,7 +126,8 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
     contentLayout->addWidget(m_split);
 
     m_overlay = new GlobalOverlay(
-        engine.session(), engine.operations(), [this] { resetAutoLockCountdown(); }, &m_settings, m_host);
+        engine.session(), engine.runner(), engine.operations(), [this] { resetAutoLockCountdown(); }, &m_settings,
+        m_host);
     connect(m_overlay, &GlobalOverlay::cancelRequested, &engine.closing(), &VaultClosing::cancelCurrentOperation);
     m_updateOverlay = new MandatoryUpdateBlockView(m_host);
     m_updateOverlay->hide();
@@ -164,6 +166,7 @@ MainWindow::MainWindow(ArchiveEngine& engine, SettingsStore& settings, MainWindo
                         &OperationController::runningOperationKindChanged, &OperationController::isCancellingChanged,
                         &OperationController::sideNoteChanged})
         connect(&engine.operations(), signal, this, &MainWindow::scheduleRefresh);
+    connect(&engine.runner(), &OperationRunner::isBusyChanged, this, &MainWindow::scheduleRefresh);
     connect(&engine.operations(), &OperationController::appAlertChanged, this, &MainWindow::showAlert);
     connect(&engine.openVault(), &OpenVaultController::activeArchiveURLChanged, this, [this] {
         if (m_engine.openVault().activeArchiveURL()) resetAutoLockCountdown();

@@ -69,7 +69,7 @@ const MotionCase kMotionCases[] = {
     {"the inactivity lock falls", 250,
      [](ArchiveEngine& engine, SettingsStore& settings, QWidget& host, auto& change, auto& changed) -> QWidget* {
          auto* overlay = new GlobalOverlay(
-             engine.session(), engine.operations(), [] {}, &settings, &host);
+             engine.session(), engine.runner(), engine.operations(), [] {}, &settings, &host);
          overlay->setGeometry(0, 0, 640, 420);
          change = [&engine, overlay] {
              engine.session().lockByInactivity();

@@ -11,4 +11,12 @@ enum class OperationOutcome {
     refused     // never started: refused at once, or nothing was started at all
 };
 
+// What tells that an operation which failed was stopped, besides an error that is its task's own cancellation.
+// Each operation names the signs it is told by (OperationRunner::outcomeOf): a new vault's packaging by the
+// error alone, so any other error after a cancel is a failure; an export by its vault's closing too.
+struct StopSigns {
+    bool taskCancelled = false;  // the task was cancelled: any error after it is taken as the cancel's
+    bool vaultClosed = false;    // the vault the operation read was closed meanwhile
+};
+
 }  // namespace nuvra

@@ -8,6 +8,7 @@
 #include "Engine/Desktop/HistoryController.h"
 #include "Engine/Operations/FailureMessages.h"
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 
 namespace nuvra {
@@ -118,16 +119,10 @@ void OperationRunner::finishTask(const TaskHandle& task, OperationOutcome outcom
     emit operationEnded(task, outcome);
 }
 
-OperationOutcome OperationRunner::outcomeOf(const std::exception_ptr& error, const TaskHandle& task) {
-    // Work that completed counts as done, even when a cancellation came too late to stop it.
+OperationOutcome OperationRunner::outcomeOf(const std::exception_ptr& error, StopSigns signs) {
     if (!error) return OperationOutcome::finished;
-    try {
-        std::rethrow_exception(error);
-    } catch (const TaskCancelled&) {
-        return OperationOutcome::cancelled;
-    } catch (...) {
-    }
-    return task.isCancelled() ? OperationOutcome::cancelled : OperationOutcome::failed;
+    const bool stopped = isTaskCancellation(error) || signs.taskCancelled || signs.vaultClosed;
+    return stopped ? OperationOutcome::cancelled : OperationOutcome::failed;
 }
 
 void OperationRunner::cancelWithVault(const CancellationToken& token) {

@@ -56,7 +56,13 @@ public:
     void cancelTask();
     // No operation begun after `task` holds the status: none runs, or `task` is still the one.
     bool ownsStatus(const TaskHandle& task) const { return !m_task.isRunning() || m_task.isCurrent(task); }
-    static OperationOutcome outcomeOf(const std::exception_ptr& error, const TaskHandle& task);
+    // The one rule for how an operation ended: work that completed is finished, even when a stop came too late
+    // to stop it; a failure is a cancel when its error is the task's cancellation or one of `signs` holds.
+    static OperationOutcome outcomeOf(const std::exception_ptr& error, StopSigns signs);
+    // Told by the error or the task's cancel, as most operations are.
+    static OperationOutcome outcomeOf(const std::exception_ptr& error, const TaskHandle& task) {
+        return outcomeOf(error, StopSigns{.taskCancelled = task.isCancelled()});
+    }
 
     // --- The open vault's generation ---
 

@@ -82,6 +82,9 @@ public:
     // The queue's running state as its driver publishes it.
     void publishRecoveryQueue(bool isRunning, const std::optional<QString>& activeJobID);
     bool activeRecoveryJobDidFail() const;
+    // The queue's run lasts from its start to its end, between its jobs too; a paused run lasts until the job it
+    // was running has ended.
+    bool isRecoveryRunUnderway() const { return isRecoveryQueueRunning() || activeRecoveryJobID().has_value(); }
     void setActiveRecoveryJobDidFail(bool failed);
 
     // --- The recovery centre's and the sidebar's commands (RecoveryQueueDriver.h) ---

@@ -83,6 +83,10 @@ void VaultClosing::cancelAllTasks() {
     m_context.temporaryStorage.noteTemporaryStorageOwners();
 }
 
+bool VaultClosing::quittingCutsWorkShort() const {
+    return m_context.runner.isBusy() || m_context.creation.hasBackgroundVerifications();
+}
+
 void VaultClosing::prepareForQuit() {
     cancelCurrentOperation();
     cancelAllTasks();

@@ -54,6 +54,9 @@ public:
     // overwrite bounded as a cancellation's), then abandon what else the temporary root holds and measure it
     // again.
     void prepareForQuit();
+    // What quitting would cut short: a foreground operation (until its flow has ended) or a background
+    // verification. The quit asks first while either runs.
+    bool quittingCutsWorkShort() const;
 
 signals:
     // The vault is being closed by a lock (the screen saver's signal, sleep, the tray's or the toolbar's

@@ -6,9 +6,9 @@
 
 namespace nuvra {
 
-CoverKind chooseCover(bool isLockedByInactivity, bool isProcessing) {
+CoverKind chooseCover(bool isLockedByInactivity, bool isBusy) {
     if (isLockedByInactivity) return CoverKind::lock;
-    if (isProcessing) return CoverKind::progress;
+    if (isBusy) return CoverKind::progress;
     return CoverKind::none;
 }
 

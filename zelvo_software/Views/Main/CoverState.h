@@ -10,7 +10,7 @@ namespace nuvra {
 // What covers the main window: the inactivity lock outranks a running operation's progress.
 enum class CoverKind { none, progress, lock };
 
-CoverKind chooseCover(bool isLockedByInactivity, bool isProcessing);
+CoverKind chooseCover(bool isLockedByInactivity, bool isBusy);
 
 // The standard progress card's percentage: the fraction × 100 truncated ("0.999" reads 99%).
 QString truncatedPercentText(double fraction);

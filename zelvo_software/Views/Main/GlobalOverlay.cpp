@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Engine/Operations/OperationController.h"
+#include "Engine/Operations/OperationRunner.h"
 #include "Engine/Session/SessionController.h"
 #include "Views/Kit/KitColors.h"
 #include "Views/Kit/Motion.h"
@@ -33,9 +34,9 @@ protected:
 
 }  // namespace
 
-GlobalOverlay::GlobalOverlay(SessionController& session, OperationController& operations,
+GlobalOverlay::GlobalOverlay(SessionController& session, const OperationRunner& runner, OperationController& operations,
                              std::function<void()> restartCountdown, const SettingsStore* settings, QWidget* parent)
-    : QWidget(parent), m_session(session), m_operations(operations), m_settings(settings) {
+    : QWidget(parent), m_session(session), m_runner(runner), m_operations(operations), m_settings(settings) {
     setObjectName(QStringLiteral("globalOverlay"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -64,7 +65,7 @@ GlobalOverlay::GlobalOverlay(SessionController& session, OperationController& op
 bool GlobalOverlay::showsHealthCard() const { return m_cover == CoverKind::progress && !m_healthCard->isHidden(); }
 
 void GlobalOverlay::refresh() {
-    const CoverKind cover = chooseCover(m_session.isLockedByInactivity(), m_operations.isProcessing());
+    const CoverKind cover = chooseCover(m_session.isLockedByInactivity(), m_runner.isBusy());
     const bool changed = cover != m_cover;
     // Only the lock's coming and going is eased; the progress cover switches at once.
     const bool lockChanged = (cover == CoverKind::lock) != (m_cover == CoverKind::lock);

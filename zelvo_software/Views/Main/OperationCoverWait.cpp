@@ -24,8 +24,8 @@ void OperationCoverWait::tellCover() {
 }
 
 bool OperationCoverWait::isCovered() const {
-    // A paused queue's run ends only when the job it was running has.
-    return m_runner.isBusy() || m_recovery.isRecoveryQueueRunning() || m_recovery.activeRecoveryJobID().has_value();
+    // The runner's busy rule, and the recovery queue's run between its jobs too.
+    return m_runner.isBusy() || m_recovery.isRecoveryRunUnderway();
 }
 
 void OperationCoverWait::whenUncovered(std::function<void()> show) {

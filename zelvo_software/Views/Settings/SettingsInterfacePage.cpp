@@ -10,9 +10,8 @@
 #include "Core/Localization.h"
 #include "Core/SettingsStore.h"
 #include "Engine/ArchiveEngine.h"
-#include "Engine/Creation/CreationController.h"
 #include "Engine/Desktop/NotificationController.h"
-#include "Engine/Operations/OperationRunner.h"
+#include "Engine/Session/VaultClosing.h"
 #include "Views/Kit/AlertBox.h"
 #include "Views/Kit/CardFrame.h"
 #include "Views/Kit/NoticeBox.h"
@@ -131,8 +130,7 @@ public:
 private:
     // Quits at once unless work would be cut short; then it asks first.
     void quitApplication() {
-        const SettingsEngineParts& engine = m_context.engine;
-        if (!engine.facade.runner().isBusy() && !engine.creation.hasBackgroundVerifications()) {
+        if (!m_context.engine.facade.closing().quittingCutsWorkShort()) {
             if (m_context.quit) m_context.quit();
             return;
         }

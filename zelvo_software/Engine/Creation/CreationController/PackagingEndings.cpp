@@ -8,7 +8,6 @@
 #include "Engine/Desktop/NotificationController.h"
 #include "Engine/Operations/OperationController.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Models/RecoverySecretEnvelope.h"
 
@@ -23,7 +22,8 @@ void CreationController::announceCreation(OperationSummary::Kind kind, Operation
 
 void CreationController::recordPackagingFailure(PackagingFailure failure, const std::exception_ptr& error,
                                                 const TaskHandle& task) {
-    const bool cancelled = isTaskCancellation(error);
+    // Told apart by the error's type only: any other error after a cancel is a failure, with its alert.
+    const bool cancelled = OperationRunner::outcomeOf(error, StopSigns{}) == OperationOutcome::cancelled;
     const QString context = QString::fromUtf8(failure.context);
     const std::optional<QString>& written = failure.recovery.writtenVault;
     const QString path = written.value_or(failure.recovery.destination);
@@ -35,7 +35,6 @@ void CreationController::recordPackagingFailure(PackagingFailure failure, const 
     const QString title = localized(cancelled ? failure.cancelledTitle : failure.failedTitle);
     const OperationSummary::Kind kind =
         failure.isBatch ? OperationSummary::Kind::batchCreated : OperationSummary::Kind::created;
-    // Told apart by the error's type only: any other error after a cancel is a failure, with its alert.
     OperationEnding ending(cancelled ? OperationOutcome::cancelled : OperationOutcome::failed);
     ending.history = OperationRecord{kind,         OperationHistoryEntry::Status::failed,
                                      title,        message,

@@ -6,12 +6,21 @@
 #include "Engine/Desktop/Workspace.h"
 #include "Engine/OpenVault/ExportFailure.h"
 #include "Engine/Operations/OperationRunner.h"
-#include "Engine/Operations/TaskCancellation.h"
 #include "Engine/Operations/WorkerResultAdoption.h"
 #include "Engine/RecoveryQueue/RecoveryJobQueue.h"
 #include "Engine/TemporaryStorage/TemporaryStorageController.h"
 
 namespace nuvra {
+
+namespace {
+
+// Stopped by the error or the vault's closing: the worker abandons the export then (a cancel of the task
+// alone lets it run to its end).
+bool stoppedByErrorOrClosing(const std::exception_ptr& error, bool vaultStillOpen) {
+    return OperationRunner::outcomeOf(error, StopSigns{.vaultClosed = !vaultStillOpen}) == OperationOutcome::cancelled;
+}
+
+}  // namespace
 
 void OpenVaultController::finishSucceededExport(const TaskHandle& task, const OperationSummary& done,
                                                 const QString& status, bool vaultStillOpen) {
@@ -31,7 +40,7 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
     if (removeIfOwnerGone(guard, materialized)) co_return;
     if (materialized) {
         // After a stop the export's worker has mostly abandoned it already, with what it wrote.
-        const bool stopped = isTaskCancellation(error) || !guard->m_context.runner.isVaultStillOpen(failed.flow);
+        const bool stopped = stoppedByErrorOrClosing(error, guard->m_context.runner.isVaultStillOpen(failed.flow));
         QCoro::Task<> removing = guard->m_context.temporaryStorage.removeSecurelyInBackground(
             {*std::exchange(materialized, std::nullopt)}, removalAfter(stopped));
         co_await removing;
@@ -40,7 +49,6 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
 
     const Context& context = guard->m_context;
     const bool vaultStillOpen = context.runner.isVaultStillOpen(failed.flow);
-    const bool cancelled = isTaskCancellation(error) || !vaultStillOpen;
     const OperationRecord record{OperationSummary::Kind::extracted,
                                  OperationHistoryEntry::Status::failed,
                                  localized(failed.historyTitle),
@@ -49,9 +57,10 @@ QCoro::Task<> OpenVaultController::finishFailedExport(QPointer<OpenVaultControll
     // A cancel, the vault's closing included, ends as a failure does (the runner's rule for an export).
     OperationEnding ending = OperationEnding::failed(
         record, {QStringLiteral("Dışa Aktarma Hatası"), QString::fromUtf8(failed.context), error});
-    ending.outcome = cancelled ? OperationOutcome::cancelled : OperationRunner::outcomeOf(error, failed.flow.task);
+    ending.outcome = OperationRunner::outcomeOf(
+        error, StopSigns{.taskCancelled = failed.flow.task.isCancelled(), .vaultClosed = !vaultStillOpen});
     // Another operation begun since keeps its status.
-    ending.statusEvenIfReplaced = !cancelled;
+    ending.statusEvenIfReplaced = !stoppedByErrorOrClosing(error, vaultStillOpen);
     // The job replays the vault this export began with, never whichever is open now; a vault closed
     // meanwhile keeps no password.
     if (vaultStillOpen && failed.access && guard->activeArchiveRecoveryContext())
