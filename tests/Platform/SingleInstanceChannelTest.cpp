@@ -49,8 +49,6 @@ protected:
     QString m_folder;
 };
 
-}  // namespace
-
 TEST_F(SingleInstanceChannelTest, ASecondLaunchHandsItsFilesToTheRunningInstanceAndEnds) {
     auto instance = launch({QStringLiteral("/ev/ilk.txt")});
     ASSERT_EQ(nextLine(*instance), QStringLiteral("instance"));
@@ -179,3 +177,5 @@ TEST(StagedFilesMessageTest, DecodesOnlyWholeWellFormedMessages) {
                   handOver);
     EXPECT_EQ(StagedFilesMessage::decode(QByteArray("NVST\x01\0\0\0\x01\0\0\0\x02/a", 15)).handOver, HandOver::open);
 }
+
+}  // namespace
