@@ -18,7 +18,7 @@ struct PackagingCompletion {
     bool didVerificationFail = false;
     bool hasHiddenVolume = false;
     // Handled files with metadata that went in as they are (VaultWriteStatistics::keptWithMetadata).
-    QStringList keptWithMetadata;
+    QStringList keptWithMetadata{};
     // Where the program that reads files from outside was looked for, when it could not be started.
     std::optional<QString> unstartedReader;
     // Whether files were read by a program the system could not fence.
