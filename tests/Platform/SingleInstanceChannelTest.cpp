@@ -166,7 +166,9 @@ TEST(StagedFilesMessageTest, DecodesOnlyWholeWellFormedMessages) {
         SCOPED_TRACE(row.name);
         const auto decoded = StagedFilesMessage::decode(row.bytes);
         EXPECT_EQ(decoded.status, row.status);
-        if (row.status != StagedFilesMessage::Status::complete) EXPECT_TRUE(decoded.paths.isEmpty());
+        if (row.status != StagedFilesMessage::Status::complete) {
+            EXPECT_TRUE(decoded.paths.isEmpty());
+        }
     }
     EXPECT_EQ(StagedFilesMessage::decode(valid).paths,
               (QStringList{QStringLiteral("/ev/ç.txt"), QStringLiteral("/a")}));
