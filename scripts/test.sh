@@ -31,14 +31,16 @@ test_build=${NUVRA_TEST_BUILD_DIR:-build-asan}
 # service and below), without sanitizers. Smaller archives take the same roads in the sanitized tests. The
 # compression itself is in the deflate libraries, so a light optimisation level keeps this build small.
 interop_build=${NUVRA_INTEROP_BUILD_DIR:-build-interop}
+# Both builds stop at a warning in our own files: a new one fails the command as it appears.
 phase "interop build"
 NUVRA_BUILD_DIR="$interop_build" NUVRA_TARGETS=nuvra_interop_tests \
-    NUVRA_CMAKE_OPTIONS="-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_BENCH=OFF" scripts/build.sh
+    NUVRA_CMAKE_OPTIONS="-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_BENCH=OFF -DNUVRA_WARNINGS_AS_ERRORS=ON" \
+    scripts/build.sh
 interop_program=$(cd "$interop_build" && pwd)/tests/nuvra_interop_tests
 phase "sanitized build"
 # Each test program runs as a few shards rather than one process per test case (see tests/CMakeLists.txt).
 NUVRA_SANITIZE=1 NUVRA_BUILD_DIR="$test_build" \
-    NUVRA_CMAKE_OPTIONS="-DNUVRA_TEST_SHARDS=${NUVRA_TEST_SHARDS:-4} -DNUVRA_INTEROP_PROGRAM=$interop_program" \
+    NUVRA_CMAKE_OPTIONS="-DNUVRA_TEST_SHARDS=${NUVRA_TEST_SHARDS:-4} -DNUVRA_INTEROP_PROGRAM=$interop_program -DNUVRA_WARNINGS_AS_ERRORS=ON" \
     scripts/build.sh
 
 phase strings

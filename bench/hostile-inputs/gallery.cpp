@@ -112,8 +112,10 @@ int runCase(const QString& road, const Case& c, QTemporaryDir& base) {
         view.resize(700, 560);
         view.show();
         view.showBytes(shareSecurely(bytes), QStringLiteral("pdf"));
-        QTest::qWaitFor([&] { return view.shown() != GalleryContentView::Shown::loading; }, kGiveUpMilliseconds);
-        ending = view.shown() == GalleryContentView::Shown::failed
+        const bool settled =
+            QTest::qWaitFor([&] { return view.shown() != GalleryContentView::Shown::loading; }, kGiveUpMilliseconds);
+        ending = !settled ? QStringLiteral("still loading")
+                 : view.shown() == GalleryContentView::Shown::failed
                      ? QStringLiteral("failure page: ") + view.failureText()
                      : QStringLiteral("shown");
     } else {

@@ -8,7 +8,6 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -68,7 +67,6 @@ std::optional<ArchiveItem> openedItem(ArchiveEngine& engine, const QString& path
 // Parses the request, opens the vault through an engine of its own and runs `body` on it.
 int withOpenedEngine(const QString& command, const QStringList& arguments, int folders,
                      const std::function<int(ArchiveEngine&, const ReadRequest&, Json&)>& body) {
-    QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.archive.*=false"));
     Json report{{"command", command.toStdString()}};
     ReadRequest request;
     std::optional<ScratchFolder> scratch;

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -73,8 +72,6 @@ bool openThroughEngine(const ReadRequest& request, const ScratchFolder& scratch,
 }  // namespace
 
 int runOpenCommand(const QStringList& arguments) {
-    // The report is the tool's only output: the engine's own log lines would interleave with it.
-    QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.archive.*=false"));
     Json report{{"command", "open"}};
     ReadRequest request;
     std::optional<ScratchFolder> scratch;

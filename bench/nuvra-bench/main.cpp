@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QTranslator>
 #include <csignal>
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     // The engine the commands run keeps no recovery secret in the keyring (ToolEngine.h): the tool never
     // touches the application's items there.
     QCoreApplication application(argc, argv);
+    // The tool's output is its messages: no line of our log goes among them, unless QT_LOGGING_RULES asks.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.zelvosoftware.*=false"));
     // The application's names, so that the settings (and with them the language choice) are the same.
     QCoreApplication::setApplicationName(QStringLiteral("Nuvra"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zelvo Software"));

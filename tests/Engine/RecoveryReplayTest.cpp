@@ -87,7 +87,7 @@ protected:
                                                                 SecureBytes::copyOf(QByteArray(kPassword)));
     }
 
-    void failPackagingSteps(ArchiveEngine& engine) {
+    void failPackagingSteps() {
         engineHooks().setCreationCheckpoint([](CreationStep step) {
             if (step == CreationStep::packaging) throw ArchiveError(ArchiveError::invalidArchiveEntry);
         });
@@ -150,7 +150,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(engine.creation(),
                                                                         QStringList{folder() + "/Belgeler"});
              nuvra::testing::CreationControllerTestPeer::setSecureNotes(engine.creation(), QStringLiteral("not"));
-             failPackagingSteps(engine);
+             failPackagingSteps();
              QCoro::waitFor(engine.creation().startSinglePackaging(
                  {destination, testing::secret("parola-1"), SecureBytes(), std::nullopt, {}}));
              // Whatever is staged now, the replay stages the job's own.
@@ -167,7 +167,7 @@ TEST_F(RecoveryReplayTest, EachKindFailsIntoOneJobAndOnlyASuccessfulReplayRemove
              store().setValue("autoVerifyAfterPackaging", false);
              nuvra::testing::CreationControllerTestPeer::setStagingURLs(
                  engine.creation(), QStringList{folder() + "/Belgeler/not.txt", folder() + "/Belgeler/alt/veri.bin"});
-             failPackagingSteps(engine);
+             failPackagingSteps();
              QCoro::waitFor(engine.creation().startBatchPackaging(
                  {folder() + "/out", testing::secret("parola-1"), std::nullopt, {}}));
              return "batch-pack:" + folder() + "/out";
@@ -253,7 +253,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
     const QString sources = folder() + "/Belgeler";
     using Make = std::function<RecoveryJobRecord(ArchiveEngine&)>;
     const auto single = [&](QString destination, bool secret, QString root, QString hiddenRoot) -> Make {
-        return [=, this](ArchiveEngine& engine) {
+        return [=](ArchiveEngine& engine) {
             SinglePackagingRecoveryPayload p;
             p.roots = {scoped(root)};
             p.hiddenRoots = {scoped(hiddenRoot)};
@@ -263,7 +263,7 @@ TEST_F(RecoveryReplayTest, EachRefusalShowsItsAlertAndKeepsTheJob) {
         };
     };
     const auto batch = [&](QString output, QString root) -> Make {
-        return [=, this](ArchiveEngine& engine) {
+        return [=](ArchiveEngine& engine) {
             BatchPackagingRecoveryPayload p;
             p.roots = {scoped(sources + "/not.txt"), scoped(root)};
             p.outputDirectory = scoped(output);

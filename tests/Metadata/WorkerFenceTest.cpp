@@ -146,7 +146,7 @@ TEST_F(WorkerFenceTest, WhatASubvertedDecoderWouldTryFails) {
         const char* name;
         QString argument;
         bool allowed;
-        QString input;
+        QString input{};
         const char* said = "";  // what its failure says
     };
     const QString missing = scratch() + QStringLiteral("/gone.txt");

@@ -59,8 +59,6 @@ protected:
 
 QStringList actionsOf(const QVariantList& notify) { return qdbus_cast<QStringList>(notify.value(5)); }
 
-}  // namespace
-
 TEST_F(DesktopNotificationsTest, NotifyCarriesTheCategorysActionsAndEscapesMarkup) {
     start(QStringLiteral("body body-markup actions sound"));
     struct Row {
@@ -197,3 +195,5 @@ TEST(DesktopNotificationsWithoutServer, ReportsNoServerAndPostsNothing) {
     EXPECT_FALSE(QCoro::waitFor(notifications.deliver(testNotificationRequest())));
     EXPECT_EQ(notifications.pendingCount(), 0);
 }
+
+}  // namespace

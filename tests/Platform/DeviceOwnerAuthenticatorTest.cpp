@@ -179,8 +179,8 @@ TEST(DeviceOwnerAuthenticatorTest, AnswersNoWhenPolkitIsAbsentOrSilent) {
 struct TypingPrompt {
     QStringList typed;
     int shown = 0;
-    QList<AccountPasswordVerdict> verdicts;
-    QList<DeviceOwnerRequest> requests;
+    QList<AccountPasswordVerdict> verdicts{};
+    QList<DeviceOwnerRequest> requests{};
 
     DeviceOwnerAuthenticator::AccountPasswordPrompt prompt() {
         return [this](const DeviceOwnerRequest& request, DeviceOwnerAuthenticator::AccountPasswordVerifier verify,

@@ -90,8 +90,6 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-}  // namespace
-
 TEST_F(KeychainSecretStoreNoServiceTest, WithNoSessionBusSavingFailsAndLoadingFindsNothing) {
     EXPECT_EXIT(
         {
@@ -119,3 +117,5 @@ TEST_F(KeychainSecretStoreNoServiceTest, WithABusButNoSecretServiceSavingFailsAn
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+}  // namespace

@@ -39,8 +39,6 @@ protected:
     KeychainSecretStore m_store{uniqueService()};
 };
 
-}  // namespace
-
 TEST_F(KeychainSecretStoreTest, SavedBytesLoadBackExactly) {
     QByteArray binary;
     for (int i = 0; i < 256; ++i) binary.append(static_cast<char>(i));
@@ -175,3 +173,5 @@ TEST_F(KeychainSecretStoreTest, ItemsListsTheServiceWithTheKeyringsTimes) {
     ASSERT_EQ(m_store.items().size(), 1u);
     EXPECT_EQ(m_store.items().front().account, second);
 }
+
+}  // namespace

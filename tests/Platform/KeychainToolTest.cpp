@@ -33,10 +33,10 @@ protected:
         clearStore();
         // The application's secrets as its flows store them: a password, a vault's hidden password and notes,
         // a report's text.
-        for (const QByteArray document : {QByteArray(R"({"primaryPassword":"uygulama-parolası-1"})"),
-                                          QByteArray(R"({"primaryPassword":"p","secondaryPassword":"gizli",)"
-                                                     R"("secureNotes":"kasa notu"})"),
-                                          QByteArray(R"({"reportMarkdown":"# Rapor\n- not.txt"})")}) {
+        for (const QByteArray& document : {QByteArray(R"({"primaryPassword":"uygulama-parolası-1"})"),
+                                           QByteArray(R"({"primaryPassword":"p","secondaryPassword":"gizli",)"
+                                                      R"("secureNotes":"kasa notu"})"),
+                                           QByteArray(R"({"reportMarkdown":"# Rapor\n- not.txt"})")}) {
             const QString account = QStringLiteral("recovery.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
             ASSERT_TRUE(m_store.save(document, account));
         }

@@ -25,8 +25,6 @@ protected:
     QTemporaryDir m_dir;
 };
 
-}  // namespace
-
 TEST_F(SecurityScopedBookmarkTest, ResolvesToTheBookmarkedFileAndFolder) {
     for (const QString& path : {write(QStringLiteral("Kasa ç.nv")), m_dir.path()}) {
         SCOPED_TRACE(path.toStdString());
@@ -118,3 +116,5 @@ TEST_F(SecurityScopedBookmarkTest, RejectsForeignOrDamagedBytes) {
         EXPECT_EQ(SecurityScopedBookmark::resolveLocation(path, bytes), path);  // the path still serves
     }
 }
+
+}  // namespace

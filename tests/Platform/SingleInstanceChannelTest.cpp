@@ -49,8 +49,6 @@ protected:
     QString m_folder;
 };
 
-}  // namespace
-
 TEST_F(SingleInstanceChannelTest, ASecondLaunchHandsItsFilesToTheRunningInstanceAndEnds) {
     auto instance = launch({QStringLiteral("/ev/ilk.txt")});
     ASSERT_EQ(nextLine(*instance), QStringLiteral("instance"));
@@ -168,7 +166,9 @@ TEST(StagedFilesMessageTest, DecodesOnlyWholeWellFormedMessages) {
         SCOPED_TRACE(row.name);
         const auto decoded = StagedFilesMessage::decode(row.bytes);
         EXPECT_EQ(decoded.status, row.status);
-        if (row.status != StagedFilesMessage::Status::complete) EXPECT_TRUE(decoded.paths.isEmpty());
+        if (row.status != StagedFilesMessage::Status::complete) {
+            EXPECT_TRUE(decoded.paths.isEmpty());
+        }
     }
     EXPECT_EQ(StagedFilesMessage::decode(valid).paths,
               (QStringList{QStringLiteral("/ev/ç.txt"), QStringLiteral("/a")}));
@@ -179,3 +179,5 @@ TEST(StagedFilesMessageTest, DecodesOnlyWholeWellFormedMessages) {
                   handOver);
     EXPECT_EQ(StagedFilesMessage::decode(QByteArray("NVST\x01\0\0\0\x01\0\0\0\x02/a", 15)).handOver, HandOver::open);
 }
+
+}  // namespace

@@ -99,8 +99,6 @@ protected:
     int m_wakes = 0;
 };
 
-}  // namespace
-
 TEST_F(SystemSleepMonitorTest, HoldsTheSleepUntilTheConsumerLetsGoThenTakesItAgainOnWake) {
     EXPECT_EQ(inhibitors(), QStringList{QStringLiteral("sleep/Nuvra/delay")});
 
@@ -160,3 +158,5 @@ TEST_F(SystemSleepMonitorTest, TheScreenSaverCountsOnlyFromItsOwnerAndOnlyWhenAc
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_displaySleeps > 0; }, kSleepSignalWaitMs));
     EXPECT_EQ(m_displaySleeps, 1);
 }
+
+}  // namespace

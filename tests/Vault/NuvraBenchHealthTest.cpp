@@ -44,7 +44,7 @@ protected:
         EXPECT_TRUE(process.waitForFinished(600'000));
         HealthRun result{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()), {}};
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        // The engine's log shares standard error: the report is the last line that is a JSON object.
+        // The report is the last line that is a JSON object (a failure's, on standard error).
         for (const QString& line : (result.out + '\n' + err).split('\n')) {
             if (line.startsWith('{')) result.report = nlohmann::json::parse(line.toStdString(), nullptr, false);
         }

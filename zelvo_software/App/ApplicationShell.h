@@ -40,8 +40,8 @@ public:
         UsageTelemetryController::Options telemetry;
         // The bus whose StatusNotifierWatcher hosts the tray (the session bus when empty), and whether the
         // platform offers a tray now (Qt's own answer when empty).
-        std::optional<QDBusConnection> trayBus;
-        std::function<bool()> platformHasTray;
+        std::optional<QDBusConnection> trayBus{};
+        std::function<bool()> platformHasTray{};
     };
     static Options defaultOptions(SettingsStore& settings);
 

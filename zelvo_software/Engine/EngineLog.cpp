@@ -6,7 +6,9 @@
 
 namespace nuvra {
 
-Q_LOGGING_CATEGORY(lcArchiveEngine, "com.zelvosoftware.archive.ArchiveEngine")
+// Warnings and failures by default: its ordinary events (a clean-up, a vault closed) are for a log reader
+// who asks for them (QT_LOGGING_RULES="com.zelvosoftware.archive.ArchiveEngine.info=true").
+Q_LOGGING_CATEGORY(lcArchiveEngine, "com.zelvosoftware.archive.ArchiveEngine", QtWarningMsg)
 
 namespace {
 

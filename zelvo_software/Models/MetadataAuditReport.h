@@ -22,7 +22,7 @@ struct MetadataAuditReport {
     std::vector<MetadataAuditEntry> entries;  // files with findings, in the audit's order
     // Where the program that reads pictures, documents and movies was looked for, when it could not be
     // started: every such file is then "Üst Veri Denetlenemedi", which the report says once.
-    std::optional<QString> unstartedReader;
+    std::optional<QString> unstartedReader{};
     // Whether those files were read by a program the system could not fence, which the report says once.
     bool readUnfenced = false;
 

@@ -14,14 +14,14 @@ namespace nuvra {
 struct OperationSummary {
     enum class Kind { created, opened, extracted, batchCreated, healthChecked, compared, reported };
 
-    QUuid id;
+    QUuid id{};
     Kind kind = Kind::created;
-    QString title;
-    QString message;
-    std::optional<QString> path;
-    std::optional<qint64> itemCount;
-    std::optional<qint64> totalSize;
-    Date timestamp;
+    QString title{};
+    QString message{};
+    std::optional<QString> path{};
+    std::optional<qint64> itemCount{};
+    std::optional<qint64> totalSize{};
+    Date timestamp{};
 
     QString systemImage() const { return systemImage(kind); }
     SystemColor tint() const { return tint(kind); }

@@ -41,8 +41,6 @@ protected:
     CentresEngineHarness harness;
 };
 
-}  // namespace
-
 TEST_F(CentresComparisonViewTest, SavesTheReportThroughTheSaveSeamAndStaysOpen) {
     VaultComparisonResultView view(harness.comparisonSheet(), centresSheetResult(), harness.services);
     nuvra::testing::prepareForScreenshot(view, QSize(560, 480));
@@ -89,3 +87,5 @@ TEST_F(CentresComparisonViewTest, ReturnCloses) {
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.result(), QDialog::Accepted);
 }
+
+}  // namespace

@@ -40,8 +40,6 @@ QList<OperationHistoryEntry> historyModelEntries() {
             historyModelEntry("c", S::succeeded, "Dışa aktarıldı", QString("/tmp/c"), 3 * 24 * 60, kHistoryModelNow)};
 }
 
-}  // namespace
-
 // The list's rows are the state's filtered entries, in order, whatever the filter and the query.
 TEST_P(CentresHistoryListModelTest, RowsFollowTheFilteredState) {
     const HistoryModelCase& c = GetParam();
@@ -109,3 +107,5 @@ TEST(CentresHistoryListModel, SameEntriesChangeInPlaceOthersReset) {
     EXPECT_EQ(resets.size(), 1);
     EXPECT_EQ(model.rowCount(), 2);
 }
+
+}  // namespace

@@ -72,8 +72,6 @@ protected:
     CardListView* list(QWidget& view) { return view.findChild<CardListView*>(QStringLiteral("historyList")); }
 };
 
-}  // namespace
-
 TEST_F(CentresHistoryViewTest, EmptyHistoryShowsZerosAndCannotBeCleared) {
     HistoryCenterView view(harness.historyCentre(), harness.services);
     EXPECT_EQ(label(view, "historyTotal")->text(), "0");
@@ -324,3 +322,5 @@ TEST_F(CentresHistoryViewTest, KeyboardAndScreenReaderReachEveryRow) {
                               .join(", ");
     EXPECT_TRUE(spoken.contains(first)) << spoken.join(" | ").toStdString();
 }
+
+}  // namespace

@@ -87,8 +87,6 @@ protected:
     QString vault;
 };
 
-}  // namespace
-
 TEST_F(CentresPerformanceViewTest, EmptyCentre) {
     PerformanceCenterView view(harness.performanceCentre(), harness.services);
     EXPECT_EQ(value(view, "performanceCount"), "0");
@@ -286,3 +284,5 @@ TEST_F(CentresPerformanceViewTest, RecordsAreRowsOfOneList) {
     EXPECT_TRUE(spoken.startsWith(localized("Kasa hazırlanıyor..."))) << spoken.toStdString();
     EXPECT_TRUE(spoken.endsWith(QString::fromUtf8("/home/ayse/Masaüstü/Yeni Kasa.nv"))) << spoken.toStdString();
 }
+
+}  // namespace

@@ -90,8 +90,6 @@ protected:
     QStringList calls;
 };
 
-}  // namespace
-
 TEST_F(CentresRecoveryViewTest, EmptyQueue) {
     auto view = makeView();
     EXPECT_EQ(value(*view, "recoveryPending"), "0");
@@ -352,3 +350,5 @@ TEST_F(CentresRecoveryViewTest, FileRowsRevealByClickAndByKeyboard) {
     EXPECT_EQ(workspace.revealed.size(), 5);
     EXPECT_EQ(harness.clipboard.text(), QString("/home/ayse/b.nv"));
 }
+
+}  // namespace

@@ -142,8 +142,6 @@ TEST_F(OnboardingViewTest, TheMainWindowsHookPresentsItAfterTheDelayOnlyWhileNot
     EXPECT_EQ(presented, 1);
 }
 
-}  // namespace
-
 #include "Views/support/GoldenImage.h"
 
 TEST_F(OnboardingViewTest, GoldenOfEachPage) {
@@ -155,3 +153,5 @@ TEST_F(OnboardingViewTest, GoldenOfEachPage) {
         EXPECT_TRUE(nuvra::testing::matchesGolden(*m_view, QStringLiteral("Onboarding/page%1").arg(page)));
     }
 }
+
+}  // namespace

@@ -11,16 +11,16 @@ struct PackagingCompletion {
     int vaultCount = 1;
     bool isSingleVault = true;
     qint64 fileCount = 0;
-    std::optional<qint64> inputBytes;
-    std::optional<qint64> outputBytes;
+    std::optional<qint64> inputBytes{};
+    std::optional<qint64> outputBytes{};
     bool isVerified = false;
     bool isVerificationPending = false;
     bool didVerificationFail = false;
     bool hasHiddenVolume = false;
     // Handled files with metadata that went in as they are (VaultWriteStatistics::keptWithMetadata).
-    QStringList keptWithMetadata;
+    QStringList keptWithMetadata{};
     // Where the program that reads files from outside was looked for, when it could not be started.
-    std::optional<QString> unstartedReader;
+    std::optional<QString> unstartedReader{};
     // Whether files were read by a program the system could not fence.
     bool readUnfenced = false;
 };

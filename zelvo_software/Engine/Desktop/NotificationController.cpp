@@ -44,6 +44,14 @@ QMap<QString, QString> textUserInfo(const QVariantMap& userInfo) {
     return texts;
 }
 
+// Written from plain functions: a log call inside a coroutine would put Qt's per-file holder in its frame.
+void logRefusedNotification() { qCInfo(lcArchiveEngine, "Bildirim izni reddedildiği için bildirim gösterilmedi."); }
+
+void logUndeliveredNotification() {
+    qCWarning(lcArchiveEngine, "Bildirim planlanamadı: %s",
+              qPrintable(privateValue(QStringLiteral("the notification server took no notification"))));
+}
+
 }  // namespace
 
 NotificationController::NotificationController(Context context, QObject* parent) : QObject(parent), m_context(context) {
@@ -119,8 +127,7 @@ QCoro::Task<> NotificationController::deliverNotification(QString title, QString
     const NotificationPermissionState state = co_await reading;
     if (!self) co_return;
     if (!permitsDelivery(state)) {
-        if (state == NotificationPermissionState::denied)
-            qCInfo(lcArchiveEngine, "Bildirim izni reddedildiği için bildirim gösterilmedi.");
+        if (state == NotificationPermissionState::denied) logRefusedNotification();
         co_return;
     }
     NotificationRequest request{localized(title.toUtf8().constData()), localized(body.toUtf8().constData()),
@@ -128,9 +135,7 @@ QCoro::Task<> NotificationController::deliverNotification(QString title, QString
     QCoro::Task<std::optional<uint>> delivery = m_notifications->deliver(std::move(request));
     const std::optional<uint> id = co_await delivery;
     if (!self) co_return;
-    if (!id)
-        qCWarning(lcArchiveEngine, "Bildirim planlanamadı: %s",
-                  qPrintable(privateValue(QStringLiteral("the notification server took no notification"))));
+    if (!id) logUndeliveredNotification();
 }
 
 void NotificationController::sendTestNotification() {

@@ -43,9 +43,9 @@ bool removeIfOwnerGone(const QPointer<Owner>& owner, const std::optional<QString
 // is still open, `adopt` makes it that vault's working archive; a closed vault's plaintext is abandoned, and
 // the removal is awaited. Answers whether that vault is still open; the caller looks at
 // its owner again afterwards.
-template <typename Adopt>
-QCoro::Task<bool> adoptOrRemove(OperationRunner& runner, TemporaryStorageController& storage, FlowStamp flow,
-                                std::optional<QString> plaintext, Adopt adopt) {
+// (A function, not a template on the callable: a closure type in a coroutine's frame has no linkage.)
+inline QCoro::Task<bool> adoptOrRemove(OperationRunner& runner, TemporaryStorageController& storage, FlowStamp flow,
+                                       std::optional<QString> plaintext, std::function<void(const QString&)> adopt) {
     const bool vaultStillOpen = runner.isVaultStillOpen(flow);
     if (plaintext && vaultStillOpen) {
         adopt(*plaintext);

@@ -16,7 +16,8 @@
 
 namespace nuvra {
 
-namespace {
+// Named, not anonymous: the clean-up's coroutine frame holds it, and that frame's type is the controller's.
+namespace temporarystoragecleanup {
 
 struct CleanupOutcome {
     TemporaryCleanupResult result;
@@ -24,7 +25,9 @@ struct CleanupOutcome {
     std::optional<QString> unstartedFinisher;
 };
 
-}  // namespace
+}  // namespace temporarystoragecleanup
+
+using temporarystoragecleanup::CleanupOutcome;
 
 TemporaryStorageController::TemporaryStorageController(Context context, QObject* parent)
     : QObject(parent), m_context(std::move(context)) {}

@@ -40,17 +40,17 @@ QByteArray deflateBlock(CompressionLevel level, QByteArrayView dictionary, QByte
     return out;
 }
 
-// A block as its job read it: the bytes before it that prime the compressor, then the block itself.
-struct ReadBlock {
-    QByteArray bytes;
-    qsizetype dictionaryLength = 0;
-    QByteArray deflated;
-};
-
 }  // namespace
 
 // An entry whose blocks the pool's jobs read themselves.
 struct ParallelBlockDeflater::Entry {
+    // A block as its job read it: the bytes before it that prime the compressor, then the block itself.
+    struct ReadBlock {
+        QByteArray bytes;
+        qsizetype dictionaryLength = 0;
+        QByteArray deflated;
+    };
+
     const ZipEntryProvider* provider = nullptr;
     std::shared_ptr<const ZipEntryBlockReader> reader;
     uint64_t size = 0;
@@ -152,7 +152,7 @@ void ParallelBlockDeflater::topUp(Entry* current) {
         entry.jobs.push_back(ComputePool::shared().submit(
             [reader = entry.reader, level = entry.level, at, length, dictionaryLength, last, wanted,
              input = std::move(input), output = std::move(output)]() mutable {
-                ReadBlock block;
+                Entry::ReadBlock block;
                 block.dictionaryLength = dictionaryLength;
                 block.bytes = std::move(input);
                 block.bytes.resize(wanted);
@@ -181,7 +181,7 @@ ParallelBlockDeflater::Sums ParallelBlockDeflater::handOut(Entry& entry,
     QByteArray previous;  // the block handed out last, whose end the next one was primed with
     for (uint64_t index = 0; index < entry.blocks; ++index) {
         topUp(&entry);
-        ReadBlock block = entry.jobs.front().get();
+        Entry::ReadBlock block = entry.jobs.front().get();
         entry.jobs.pop_front();
         --m_running;
         // Each job read its priming bytes itself: they must be the end of the block before, as read by its

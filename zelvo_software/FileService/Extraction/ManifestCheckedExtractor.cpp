@@ -131,9 +131,9 @@ struct SharedRun {
     std::atomic<qint64> inflateNanoseconds{0};
     std::atomic<qint64> hashingNanoseconds{0};
     std::atomic<qint64> writingNanoseconds{0};
-    std::mutex mutex;
-    QStringList written;  // absolute paths of the files placed, for the clean-up
-    std::exception_ptr firstFailure;
+    std::mutex mutex{};
+    QStringList written{};  // absolute paths of the files placed, for the clean-up
+    std::exception_ptr firstFailure{};
 
     void failWith(std::exception_ptr failure) {
         std::lock_guard lock(mutex);

@@ -242,8 +242,9 @@ PreparedArchivePlan ArchivePlanner::prepare(const ArchivePlanRequest& request, A
             // Held in memory only: the notes never reach the disk in clear text.
             const QByteArray bytes = notes.toUtf8();
             const Date now = Date::now();
+            // No file on disk, so nothing for the writing to compare against.
             plan.sources.append(PlannedArchiveSource{QString::fromLatin1(VaultSidecarNames::notesFileName), QString(),
-                                                     false, qint64(bytes.size()), now, now, bytes});
+                                                     false, qint64(bytes.size()), now, now, bytes, std::nullopt});
         }
 
         validateArchivePaths(plan);

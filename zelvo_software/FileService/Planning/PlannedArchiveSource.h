@@ -23,7 +23,7 @@ struct PlannedArchiveSource {
     // refuses anything else found there as a changed source: a link or another item swapped in, a file of
     // another size, or one rewritten since, its modification time set back or not (the status change time
     // tells). A folder is compared by its device and inode only.
-    std::optional<ArchiveFileIdentity> identity;
+    std::optional<ArchiveFileIdentity> identity{};
     // A handled file with metadata that no clean copy could be made of, packed as it is (the balanced
     // mode): the packaging's report names it.
     bool keptWithMetadata = false;

@@ -146,6 +146,10 @@ bool refuse(scmp_filter_ctx filter, const char* name, int error) {
     return number == __NR_SCMP_ERROR || ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0) == 0;
 }
 
+// Argument `argument` equal to `value`. (libseccomp's SCMP_A0(SCMP_CMP_EQ, value) leaves the comparison's unused
+// second datum out of its initializer.)
+scmp_arg_cmp argumentEquals(unsigned int argument, scmp_datum_t value) { return {argument, SCMP_CMP_EQ, value, 0}; }
+
 bool addRules(scmp_filter_ctx filter) {
     for (const char* name : kAllowed)
         if (!allow(filter, name)) return false;
@@ -153,19 +157,19 @@ bool addRules(scmp_filter_ctx filter) {
     // Threads only: a clone without CLONE_THREAD would be a new process.
     const scmp_arg_cmp thread[] = {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)};
     // Signals and limits only of this process.
-    const scmp_arg_cmp itself[] = {SCMP_A0(SCMP_CMP_EQ, self)};
-    const scmp_arg_cmp ownLimits[] = {SCMP_A0(SCMP_CMP_EQ, 0)};
+    const scmp_arg_cmp itself[] = {argumentEquals(0, self)};
+    const scmp_arg_cmp ownLimits[] = {argumentEquals(0, 0)};
     if (!allow(filter, "clone", 1, thread) || !allow(filter, "kill", 1, itself) ||
         !allow(filter, "tgkill", 1, itself) || !allow(filter, "rt_sigqueueinfo", 1, itself) ||
         !allow(filter, "rt_tgsigqueueinfo", 1, itself) || !allow(filter, "prlimit64", 1, ownLimits) ||
         !allow(filter, "prlimit64", 1, itself))
         return false;
     for (const int option : kAllowedPrctls) {
-        const scmp_arg_cmp asked[] = {SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(option))};
+        const scmp_arg_cmp asked[] = {argumentEquals(0, scmp_datum_t(option))};
         if (!allow(filter, "prctl", 1, asked)) return false;
     }
     // Making itself undumpable (its first act) only; never dumpable again.
-    const scmp_arg_cmp undumpable[] = {SCMP_A0(SCMP_CMP_EQ, PR_SET_DUMPABLE), SCMP_A1(SCMP_CMP_EQ, 0)};
+    const scmp_arg_cmp undumpable[] = {argumentEquals(0, PR_SET_DUMPABLE), argumentEquals(1, 0)};
     if (!allow(filter, "prctl", 2, undumpable)) return false;
     for (const unsigned long request : kAllowedIoctls) {
         const scmp_arg_cmp asked[] = {SCMP_A1(SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, request)};

@@ -54,18 +54,18 @@ bool isAscii(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
 }
 
-struct EvpMdDeleter {
-    void operator()(EVP_MD* md) const { EVP_MD_free(md); }
-};
-struct EvpMdCtxDeleter {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-
 }  // namespace
 
 // Deflate and SHA-256 state, kept across entries so that many small files do not pay for setting
 // them up again and again.
 struct StreamingZIPWriter::Engine {
+    struct EvpMdDeleter {
+        void operator()(EVP_MD* md) const { EVP_MD_free(md); }
+    };
+    struct EvpMdCtxDeleter {
+        void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+    };
+
     std::unique_ptr<RawDeflater> deflater;  // null until the first deflated entry, or after a failed one
     std::unique_ptr<EVP_MD, EvpMdDeleter> sha256{EVP_MD_fetch(nullptr, "SHA256", nullptr)};
     std::unique_ptr<EVP_MD_CTX, EvpMdCtxDeleter> hash{EVP_MD_CTX_new()};

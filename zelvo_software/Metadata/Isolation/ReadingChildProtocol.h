@@ -25,14 +25,15 @@ enum class ChildRequestKind : quint8 { auditEntry, carriesMetadata, sanitize, re
 struct ChildRequest {
     ChildRequestKind kind = ChildRequestKind::auditEntry;
     MetadataProtectionMode mode = MetadataProtectionMode::standard;
-    QString filePath;
-    QString entryPath;   // auditEntry: the file's path as the report shows it
-    QString outputPath;  // sanitize: where the child writes its clean copy
+    // Each kind sets what it needs; the rest stays empty.
+    QString filePath{};
+    QString entryPath{};   // auditEntry: the file's path as the report shows it
+    QString outputPath{};  // sanitize: where the child writes its clean copy
     // renderPage, decodePicture: the item's bytes (no name of it on disk), its lower-cased extension, the
     // page, and the largest image wanted (a page is drawn at the bound's width, its height at most the
     // bound's; a picture is scaled down into the bound).
-    QByteArray content;
-    QString extension;
+    QByteArray content{};
+    QString extension{};
     qint32 page = 0;
     qint32 boundWidth = 0;
     qint32 boundHeight = 0;

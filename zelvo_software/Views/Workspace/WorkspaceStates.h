@@ -57,16 +57,17 @@ struct WorkspaceButtonState {
     HeroAction action = HeroAction::createVault;
 };
 
+// The state, symbol, tint and texts come together; the figures and buttons are added after.
 struct HeroPanelState {
     HeroState state = HeroState::newVault;
-    QString symbol;
+    QString symbol{};
     StateTint tint = StateTint::orange;
-    QString title;     // localised and filled
-    QString subtitle;  // localised, or the vault's name
-    std::optional<QString> secondaryLine;
-    QString itemCountText;
-    QString sizeText;
-    std::vector<WorkspaceButtonState> buttons;
+    QString title{};     // localised and filled
+    QString subtitle{};  // localised, or the vault's name
+    std::optional<QString> secondaryLine{};
+    QString itemCountText{};
+    QString sizeText{};
+    std::vector<WorkspaceButtonState> buttons{};
 };
 
 HeroPanelState makeHeroPanelState(const WorkspaceInputs& inputs);

@@ -27,6 +27,16 @@
 
 namespace nuvra {
 
+namespace {
+
+// Not in the packaging's coroutine: a log call there would put Qt's per-file holder in its frame.
+void logPackagingStart(qsizetype mainItems, qsizetype hiddenItems) {
+    qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld", qlonglong(mainItems),
+           qlonglong(hiddenItems));
+}
+
+}  // namespace
+
 QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest request) {
     // Notes count as staged as they are, a note of spaces included.
     if (stagingURLs().isEmpty() && hiddenStagingURLs().isEmpty() && secureNotes().isEmpty()) co_return;
@@ -50,8 +60,7 @@ QCoro::Task<> CreationController::startSinglePackaging(SinglePackagingRequest re
         co_return;
     }
 
-    qCInfo(lcArchiveEngine, "Kasa paketleme worker üzerinde başladı. anaÖğe=%lld gizliÖğe=%lld",
-           qlonglong(stagingURLs().size()), qlonglong(hiddenStagingURLs().size()));
+    logPackagingStart(stagingURLs().size(), hiddenStagingURLs().size());
     const TaskHandle task =
         m_context.runner
             .begin({QStringLiteral("Kasa hazırlanıyor..."), QStringLiteral("Dosyalar kontrol ediliyor"),

@@ -68,6 +68,11 @@ OperationPerformanceMetric healthCheckFigure(CompressionLevel compression, const
     return details;
 }
 
+// A check that was cancelled, or whose vault was closed or replaced meanwhile.
+bool isCheckStopped(const OperationRunner& runner, const FlowStamp& flow, const std::exception_ptr& error) {
+    return !runner.isStillWanted(flow) || isTaskCancellation(error);
+}
+
 }  // namespace
 
 // What the check works from, taken on the GUI thread when it starts.
@@ -215,15 +220,15 @@ QCoro::Task<> HealthController::runHealthCheck(std::shared_ptr<const HealthCheck
     if (removeIfOwnerGone(guard, outcome.ownCopy)) co_return;
 
     // A check that failed, was cancelled, or whose vault was closed or replaced meanwhile keeps no copy.
-    const auto stopped = [&] { return !m_context.runner.isStillWanted(flow) || isTaskCancellation(error); };
-    if (outcome.ownCopy && (error || stopped())) {
+    if (outcome.ownCopy && (error || isCheckStopped(m_context.runner, flow, error))) {
         // The engine's destructor waits for this removal, so the copy goes even if the engine does.
         QCoro::Task<> removing = m_context.temporaryStorage.removeSecurelyInBackground(
-            {*std::exchange(outcome.ownCopy, std::nullopt)}, removalAfter(stopped()));
+            {*std::exchange(outcome.ownCopy, std::nullopt)},
+            removalAfter(isCheckStopped(m_context.runner, flow, error)));
         co_await removing;
         if (!guard) co_return;
     }
-    if (stopped())
+    if (isCheckStopped(m_context.runner, flow, error))
         finishHealthCheckCancellation(*request, flow);
     else if (error)
         finishHealthCheckFailure(*request, outcome, error, flow.task);

@@ -52,9 +52,9 @@ QCoro::Task<> OpenVaultController::exportItem(ArchiveItem item, QString destinat
         materialized = result.materializedArchiveURL;
         if (removeIfOwnerGone(guard, materialized)) co_return;
         // The closed vault's plaintext goes; the export stays.
-        auto adopt = [this](const QString& plaintext) { adoptWorkingFiles(std::nullopt, plaintext, true); };
-        QCoro::Task<bool> keeping = adoptOrRemove(m_context.runner, m_context.temporaryStorage, flow,
-                                                  std::exchange(materialized, std::nullopt), adopt);
+        QCoro::Task<bool> keeping =
+            adoptOrRemove(m_context.runner, m_context.temporaryStorage, flow, std::exchange(materialized, std::nullopt),
+                          [this](const QString& plaintext) { adoptWorkingFiles(std::nullopt, plaintext, true); });
         const bool vaultStillOpen = co_await keeping;
         if (!guard) co_return;
         const QString title = localized(item.isDirectory ? "Klasör dışa aktarıldı" : "Dosya dışa aktarıldı");

@@ -61,6 +61,12 @@ void dropQueuedOpeningOf(RecoveryJobQueue& queue, const QString& url) {
     if (job && queue.activeRecoveryJobID() != job->id()) queue.removeRecoveryJob(job->id());
 }
 
+// Not in the opening's coroutine: a log call there would put Qt's per-file holder in its frame.
+void logOpeningRequest(const QString& url) {
+    qCInfo(lcArchiveEngine, "Kasa önizleme worker isteği alındı: %s",
+           qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
+}
+
 }  // namespace
 
 QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
@@ -68,8 +74,7 @@ QCoro::Task<> OpenVaultController::open(OpenVaultRequest request) {
     const QString url = std::move(request.url);
     SecureBytes password = std::move(request.password);
     const std::optional<QString> keyfile = std::move(request.keyfile);
-    qCInfo(lcArchiveEngine, "Kasa önizleme worker isteği alındı: %s",
-           qUtf8Printable(privateValue(VaultPathRules::lastPathComponent(url))));
+    logOpeningRequest(url);
     const FlowStamp flow =
         m_context.runner.begin({QString::fromUtf8(kOpeningTitle), QStringLiteral("Kasa kontrol ediliyor"), 0.04,
                                 ForegroundOperationKind::opening});

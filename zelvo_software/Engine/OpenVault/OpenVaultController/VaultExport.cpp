@@ -139,9 +139,9 @@ QCoro::Task<> OpenVaultController::exportAllContents(QString destination) {
         const QString exported = co_await exporting;
         if (removeIfOwnerGone(guard, materialized)) co_return;
         // The closed vault's plaintext goes; the export stays.
-        auto adopt = [this](const QString& plaintext) { adoptWorkingFiles(std::nullopt, plaintext, false); };
-        QCoro::Task<bool> keeping = adoptOrRemove(m_context.runner, m_context.temporaryStorage, flow,
-                                                  std::exchange(materialized, std::nullopt), adopt);
+        QCoro::Task<bool> keeping =
+            adoptOrRemove(m_context.runner, m_context.temporaryStorage, flow, std::exchange(materialized, std::nullopt),
+                          [this](const QString& plaintext) { adoptWorkingFiles(std::nullopt, plaintext, false); });
         const bool vaultStillOpen = co_await keeping;
         if (!guard) co_return;
         finishExportSuccess(*run, exported, vaultStillOpen);
