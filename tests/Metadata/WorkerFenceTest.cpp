@@ -264,7 +264,7 @@ TEST_F(WorkerFenceTest, NoDescriptorControlReachesAnotherProcessOrTheFile) {
         {"F_GETFL", true},         {"F_SETFL O_NONBLOCK", true}, {"F_GETFD", true},       {"F_SETFD", true},
         {"F_DUPFD_CLOEXEC", true}, {"F_SETFL O_ASYNC", false},   {"F_SETOWN", false},     {"F_SETOWN_EX", false},
         {"F_SETSIG", false},       {"F_NOTIFY", false},          {"F_SETLEASE", false},   {"F_SETLK", false},
-        {"F_SETLKW", false},       {"F_OFD_SETLK", false},       {"F_OFD_SETLKW", false}, {"flock LOCK_SH", false},
+        {"F_SETLKW", false},       {"F_OFD_SETLK", true},        {"F_OFD_SETLKW", false}, {"flock LOCK_SH", false},
         {"flock LOCK_EX", false},
     };
     const QString signalAttempts[] = {QStringLiteral("F_SETOWN %1 %2").arg(sleeper).arg(SIGKILL),

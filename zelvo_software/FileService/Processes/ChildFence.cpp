@@ -133,11 +133,12 @@ const int kAllowedPrctls[] = {PR_SET_NAME, PR_GET_NAME, PR_SET_VMA, PR_GET_DUMPA
                               PR_GET_NO_NEW_PRIVS, PR_GET_SECCOMP, PR_CAPBSET_READ, PR_GET_TIMERSLACK,
                               PR_GET_THP_DISABLE};
 
-// What the readers ask of a descriptor's flags and copies. Not its owner or signal, asynchronous or folder
-// notices (the kernel would signal the owner, any process of the user, for the child: Landlock stops that only
-// from its sixth version on), nor a lease or lock on the file handed over (another program's open or lock of
-// it would wait); nor flock.
-const int kAllowedFileControls[] = {F_DUPFD, F_DUPFD_CLOEXEC, F_GETFD, F_SETFD, F_GETFL};
+// What the readers ask of a descriptor's flags and copies, and the non-waiting lock of the instance lock in its
+// work folder (TemporaryRootLock). Not its owner or signal, asynchronous or folder notices (the kernel would
+// signal the owner, any process of the user, for the child: Landlock stops that only from its sixth version
+// on), nor a lease, a waiting lock or a process-owned lock (another program's open or lock of the file would
+// wait); nor flock.
+const int kAllowedFileControls[] = {F_DUPFD, F_DUPFD_CLOEXEC, F_GETFD, F_SETFD, F_GETFL, F_OFD_SETLK};
 
 // Terminal and file requests the libraries make of their own descriptors; TIOCSTI and TIOCLINUX not among them.
 const unsigned long kAllowedIoctls[] = {TCGETS, TIOCGWINSZ, FIONREAD, FIONBIO, FIOCLEX, FIONCLEX};
