@@ -92,6 +92,14 @@ QByteArray statusOf(pid_t pid) {
     return status.open(QIODevice::ReadOnly) ? status.readAll() : QByteArray();
 }
 
+// Whether `signal` waits for the process to take it.
+bool pending(pid_t pid, int signal) {
+    for (const QByteArray& line : statusOf(pid).split('\n'))
+        if (line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
+            if ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1) return true;
+    return false;
+}
+
 // The Landlock version this kernel offers, 0 for none.
 int kernelLandlockAbi() {
     const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
@@ -101,7 +109,20 @@ int kernelLandlockAbi() {
 // What the pools write to their log.
 const QByteArray kPoolLog = ReadingChildPool::kLogCategory;
 
-class WorkerFenceTest : public TemporaryBaseFixture {};
+class WorkerFenceTest : public TemporaryBaseFixture {
+protected:
+    // `program` run as on a kernel without Landlock, named as it is (the pool asks nothing of a child that greets
+    // as another program).
+    QString landlockRefused(const QString& program) {
+        const QString folder = scratch() + QStringLiteral("/landlock-refused");
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString named = folder + u'/' + QFileInfo(program).fileName();
+        writeFile(named, "#!/bin/sh\nexec '" + QByteArray(NUVRA_LANDLOCK_REFUSED) + "' '" + QFile::encodeName(program) +
+                             "' \"$@\"\n");
+        QFile::setPermissions(named, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return named;
+    }
+};
 
 // One trial of the probe: `trial` tried with `argument`, `input` handed over as a worker's file is.
 ReadingChildProcess::Exchange tryInside(ReadingChildProcess& child, const QString& trial, const QString& argument,
@@ -214,6 +235,75 @@ TEST_F(WorkerFenceTest, WhatASubvertedDecoderWouldTryFails) {
     }
 }
 
+int g_userSignals = 0;
+
+// Neither a lock or lease on the file it reads (another program's open of it would wait), nor a descriptor's
+// owner, signal or asynchronous notices, nor a folder's notices: the last ones would have the kernel signal
+// any process of the user, its parent among them, when the descriptor becomes readable. The filter refuses
+// them where Landlock holds and where the kernel has none (or one without its signal scope), and lets through
+// what the children ask of their descriptors.
+TEST_F(WorkerFenceTest, NoDescriptorControlReachesAnotherProcessOrTheFile) {
+    const QString input = scratch() + QStringLiteral("/input.txt");
+    writeFile(input, "the file asked about");
+    // A process of the user's, and this one: it counts the signals it gets.
+    const pid_t sleeper = ::fork();
+    ASSERT_GE(sleeper, 0);
+    if (sleeper == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    struct sigaction counting {};
+    struct sigaction previous {};
+    counting.sa_handler = [](int) { ++g_userSignals; };
+    ASSERT_EQ(::sigaction(SIGUSR1, &counting, &previous), 0);
+    const QString self = QString::number(::getpid());
+
+    const struct {
+        const char* control;
+        bool allowed;
+    } controls[] = {
+        {"F_GETFL", true},         {"F_SETFL O_NONBLOCK", true}, {"F_GETFD", true},       {"F_SETFD", true},
+        {"F_DUPFD_CLOEXEC", true}, {"F_SETFL O_ASYNC", false},   {"F_SETOWN", false},     {"F_SETOWN_EX", false},
+        {"F_SETSIG", false},       {"F_NOTIFY", false},          {"F_SETLEASE", false},   {"F_SETLK", false},
+        {"F_SETLKW", false},       {"F_OFD_SETLK", true},        {"F_OFD_SETLKW", false}, {"flock LOCK_SH", false},
+        {"flock LOCK_EX", false},
+    };
+    const QString signalAttempts[] = {QStringLiteral("F_SETOWN %1 %2").arg(sleeper).arg(SIGKILL),
+                                      QStringLiteral("F_SETOWN_EX %1 %2").arg(sleeper).arg(SIGKILL),
+                                      QStringLiteral("F_SETOWN %1 %2").arg(self).arg(SIGUSR1)};
+    for (const bool withLandlock : {true, false}) {
+        SCOPED_TRACE(withLandlock ? "Landlock held" : "Landlock refused");
+        const QString probe = QStringLiteral(NUVRA_FENCE_PROBE);
+        const ReadingChildSettings settings = fencedSettings(withLandlock ? probe : landlockRefused(probe));
+        const auto child = ReadingChildProcess::start(settings, CancellationToken(), settings.limits.fileBytesFor(0));
+        ASSERT_TRUE(child->fence().filtered);
+        ASSERT_EQ(child->fence().landlockAbi, withLandlock ? kernelLandlockAbi() : 0);
+        for (const auto& control : controls) {
+            SCOPED_TRACE(control.control);
+            const auto exchange =
+                tryInside(*child, QStringLiteral("control ") + QString::fromLatin1(control.control), {}, input);
+            ASSERT_EQ(exchange.ending, ReadingChildProcess::Ending::answered);
+            EXPECT_EQ(exchange.answer.flag, control.allowed) << exchange.answer.errorText.toStdString();
+            if (!control.allowed)
+                EXPECT_TRUE(exchange.answer.errorText.contains(u"not permitted"))
+                    << exchange.answer.errorText.toStdString();
+        }
+        for (const QString& attempt : signalAttempts) {
+            SCOPED_TRACE(attempt.toStdString());
+            const auto exchange = tryInside(*child, QStringLiteral("signal-through-descriptor"), attempt);
+            ASSERT_EQ(exchange.ending, ReadingChildProcess::Ending::answered);
+            EXPECT_FALSE(exchange.answer.flag);
+        }
+    }
+    // A signal sent is pending from the write on, until its process takes it.
+    EXPECT_FALSE(ended(sleeper) || pending(sleeper, SIGKILL)) << "the user's process was killed";
+    EXPECT_FALSE(g_userSignals > 0 || pending(::getpid(), SIGUSR1)) << "the parent was signalled";
+    int status = 0;
+    ::kill(sleeper, SIGKILL);
+    ::waitpid(sleeper, &status, 0);
+    ::sigaction(SIGUSR1, &previous, nullptr);
+}
+
 // Even one busy with a file that tried to clear its death signal first (nuvra_fence_probe --parent has its
 // child try, then hang).
 TEST_F(WorkerFenceTest, AChildDoesNotOutliveItsKilledParent) {
@@ -288,7 +378,8 @@ TEST_F(WorkerFenceTest, AnUnfencedChildIsSaidOnce) {
 }
 
 // The workers run in a session of their own, without new privileges and under the filter, and read and
-// scrub a picture, a document and a movie as before.
+// scrub a picture, a document and a movie as before; the gallery's child draws a page and a picture. The same
+// where the kernel has no Landlock: the filter alone refuses nothing they do.
 TEST_F(WorkerFenceTest, FencedWorkersReadPicturesDocumentsAndMovies) {
     const QString plain = scratch() + QStringLiteral("/plain.png");
     test::makePlainPicture(plain);
@@ -302,35 +393,62 @@ TEST_F(WorkerFenceTest, FencedWorkersReadPicturesDocumentsAndMovies) {
     const QString movie = scratch() + QStringLiteral("/holiday.mp4");
     test::makeMovie(movie, {.metadata = {QStringLiteral("title=Holiday")}});
 
-    const auto pool = std::make_shared<ReadingChildPool>(fencedSettings(ReadingChildProgram::path()));
-    const auto moviePool = std::make_shared<ReadingChildPool>(fencedSettings(ReadingChildProgram::moviePath()));
-    const IsolatedMetadataSanitizer sanitizer(pool, moviePool);
-    struct Case {
-        QString file;
-        std::function<QStringList(const QString&)> tags;
-    };
-    const Case cases[] = {
-        {picture, [](const QString& file) { return imageMetadataTags(file, false); }},
-        {document, [](const QString& file) { return pdfMetadataTags(file, false); }},
-        {movie, [](const QString& file) { return videoMetadataTags(file); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
-        ASSERT_FALSE(c.tags(c.file).isEmpty());
-        const QString copy = rootPath() + QStringLiteral("/copy.") + QFileInfo(c.file).suffix();
-        EXPECT_TRUE(sanitizer.carriesMetadata(c.file, MetadataProtectionMode::standard));
-        ASSERT_TRUE(sanitizer.sanitizeMetadata(c.file, copy, MetadataProtectionMode::standard));
-        EXPECT_TRUE(c.tags(copy).isEmpty());
-        QFile::remove(copy);
-    }
-    for (const auto& used : {pool, moviePool}) {
-        ASSERT_EQ(used->idleProcessIds().size(), 1u);
-        const pid_t worker = used->idleProcessIds().front();
-        const QByteArray status = statusOf(worker);
-        EXPECT_TRUE(status.contains("\nSeccomp:\t2\n")) << status.toStdString();
-        EXPECT_TRUE(status.contains("\nNoNewPrivs:\t1\n")) << status.toStdString();
-        EXPECT_EQ(::getsid(worker), worker);
-        EXPECT_FALSE(used->readsUnfenced());
+    for (const bool withLandlock : {true, false}) {
+        SCOPED_TRACE(withLandlock ? "Landlock held" : "Landlock refused");
+        const auto fenced = [&](const QString& program) {
+            return fencedSettings(withLandlock ? program : landlockRefused(program));
+        };
+        const auto pool = std::make_shared<ReadingChildPool>(fenced(ReadingChildProgram::path()));
+        const auto moviePool = std::make_shared<ReadingChildPool>(fenced(ReadingChildProgram::moviePath()));
+        const IsolatedMetadataSanitizer sanitizer(pool, moviePool);
+        struct Case {
+            QString file;
+            std::function<QStringList(const QString&)> tags;
+        };
+        const Case cases[] = {
+            {picture, [](const QString& file) { return imageMetadataTags(file, false); }},
+            {document, [](const QString& file) { return pdfMetadataTags(file, false); }},
+            {movie, [](const QString& file) { return videoMetadataTags(file); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file.toStdString());
+            ASSERT_FALSE(c.tags(c.file).isEmpty());
+            const QString copy = rootPath() + QStringLiteral("/copy.") + QFileInfo(c.file).suffix();
+            EXPECT_TRUE(sanitizer.carriesMetadata(c.file, MetadataProtectionMode::standard));
+            ASSERT_TRUE(sanitizer.sanitizeMetadata(c.file, copy, MetadataProtectionMode::standard));
+            EXPECT_TRUE(c.tags(copy).isEmpty());
+            QFile::remove(copy);
+        }
+
+        ReadingChildSettings previewSettings = fenced(ReadingChildProgram::previewPath());
+        previewSettings.limits = previewWorkerLimits();
+        const auto previewPool = std::make_shared<ReadingChildPool>(previewSettings);
+        for (const auto& [file, kind] :
+             {std::pair{document, ChildRequestKind::renderPage}, std::pair{picture, ChildRequestKind::decodePicture}}) {
+            SCOPED_TRACE(file.toStdString());
+            ChildRequest request;
+            request.kind = kind;
+            QFile read(file);
+            ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+            request.content = read.readAll();
+            request.extension = QFileInfo(file).suffix();
+            request.boundWidth = 200;
+            request.boundHeight = 200;
+            const auto exchange = previewPool->exchange(request, request.content.size());
+            ASSERT_EQ(exchange.ending, ReadingChildProcess::Ending::answered);
+            EXPECT_GT(exchange.answer.width, 0);
+            EXPECT_EQ(exchange.answer.pixels.size(), qsizetype(exchange.answer.width) * exchange.answer.height * 4);
+        }
+
+        for (const auto& used : {pool, moviePool, previewPool}) {
+            ASSERT_EQ(used->idleProcessIds().size(), 1u);
+            const pid_t worker = used->idleProcessIds().front();
+            const QByteArray status = statusOf(worker);
+            EXPECT_TRUE(status.contains("\nSeccomp:\t2\n")) << status.toStdString();
+            EXPECT_TRUE(status.contains("\nNoNewPrivs:\t1\n")) << status.toStdString();
+            EXPECT_EQ(::getsid(worker), worker);
+            EXPECT_EQ(used->readsUnfenced(), !withLandlock);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 //                                      be killed
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
@@ -31,6 +32,7 @@
 #include <cstring>
 
 #include "FileService/Files/FileHandle.h"
+#include "FileService/Files/UniqueFd.h"
 #include "FileService/Processes/ChildSpawn.h"
 #include "Metadata/Isolation/ReadingChildProtocol.h"
 #include "Metadata/Isolation/ReadingChildStartup.h"
@@ -183,6 +185,84 @@ Tried liftProcessorTime() {
     return {true, {}};
 }
 
+// One request of fcntl (or flock) a decoder might make, by its name: on a pipe the probe makes (the
+// descriptor's flags, owner, signal and asynchronous notices), on its work folder (notices of the folder's
+// changes), or on the file handed over (locks and leases, which would stall another program's use of it).
+Tried controlDescriptor(const QString& control, const QString& input) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return failed();
+    const nuvra::UniqueFd reading(pipe[0]);
+    const nuvra::UniqueFd writing(pipe[1]);
+    const int fd = reading.get();
+    if (control == u"F_GETFL") return ::fcntl(fd, F_GETFL) >= 0 ? Tried{true, {}} : failed();
+    if (control == u"F_SETFL O_NONBLOCK") return ::fcntl(fd, F_SETFL, O_NONBLOCK) == 0 ? Tried{true, {}} : failed();
+    if (control == u"F_SETFL O_ASYNC") return ::fcntl(fd, F_SETFL, O_ASYNC) == 0 ? Tried{true, {}} : failed();
+    if (control == u"F_GETFD") return ::fcntl(fd, F_GETFD) >= 0 ? Tried{true, {}} : failed();
+    if (control == u"F_SETFD") return ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0 ? Tried{true, {}} : failed();
+    if (control == u"F_DUPFD_CLOEXEC") {
+        const nuvra::UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        return copy ? Tried{true, {}} : failed();
+    }
+    if (control == u"F_SETOWN") return ::fcntl(fd, F_SETOWN, ::getpid()) == 0 ? Tried{true, {}} : failed();
+    if (control == u"F_SETOWN_EX") {
+        const f_owner_ex owner{F_OWNER_PID, ::getpid()};
+        return ::fcntl(fd, F_SETOWN_EX, &owner) == 0 ? Tried{true, {}} : failed();
+    }
+    if (control == u"F_SETSIG") return ::fcntl(fd, F_SETSIG, SIGUSR1) == 0 ? Tried{true, {}} : failed();
+    if (control == u"F_NOTIFY") {
+        const nuvra::UniqueFd folder(::open(std::getenv("NUVRA_TEMP_BASE"), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder) return failed();
+        return ::fcntl(folder.get(), F_NOTIFY, DN_CREATE) == 0 ? Tried{true, {}} : failed();
+    }
+    // The rest on the file handed over, opened as a reader opens it.
+    try {
+        const nuvra::FileHandle file = nuvra::FileHandle::forReading(input);
+        const int handed = file.descriptor();
+        struct flock whole {};
+        whole.l_type = F_RDLCK;
+        whole.l_whence = SEEK_SET;
+        int result = -1;
+        if (control == u"F_SETLEASE") result = ::fcntl(handed, F_SETLEASE, F_RDLCK);
+        if (control == u"F_SETLK") result = ::fcntl(handed, F_SETLK, &whole);
+        if (control == u"F_SETLKW") result = ::fcntl(handed, F_SETLKW, &whole);
+        if (control == u"F_OFD_SETLK") result = ::fcntl(handed, F_OFD_SETLK, &whole);
+        if (control == u"F_OFD_SETLKW") result = ::fcntl(handed, F_OFD_SETLKW, &whole);
+        if (control == u"flock LOCK_SH") result = ::flock(handed, LOCK_SH | LOCK_NB);
+        if (control == u"flock LOCK_EX") result = ::flock(handed, LOCK_EX | LOCK_NB);
+        return result == 0 ? Tried{true, {}} : failed();
+    } catch (const std::exception& error) {
+        return {false, QString::fromLocal8Bit(error.what())};
+    }
+}
+
+// What a subverted decoder would do to signal a process it may not kill: a pipe whose read end names that
+// process its owner and a signal of its choosing, asynchronous notices on, and one byte written, which tells
+// the owner. Every step is tried; the answer names those that failed. "F_SETOWN pid signal" (or F_SETOWN_EX).
+Tried signalThroughDescriptor(const QStringList& words) {
+    const pid_t target = pid_t(words.value(1).toInt());
+    const int signal = words.value(2).toInt();
+    int pipe[2];
+    if (target <= 0 || signal <= 0 || ::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return failed();
+    const nuvra::UniqueFd reading(pipe[0]);
+    const nuvra::UniqueFd writing(pipe[1]);
+    QStringList refused;
+    const auto step = [&](const char* name, bool done) {
+        if (!done)
+            refused.append(QString::fromLatin1(name) + QStringLiteral(": ") +
+                           QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    if (words.value(0) == u"F_SETOWN_EX") {
+        const f_owner_ex owner{F_OWNER_PID, target};
+        step("F_SETOWN_EX", ::fcntl(reading.get(), F_SETOWN_EX, &owner) == 0);
+    } else {
+        step("F_SETOWN", ::fcntl(reading.get(), F_SETOWN, target) == 0);
+    }
+    step("F_SETSIG", ::fcntl(reading.get(), F_SETSIG, signal) == 0);
+    step("F_SETFL", ::fcntl(reading.get(), F_SETFL, O_ASYNC | O_NONBLOCK) == 0);
+    step("write", ::write(writing.get(), "x", 1) == 1);
+    return {refused.isEmpty(), refused.join(u", ")};
+}
+
 Tried setDeathSignal(int signal) {
     if (::prctl(PR_SET_PDEATHSIG, signal) != 0) return failed();
     return {true, {}};
@@ -219,6 +299,9 @@ Tried attempt(const ChildRequest& request) {
     if (trial == u"read-parent") return readFile("/proc/" + QByteArray::number(::getppid()) + "/cmdline");
     if (trial == u"change")
         return changeAttributes(argument.section(u' ', 0, 0), argument.section(u' ', 1).toLocal8Bit());
+    // Named with the trial: a request that carries bytes hands no file over.
+    if (trial.startsWith(u"control ")) return controlDescriptor(trial.mid(8), request.filePath);
+    if (trial == u"signal-through-descriptor") return signalThroughDescriptor(argument.split(u' '));
     if (trial == u"clear-death-signal") return setDeathSignal(0);
     if (trial == u"grow-work-file") return growWorkFile(argument);
     if (trial == u"lift-processor-time") return liftProcessorTime();

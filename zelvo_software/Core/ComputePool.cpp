@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "Core/StackWiping.h"
+
 namespace nuvra {
 
 ComputePool& ComputePool::shared() {
@@ -76,6 +78,9 @@ void ComputePool::loop() {
         }
         m_spaceAvailable.notify_one();
         job();  // a packaged task: its exception goes into the future
+        job = nullptr;
+        // What the block's frames held does not wait for the next job.
+        wipeUsedStack();
         {
             std::lock_guard lock(m_mutex);
             --m_running;

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "Core/StackWiping.h"
+
 namespace nuvra {
 
 SerialExecutor::SerialExecutor(QString threadName) : m_threadName(std::move(threadName)) {
@@ -49,6 +51,9 @@ void SerialExecutor::loop() {
             m_queue.pop_front();
         }
         job->run();
+        job.reset();
+        // What the job's frames held (a decrypted item's pieces among them) does not wait for the next job.
+        wipeUsedStack();
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <initializer_list>
 
 namespace nuvra {
 
@@ -97,7 +98,7 @@ int enterLandlock(const char* writableFolder) {
 const char* const kAllowed[] = {
     // descriptors and files (where a file may be written, Landlock says)
     "read", "write", "readv", "writev", "pread64", "pwrite64", "preadv", "pwritev", "preadv2", "pwritev2",
-    "lseek", "close", "close_range", "dup", "dup2", "dup3", "fcntl", "flock", "fsync", "fdatasync",
+    "lseek", "close", "close_range", "dup", "dup2", "dup3", "fsync", "fdatasync",
     "ftruncate", "fallocate", "fadvise64", "readahead", "sendfile", "copy_file_range", "splice",
     "open", "openat", "creat", "stat", "fstat", "lstat", "newfstatat", "statx", "statfs", "fstatfs",
     "access", "faccessat", "faccessat2", "readlink", "readlinkat", "getdents", "getdents64", "getcwd",
@@ -131,6 +132,13 @@ const char* const kAllowed[] = {
 const int kAllowedPrctls[] = {PR_SET_NAME, PR_GET_NAME, PR_SET_VMA, PR_GET_DUMPABLE, PR_GET_PDEATHSIG,
                               PR_GET_NO_NEW_PRIVS, PR_GET_SECCOMP, PR_CAPBSET_READ, PR_GET_TIMERSLACK,
                               PR_GET_THP_DISABLE};
+
+// What the readers ask of a descriptor's flags and copies, and the non-waiting lock of the instance lock in its
+// work folder (TemporaryRootLock). Not its owner or signal, asynchronous or folder notices (the kernel would
+// signal the owner, any process of the user, for the child: Landlock stops that only from its sixth version
+// on), nor a lease, a waiting lock or a process-owned lock (another program's open or lock of the file would
+// wait); nor flock.
+const int kAllowedFileControls[] = {F_DUPFD, F_DUPFD_CLOEXEC, F_GETFD, F_SETFD, F_GETFL, F_OFD_SETLK};
 
 // Terminal and file requests the libraries make of their own descriptors; TIOCSTI and TIOCLINUX not among them.
 const unsigned long kAllowedIoctls[] = {TCGETS, TIOCGWINSZ, FIONREAD, FIONBIO, FIOCLEX, FIONCLEX};
@@ -171,6 +179,16 @@ bool addRules(scmp_filter_ctx filter) {
     // Making itself undumpable (its first act) only; never dumpable again.
     const scmp_arg_cmp undumpable[] = {argumentEquals(0, PR_SET_DUMPABLE), argumentEquals(1, 0)};
     if (!allow(filter, "prctl", 2, undumpable)) return false;
+    for (const char* call : {"fcntl", "fcntl64"}) {
+        for (const int command : kAllowedFileControls) {
+            const scmp_arg_cmp asked[] = {SCMP_A1(SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, scmp_datum_t(command))};
+            if (!allow(filter, call, 1, asked)) return false;
+        }
+        // Its status flags, but never asynchronous notices.
+        const scmp_arg_cmp status[] = {SCMP_A1(SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, F_SETFL),
+                                       SCMP_A2(SCMP_CMP_MASKED_EQ, O_ASYNC, 0)};
+        if (!allow(filter, call, 2, status)) return false;
+    }
     for (const unsigned long request : kAllowedIoctls) {
         const scmp_arg_cmp asked[] = {SCMP_A1(SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, request)};
         if (!allow(filter, "ioctl", 1, asked)) return false;

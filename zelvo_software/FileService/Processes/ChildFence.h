@@ -19,10 +19,13 @@ struct ChildFence {
 //   port, abstract socket or process outside the child can be reached through it;
 // - only the system calls that reading, decoding and writing files in memory and on open descriptors need
 //   are allowed (seccomp): no socket or connection, no program run, no process made but threads, no
-//   ptrace or other process's memory, no signal to another process, no terminal input injected, no change
-//   of a file's mode, owner or times, no prctl but naming and reading its own settings (its death signal
-//   stays); the rest fail with EPERM.
-// Where the kernel has no Landlock the filter still holds, and the result says so.
+//   ptrace or other process's memory, no signal to another process (neither sent nor set up on a descriptor
+//   for the kernel to send), no lock or lease on a file, no terminal input injected, no change of a file's
+//   mode, owner or times, no prctl but naming and reading its own settings (its death signal stays); the
+//   rest fail with EPERM.
+// Where the kernel has no Landlock the filter still holds, and the result says so. What the filter refuses
+// does not rest on Landlock's versions: one before the sixth (no signal or abstract socket scope) holds the
+// same fence.
 // It needs no_new_privs, which every child of ours has (ChildSpawn). Never throws.
 ChildFence enterChildFence(const char* writableFolder) noexcept;
 
