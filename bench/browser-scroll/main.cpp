@@ -17,6 +17,7 @@
 #include "Engine/ArchiveEngine.h"
 #include "Engine/OpenVault/OpenVaultController.h"
 #include "Views/Browser/FileListView.h"
+#include "Views/Kit/FileDialogs.h"
 #include "Views/Kit/ViewServices.h"
 #include "support/EngineStateTestPeer.h"
 
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
     QElapsedTimer publication;
     QObject::connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged,
                      [&] { publication.start(); });
-    FileListView browser(BrowserControllers::of(engine), store, systemViewServices(&engine.workspace().services()));
+    SystemFileDialogs panels(true, &store);
+    FileListView browser(BrowserControllers::of(engine), store,
+                         systemViewServices(&panels, &engine.workspace().services()));
     double lastPublication = 0;
     QObject::connect(&engine.openVault(), &OpenVaultController::filteredPreviewItemsChanged,
                      [&] { lastPublication = double(publication.nsecsElapsed()) / 1e6; });

@@ -27,8 +27,8 @@ struct OperationStart {
 struct OperationRecord {
     OperationSummary::Kind kind = OperationSummary::Kind::opened;
     OperationHistoryEntry::Status status = OperationHistoryEntry::Status::succeeded;
-    QString title;
-    QString message;
+    QString title{};
+    QString message{};
     std::optional<QString> path = std::nullopt;
     std::optional<qint64> itemCount = std::nullopt;
     std::optional<qint64> totalSize = std::nullopt;

@@ -30,7 +30,7 @@ struct PlannedArchiveSource {
     // The user's file going in as it is after its audit found no metadata: the SHA-256 (lower-case hex) of
     // the whole file as the audit read it. Writing refuses the file as a changed source unless what it read
     // has the same digest.
-    std::optional<QString> auditedDigest;
+    std::optional<QString> auditedDigest{};
 };
 
 }  // namespace nuvra
