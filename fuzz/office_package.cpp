@@ -13,6 +13,7 @@
 #include "FileService/Files/FileHandle.h"
 #include "FileService/Zip/ZIPArchiveReaderError.h"
 #include "FileService/Zip/ZipEntryDataReader.h"
+#include "Metadata/MetadataFindings.h"
 #include "Metadata/OfficePackageDirectory.h"
 #include "Metadata/OpenXmlReferences.h"
 #include "Models/ArchiveError.h"
@@ -67,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ZIPArchiveReaderError&) {
     } catch (const ArchiveError&) {
     } catch (const SystemError&) {
+    } catch (const MetadataCheckedInPart&) {  // a package other readers would see otherwise
     }
     return 0;
 }

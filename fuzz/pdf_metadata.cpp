@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "Metadata/MetadataFindings.h"
 #include "Metadata/PdfMetadata.h"
 #include "Models/ArchiveError.h"
 
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (sanitizePdf(source, copy) && !pdfMetadataTags(copy, true).isEmpty()) std::abort();
     } catch (const ArchiveError&) {
         if (QFile::exists(copy)) std::abort();  // a refused scrub leaves no copy
+    } catch (const MetadataCheckedInPart&) {
+        if (QFile::exists(copy)) std::abort();
     }
     return 0;
 }
