@@ -12,6 +12,7 @@
 #include "Core/SettingsStore.h"
 #include "Views/Onboarding/OnboardingPresentation.h"
 #include "Views/Onboarding/OnboardingView.h"
+#include "Views/support/GoldenImage.h"
 
 using namespace nuvra;
 
@@ -141,8 +142,6 @@ TEST_F(OnboardingViewTest, TheMainWindowsHookPresentsItAfterTheDelayOnlyWhileNot
     QTest::qWait(400);
     EXPECT_EQ(presented, 1);
 }
-
-#include "Views/support/GoldenImage.h"
 
 TEST_F(OnboardingViewTest, GoldenOfEachPage) {
     for (int page = 0; page < 4; ++page) {
