@@ -235,8 +235,9 @@ TEST_F(ScrubWorkerIsolationTest, AChildKilledWhileWritingItsCopyNamesItsFile) {
     std::atomic<bool> done = false;
     std::thread killer([&] {
         while (!done) {
-            const QFileInfoList copies = workFolder.entryInfoList({QStringLiteral("clean-copy*")}, QDir::Files);
-            if (!copies.isEmpty() && copies.front().size() > 0) {
+            // Killed as soon as the copy is opened: an encoder may write it out in a few large pieces just
+            // before it is renamed, too briefly for this poll to see it half written.
+            if (!workFolder.entryList({QStringLiteral("clean-copy*")}, QDir::Files).isEmpty()) {
                 killed = ::kill(child, SIGKILL) == 0;
                 return;
             }
