@@ -231,25 +231,34 @@ TEST_F(ScrubWorkerIsolationTest, AChildKilledWhileWritingItsCopyNamesItsFile) {
                      {"-size", "3000x2000", "xc:gray", "+noise", "Random", "-set", "comment", "Gizli", picture});
     ASSERT_GT(QFileInfo(picture).size(), 8 << 20);
 
-    std::atomic<bool> killed = false;
-    std::atomic<bool> done = false;
-    std::thread killer([&] {
-        while (!done) {
-            // Killed as soon as the copy is opened: an encoder may write it out in a few large pieces just
-            // before it is renamed, too briefly for this poll to see it half written.
-            if (!workFolder.entryList({QStringLiteral("clean-copy*")}, QDir::Files).isEmpty()) {
-                killed = ::kill(child, SIGKILL) == 0;
-                return;
+    // A copy written out too quickly for the poll to see it is made again: the kill must land while one is
+    // being written, which a loaded machine may let slip past once or twice.
+    bool killed = false;
+    for (int attempt = 0; attempt < 8 && !killed; ++attempt) {
+        std::atomic<bool> hit = false;
+        std::atomic<bool> done = false;
+        std::thread killer([&] {
+            while (!done) {
+                // Killed as soon as the copy is opened: an encoder may write it out in a few large pieces
+                // just before it is renamed.
+                if (!workFolder.entryList({QStringLiteral("clean-copy*")}, QDir::Files).isEmpty()) {
+                    hit = ::kill(child, SIGKILL) == 0;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
-    const auto error =
-        archiveErrorOf([&] { sanitizer.sanitizeMetadata(picture, copyPath(), MetadataProtectionMode::aggressive); });
-    done = true;
-    killer.join();
+        });
+        const auto error = archiveErrorOf(
+            [&] { sanitizer.sanitizeMetadata(picture, copyPath(), MetadataProtectionMode::aggressive); });
+        done = true;
+        killer.join();
+        killed = hit;
+        if (killed)
+            EXPECT_EQ(error, ArchiveError::metadataSanitizationFailed);
+        else
+            QFile::remove(copyPath());
+    }
     ASSERT_TRUE(killed) << "the copy was never seen being written";
-    EXPECT_EQ(error, ArchiveError::metadataSanitizationFailed);
     EXPECT_FALSE(QFileInfo::exists(copyPath()));
     EXPECT_FALSE(workFolder.exists());
     EXPECT_TRUE(leftInRoot(*pool).isEmpty()) << leftInRoot(*pool).join(u' ').toStdString();
